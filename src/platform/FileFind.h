@@ -1,0 +1,58 @@
+#pragma once
+// A directory search: the entries of one directory that match a wildcard pattern, in
+// the order the file system yields them.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Windows wildcard match without regard to letter case: "*" any run, "?" one character;
+// "*.*" and "*" match every name, also names without a ".".
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+class FileFind {
+public:
+    FileFind();
+    ~FileFind();
+    FileFind(const FileFind&) = delete;
+    FileFind& operator=(const FileFind&) = delete;
+
+    // Starts a search for `spec`, a directory, a separator and a pattern ("D:\base\*.*").
+    // True when the directory could be read and at least one name (the dots included)
+    // matched; the search then stands before the first match.
+    bool FindFile(std::string_view spec);
+
+    // Moves to the next match; false when there is none left.
+    bool FindNextFile();
+
+    void Close();
+
+    // The current entry's name (CP1251), its full path (the search directory's full path
+    // name, "\" and the name), and what it is.
+    const std::string& GetFileName() const { return m_name; }
+    std::string GetFilePath() const;
+    bool IsDots() const;
+    // Follows a symbolic link; false for a broken one.
+    bool IsDirectory() const;
+    // True for a symbolic link (to anything).
+    bool IsLink() const;
+    // The identity of the directory a directory entry leads to (links followed);
+    // empty for anything else.
+    std::optional<std::pair<dev_t, ino_t>> DirectoryIdentity() const;
+    // The identity of the directory being searched.
+    std::pair<dev_t, ino_t> SearchIdentity() const;
+
+private:
+    bool Advance();
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::string m_name;
+};
+
+}  // namespace platform

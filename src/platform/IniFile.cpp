@@ -1,0 +1,189 @@
+#include "platform/IniFile.h"
+
+#include "platform/File.h"
+#include "platform/Text.h"
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+enum class LineKind { Other, Section, Key };
+
+// One line of INI text: [begin, end) is its content, `next` where the following line
+// starts (after CRLF, LF or a lone CR).
+struct Line {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section or key name, blanks removed
+    std::string_view value;  // raw text after "=" of a key line
+};
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+
+    bool Next(Line& line) {
+        if (m_pos >= m_text.size()) return false;
+        line.begin = m_pos;
+        std::size_t end = m_pos;
+        while (end < m_text.size() && m_text[end] != '\n' && m_text[end] != '\r') ++end;
+        line.end = end;
+        if (end < m_text.size()) {
+            end += (m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n') ? 2 : 1;
+        }
+        line.next = m_pos = end;
+        Classify(line);
+        return true;
+    }
+
+private:
+    void Classify(Line& line) const {
+        const std::string_view content = Trim(m_text.substr(line.begin, line.end - line.begin));
+        line.kind = LineKind::Other;
+        if (content.empty() || content.front() == ';') return;
+        if (content.front() == '[') {
+            std::string_view name = content.substr(1);
+            name = name.substr(0, name.find(']'));
+            line.kind = LineKind::Section;
+            line.name = Trim(name);
+            return;
+        }
+        const std::size_t eq = content.find('=');
+        if (eq == std::string_view::npos) return;
+        line.kind = LineKind::Key;
+        line.name = Trim(content.substr(0, eq));
+        line.value = content.substr(eq + 1);
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// Everything from a NUL on is invisible to a C-string interface.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+std::string CleanValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool EndsLine(std::string_view text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+}  // namespace
+
+std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key) {
+    section = UpToNul(section);
+    key = UpToNul(key);
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    bool seen = false;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (inSection) return {};
+            // Only the first copy of a repeated section counts.
+            inSection = !seen && EqualsNoCaseCp1251(line.name, section);
+            seen = seen || inSection;
+        } else if (inSection && line.kind == LineKind::Key && EqualsNoCaseCp1251(line.name, key)) {
+            std::string_view value = Trim(UpToNul(line.value));
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front()) {
+                value = value.substr(1, value.size() - 2);
+            }
+            return std::string(value.substr(0, kMaxProfileValue));
+        }
+    }
+    return {};
+}
+
+void WriteIniText(std::string& text, std::string_view section, std::string_view key,
+                  std::string_view value) {
+    section = UpToNul(section);
+    key = UpToNul(key);
+    const std::string clean = CleanValue(UpToNul(value));
+
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    std::size_t insertAfter = std::string::npos;  // offset where the section's last key line ends
+    bool insertNeedsBreak = false;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (inSection) break;
+            if (insertAfter == std::string::npos && EqualsNoCaseCp1251(line.name, section)) {
+                inSection = true;
+                insertAfter = line.next;
+                insertNeedsBreak = line.next == line.end;
+            }
+        } else if (inSection && line.kind == LineKind::Key) {
+            if (EqualsNoCaseCp1251(line.name, key)) {
+                std::string replacement(line.name);
+                replacement += '=';
+                replacement += clean;
+                text.replace(line.begin, line.end - line.begin, replacement);
+                return;
+            }
+            insertAfter = line.next;
+            insertNeedsBreak = line.next == line.end;
+        }
+    }
+
+    std::string added;
+    if (insertAfter == std::string::npos) {
+        if (!text.empty() && !EndsLine(text)) added += "\r\n";
+        added += '[';
+        added += section;
+        added += "]\r\n";
+        insertAfter = text.size();
+    } else if (insertNeedsBreak) {
+        added += "\r\n";  // the line we add after is the last one and has no end yet
+    }
+    added += key;
+    added += '=';
+    added += clean;
+    added += "\r\n";
+    text.insert(insertAfter, added);
+}
+
+std::string ReadProfileString(std::string_view path, std::string_view section,
+                              std::string_view key) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return {};
+    return ReadIniText(*bytes, section, key);
+}
+
+bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes) {
+    return EditFileAtomically(path, [&](std::string& text) {
+        for (const ProfileWrite& w : writes) WriteIniText(text, w.section, w.key, w.value);
+        return true;
+    });
+}
+
+bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    const ProfileWrite write{section, key, value};
+    return WriteProfileStrings(path, std::span(&write, 1));
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// Private-profile INI files as Windows reads and writes them, plus atomic, locked
+// writes. Names compare without case; bytes are CP1251 and never converted.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A read gives at most this many characters (a buffer of 255 with its end).
+inline constexpr std::size_t kMaxProfileValue = 254;
+
+// The value of `key` in `section` of INI text: blanks around it removed, then one
+// matching pair of outer quotes, cut to kMaxProfileValue; "" when there is none.
+std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key);
+
+// Sets `key` in `section` of INI text: the key's line is replaced in place, or the key
+// is added after the last key line of its section, or the section is appended. Line
+// breaks in `value` become single blanks. Lines added end in CRLF; every other byte of
+// the text is kept.
+void WriteIniText(std::string& text, std::string_view section, std::string_view key,
+                  std::string_view value);
+
+// The same on a file named by a path text. A missing or unreadable file reads as "".
+std::string ReadProfileString(std::string_view path, std::string_view section,
+                              std::string_view key);
+
+struct ProfileWrite {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+};
+
+// Applies the writes in order and replaces the file once, atomically and under a lock
+// (see EditFileAtomically); the file is created when its directory exists. False when
+// the file could not be written; it is then unchanged.
+bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes);
+bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+}  // namespace platform

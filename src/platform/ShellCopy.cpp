@@ -1,0 +1,144 @@
+#include "platform/ShellCopy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/PathMap.h"
+
+namespace platform {
+namespace {
+
+using Identity = std::pair<dev_t, ino_t>;
+
+struct Item {
+    std::string from;  // host paths
+    std::string to;
+    bool directory = false;
+};
+
+class Copier {
+public:
+    explicit Copier(const CopyProgressFn& progress) : m_progress(progress) {}
+
+    // Lists everything first, so the progress knows the total.
+    bool Collect(const std::string& from, const std::string& to, std::set<Identity>& walk) {
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(from.c_str()), closedir);
+        if (!dir) return false;
+        struct stat self;
+        if (fstat(dirfd(dir.get()), &self) != 0) return false;
+        const Identity id{self.st_dev, self.st_ino};
+        if (!walk.insert(id).second) return true;  // a link back onto the walk
+        bool ok = true;
+        while (dirent* e = readdir(dir.get())) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st;
+            const std::string source = from + '/' + name;
+            if (stat(source.c_str(), &st) != 0) {
+                ok = false;  // a broken link or an entry that vanished
+                continue;
+            }
+            const std::string target = to + '/' + name;
+            if (S_ISDIR(st.st_mode)) {
+                if (walk.count({st.st_dev, st.st_ino}) != 0) continue;
+                m_items.push_back({source, target, true});
+                ok = Collect(source, target, walk) && ok;
+            } else if (S_ISREG(st.st_mode)) {
+                m_items.push_back({source, target, false});
+                ++m_files;
+            }
+        }
+        walk.erase(id);
+        return ok;
+    }
+
+    bool Run() {
+        bool ok = true;
+        std::size_t done = 0;
+        for (const Item& item : m_items) {
+            if (item.directory) {
+                if (mkdir(item.to.c_str(), 0777) != 0 && errno != EEXIST) ok = false;
+                continue;
+            }
+            if (!Report(done, item.from)) return false;
+            ok = CopyFile(item.from, item.to) && ok;
+            ++done;
+        }
+        return Report(done, {}) && ok;
+    }
+
+private:
+    bool Report(std::size_t done, const std::string& current) {
+        if (!m_progress) return true;
+        return m_progress({done, m_files, HostToPathText(current)});
+    }
+
+    static bool CopyFile(const std::string& from, const std::string& to) {
+        const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return false;
+        struct stat st;
+        fstat(in, &st);
+        const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
+        if (out < 0) {
+            close(in);
+            return false;
+        }
+        bool ok = true;
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            const ssize_t n = read(in, buf.data(), buf.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            for (ssize_t off = 0; off < n;) {
+                const ssize_t w = write(out, buf.data() + off, static_cast<std::size_t>(n - off));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    ok = false;
+                    break;
+                }
+                off += w;
+            }
+            if (!ok) break;
+        }
+        close(in);
+        return close(out) == 0 && ok;
+    }
+
+    const CopyProgressFn& m_progress;
+    std::vector<Item> m_items;
+    std::size_t m_files = 0;
+};
+
+std::optional<std::string> ExistingHost(std::string_view path) {
+    auto host = HostPath(path);
+    struct stat st;
+    if (host && stat(host->c_str(), &st) == 0) return host;
+    return ResolveHostPath(path);
+}
+
+}  // namespace
+
+bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
+                           const CopyProgressFn& progress) {
+    auto from = ExistingHost(fromDir);
+    auto to = ExistingHost(toDir);
+    struct stat st;
+    if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    Copier copier(progress);
+    std::set<Identity> walk{{st.st_dev, st.st_ino}};  // never copy the target into itself
+    const bool listed = copier.Collect(*from, *to, walk);
+    return copier.Run() && listed;
+}
+
+}  // namespace platform

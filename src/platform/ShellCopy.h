@@ -1,0 +1,27 @@
+#pragma once
+// The shell's copy of a directory's contents into another directory.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct CopyProgress {
+    std::size_t filesDone = 0;
+    std::size_t filesTotal = 0;
+    std::string current;  // path text of the file being copied
+};
+
+// Called before each file and once at the end; returning false stops the copy.
+using CopyProgressFn = std::function<bool(const CopyProgress&)>;
+
+// Copies every file and directory inside `fromDir` into `toDir` (which must exist),
+// recursively, creating directories and replacing files without asking. Symbolic links
+// are copied as what they lead to; a link back to a directory already being copied is
+// skipped. True when everything was copied.
+bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
+                           const CopyProgressFn& progress = {});
+
+}  // namespace platform
