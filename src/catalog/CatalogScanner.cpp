@@ -1,0 +1,126 @@
+#include "catalog/CatalogScanner.h"
+
+#include <utility>
+
+#include "platform/FileFind.h"
+#include "platform/Text.h"
+#include "storage/ProfileAccess.h"
+
+namespace {
+
+using platform::SplitAt;
+using platform::SplitPart;
+using Identity = std::pair<dev_t, ino_t>;
+
+enum class Kind { Bmp, Exe, Copy, Ucfg, Lcfg, None };
+
+Kind ParseKind(const std::string& kind) {
+    if (kind == "bmp") return Kind::Bmp;
+    if (kind == "exe") return Kind::Exe;
+    if (kind == "copy") return Kind::Copy;
+    if (kind == "ucfg") return Kind::Ucfg;
+    if (kind == "lcfg") return Kind::Lcfg;
+    return Kind::None;
+}
+
+std::string NameOr(std::string name) { return name.empty() ? DefaultName() : name; }
+
+class Scanner {
+public:
+    Scanner(Kind kind, const CatalogTarget& target) : m_kind(kind), m_target(target) {}
+
+    bool Scan(const std::string& dir, const std::string& pattern) {
+        platform::FileFind find;
+        if (!find.FindFile(dir + pattern)) return false;
+        m_walk.push_back(find.SearchIdentity());
+        while (find.FindNextFile()) {
+            if (find.IsDots()) continue;
+            const char* descent = Examine(find);
+            if (descent == nullptr || !find.IsDirectory()) continue;  // a file: nothing below
+            if (find.IsLink() && OnWalk(find.DirectoryIdentity())) continue;
+            Scan(find.GetFilePath(), descent);
+        }
+        m_walk.pop_back();
+        return true;
+    }
+
+private:
+    // Appends the entry's catalog entry if it qualifies; returns the descent pattern, or
+    // nullptr when nothing below the entry is examined.
+    const char* Examine(const platform::FileFind& find) {
+        const std::string path = find.GetFilePath();
+        switch (m_kind) {
+            case Kind::Bmp:
+                if (find.IsDirectory() && FileExists(path + "\\title.bmp") &&
+                    FileExists(path + "\\skin.ini")) {
+                    m_target.catalogPaths.push_back(
+                        NameOr(ReadIniValue(path + "\\skin.ini", "MAIN", "NAME")) + "=" + path);
+                }
+                return "\\*.lcfg";
+            case Kind::Exe:
+                if (Extension(path) == "exe") m_target.catalogPaths.push_back(path);
+                return "\\*.*";
+            case Kind::Copy: {
+                const std::size_t dot = path.find('.');
+                if (dot != std::string::npos && dot != 0) {
+                    const std::string_view ext = std::string_view(path).substr(dot + 1);
+                    if (ext == "lcfg" || ext == "ucfg") return nullptr;
+                    m_target.catalogPaths.push_back(path + "=%GAMEDIR%\\" + find.GetFileName());
+                }
+                return "\\*.*";
+            }
+            case Kind::Ucfg:
+                if (Extension(path) == "ucfg") {
+                    const std::string marker = "\\base" + m_target.playerDir + "\\cfg\\";
+                    m_target.gameFiles.push_back(NameOr(ReadIniValue(path, "GLOBAL", "NAME")) + "=" +
+                                                 TextAfterMarker(path, marker));
+                }
+                return "\\*.lcfg";
+            case Kind::Lcfg:
+                if (Extension(path) == "lcfg") {
+                    const std::string rel =
+                        SplitAt(TextAfterMarker(path, "\\base\\"), "\\user.lcfg", SplitPart::Before);
+                    m_target.gameFiles.push_back("\\" + rel + "=" +
+                                                 NameOr(ReadIniValue(path, "GLOBAL", "NAME")));
+                }
+                return "\\*.lcfg";
+            case Kind::None:
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    static std::string Extension(const std::string& fullPath) {
+        return SplitAt(fullPath, ".", SplitPart::After);
+    }
+
+    bool OnWalk(const std::optional<Identity>& id) const {
+        if (!id) return true;  // a broken link leads nowhere
+        for (const Identity& w : m_walk) {
+            if (w == *id) return true;
+        }
+        return false;
+    }
+
+    Kind m_kind;
+    const CatalogTarget& m_target;
+    std::vector<Identity> m_walk;  // the directories being searched, outermost first
+};
+
+}  // namespace
+
+std::string DefaultName() { return platform::Utf8ToCp1251("без имени"); }
+
+bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
+                 const CatalogTarget& target) {
+    return Scanner(ParseKind(kind), target).Scan(dir, pattern);
+}
+
+std::string TextAfterMarker(std::string_view fullPath, std::string_view marker) {
+    const std::size_t found = fullPath.find(marker);
+    const long long position = found == std::string_view::npos ? -1 : static_cast<long long>(found);
+    const long long count = static_cast<long long>(fullPath.size()) -
+                            static_cast<long long>(marker.size()) - position;
+    if (count <= 0) return {};
+    return std::string(fullPath.substr(fullPath.size() - static_cast<std::size_t>(count)));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The one recursive directory walk that fills every list offered from disk: players,
+// game profiles, skins, program files and files to copy. Entries are appended to the
+// caller's arrays, never sorted or removed, in the order the directory search yields
+// them, so line n of a list is entry n of its array.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The name stored for an entry whose NAME is empty or missing.
+std::string DefaultName();
+
+// Where a scan appends: "bmp", "exe" and "copy" to catalogPaths, "lcfg" and "ucfg" to
+// gameFiles. `playerDir` ("\users\anna") places a game profile below the player's "cfg".
+struct CatalogTarget {
+    std::vector<std::string>& catalogPaths;
+    std::vector<std::string>& gameFiles;
+    const std::string& playerDir;
+};
+
+// Searches `dir` + `pattern` ("\*.*") and examines each entry by the rule of `kind`:
+//   "bmp"  a directory with "title.bmp" and "skin.ini": "Name=<full path>"
+//   "exe"  every entry whose extension is "exe": "<full path>"
+//   "copy" every entry with an extension that is not "lcfg" or "ucfg" (those are skipped
+//          with everything below): "<full path>=%GAMEDIR%\<name>"
+//   "ucfg" every ".ucfg" file: "Name=<path below the player's cfg directory>"
+//   "lcfg" every ".lcfg" file: "\<path below the base directory>=Name"
+// and descends: "exe" and "copy" through the whole tree, the others with "\*.lcfg". The
+// extension is the text after the first "." of the whole full path. A symbolic link
+// back to a directory already on the walk is not descended again. Any other kind
+// appends nothing. True when the first search could be started.
+bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
+                 const CatalogTarget& target);
+
+// The text after `marker` in `fullPath`: the last (length - marker length - position)
+// characters, the position being -1 when the marker does not occur.
+std::string TextAfterMarker(std::string_view fullPath, std::string_view marker);

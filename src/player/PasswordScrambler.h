@@ -1,0 +1,30 @@
+#pragma once
+// The stored form of a password: the password key text passed character by character
+// through a fixed substitution between two orders of the same 85 characters.
+
+#include <string>
+#include <string_view>
+
+// The two orders every installation sharing a base directory uses. They hold the 62 Latin
+// letters and digits and 23 punctuation characters (no blank, no " ' = ? [ \ ] ` ~), each
+// once, and differ at every position.
+inline constexpr std::string_view kAlphabetPlain =
+    "CJ&SvH0K2,DGxg5;hW.T9mYk^n64RaBr(XqFp-*/NZA{O}+ds%|u8tUP!M@Iiy_:w1EVzl>7c$)o<3eLbQ#jf";
+inline constexpr std::string_view kAlphabetStored =
+    ".90!,*A7LKBTVQCs6>F)#fyv;_Ni$:8Do@aI/U(wJ^+nXqkHY4-cShpW|E52PG%&{le}jMZxdtg<Rrzm1bOu3";
+
+// The stored form of a password whose key text holds a character outside the alphabets.
+inline constexpr std::string_view kUnformattedPassword = "unformated password";
+
+// The key text of a password: the password followed by the player's directory with every
+// "\" removed ("pw" and "\users\anna" give "pwusersanna").
+std::string PasswordKeyText(std::string_view password, std::string_view playerDir);
+
+// The stored form of a key text; "" for "", kUnformattedPassword when a character is not
+// in `plain`.
+std::string ScramblePassword(std::string_view text, std::string_view plain = kAlphabetPlain,
+                             std::string_view stored = kAlphabetStored);
+
+// The key text of a stored form; a character not in `stored` becomes the first of `plain`.
+std::string UnscramblePassword(std::string_view text, std::string_view plain = kAlphabetPlain,
+                               std::string_view stored = kAlphabetStored);

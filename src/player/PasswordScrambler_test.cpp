@@ -1,0 +1,63 @@
+#include "player/PasswordScrambler.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "testing/TempTree.h"
+
+namespace {
+
+using testing_support::Cp;
+
+TEST(PasswordScramblerTest, AlphabetsAreTwoDerangedOrdersOfTheRepertoire) {
+    ASSERT_EQ(kAlphabetPlain.size(), 85u);
+    ASSERT_EQ(kAlphabetStored.size(), 85u);
+    std::string repertoire;
+    for (int c = 33; c < 127; ++c) {
+        if (std::string_view("\"'=?[\\]`~").find(static_cast<char>(c)) == std::string_view::npos) {
+            repertoire += static_cast<char>(c);
+        }
+    }
+    ASSERT_EQ(repertoire.size(), 85u);
+    EXPECT_EQ(std::set<char>(kAlphabetPlain.begin(), kAlphabetPlain.end()),
+              std::set<char>(repertoire.begin(), repertoire.end()));
+    EXPECT_EQ(std::set<char>(kAlphabetStored.begin(), kAlphabetStored.end()),
+              std::set<char>(repertoire.begin(), repertoire.end()));
+    for (std::size_t i = 0; i < 85; ++i) EXPECT_NE(kAlphabetPlain[i], kAlphabetStored[i]) << i;
+}
+
+TEST(PasswordScramblerTest, EveryKeyTextOfTheRepertoireRoundTripsChangingEveryCharacter) {
+    const std::string all(kAlphabetPlain);
+    for (const std::string& key : {all, std::string("usersanna"), std::string("Secret1!usersanna"),
+                                   std::string("secret1!usersanna")}) {
+        const std::string stored = ScramblePassword(key);
+        ASSERT_EQ(stored.size(), key.size());
+        for (std::size_t i = 0; i < key.size(); ++i) EXPECT_NE(stored[i], key[i]);
+        EXPECT_EQ(UnscramblePassword(stored), key);
+    }
+    EXPECT_NE(ScramblePassword("Secret1!usersanna"), ScramblePassword("secret1!usersanna"));
+}
+
+TEST(PasswordScramblerTest, KeyTextDropsTheDirectorySeparators) {
+    EXPECT_EQ(PasswordKeyText("", "\\users\\anna"), "usersanna");
+    EXPECT_EQ(PasswordKeyText("pw", "\\users\\user_0502143015"), "pwusersuser_0502143015");
+}
+
+TEST(PasswordScramblerTest, CharactersOutsideTheRepertoireGiveTheUnformattedLiteral) {
+    for (const std::string& key : {std::string("pass word"), std::string("abc?"), Cp("пароль"),
+                                   std::string("a\"b"), std::string("x\\y"), std::string("~")}) {
+        EXPECT_EQ(ScramblePassword(key), kUnformattedPassword) << key;
+    }
+    EXPECT_EQ(ScramblePassword(""), "");
+}
+
+TEST(PasswordScramblerTest, UnscramblingNeverFails) {
+    EXPECT_EQ(UnscramblePassword(""), "");
+    const std::string back = UnscramblePassword(kUnformattedPassword);
+    ASSERT_EQ(back.size(), 19u);
+    EXPECT_EQ(back[10], kAlphabetPlain[0]);  // the blank is not a stored character
+    EXPECT_EQ(back.substr(0, 10), UnscramblePassword("unformated"));
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The daily event logs under the base directory: one line per notable action, with the
+// time, the computer and the user.
+
+#include <ctime>
+#include <string>
+
+// The placeholder for a computer or user name that cannot be obtained ("n/a", short).
+inline constexpr const char* kNameUnavailable = "n/";
+
+// 0: the computer name, 1: the user name (the computer is queried first in both cases),
+// the placeholder when the query fails or the name has more than 32 characters; any
+// other value: "".
+std::string QuerySystemName(int which);
+
+// The log directory of a base directory.
+std::string LogDirectory(const std::string& baseDir);
+
+// "05-02-2006_main.log" for the log "main" on 2 May 2006 (local time).
+std::string LogFileName(std::time_t when, const std::string& logName);
+
+// "14:03:09 T [COMP]:PC1 [USER]:anna\n". Line breaks in the text become blanks, so a
+// record is always one line.
+std::string LogRecord(std::time_t when, const std::string& text, const std::string& computer,
+                      const std::string& user);
+
+// Appends one record to the day's file of the named log, creating the log directory's
+// last level if needed. Waits about a second for another writer of the same file before
+// the record is given up. True when the record was written.
+bool WriteLog(const std::string& baseDir, const std::string& logName, const std::string& text);

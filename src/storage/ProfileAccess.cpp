@@ -1,0 +1,32 @@
+#include "storage/ProfileAccess.h"
+
+#include <vector>
+
+#include "platform/File.h"
+
+bool ReadBaseDir(std::string& baseDir) {
+    std::string value = ReadIniValue(kConfigFile, "CLIENT", "SERVER");
+    if (value.empty()) return false;
+    baseDir = std::move(value);
+    return true;
+}
+
+std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key) {
+    return platform::ReadProfileString(file, section, key);
+}
+
+bool FileExists(const std::string& path) { return platform::FileCanBeOpened(path); }
+
+bool WriteIniValues(const std::string& file, const std::string& section,
+                    std::initializer_list<IniValue> values) {
+    std::vector<platform::ProfileWrite> writes;
+    writes.reserve(values.size());
+    for (const IniValue& v : values) writes.push_back({section, v.key, v.value});
+    return platform::WriteProfileStrings(file, writes);
+}
+
+bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes) {
+    return platform::WriteProfileStrings(file, writes);
+}
+
+bool CreateDirectoryLevel(const std::string& path) { return platform::CreateOneDirectory(path); }

@@ -1,0 +1,35 @@
+#pragma once
+// Where the shared files live and the three storage operations every part of the
+// program uses: the base directory, one INI value, and whether a file can be opened.
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/IniFile.h"
+
+// The configuration file, relative to the current directory.
+inline constexpr const char* kConfigFile = "system\\kestrovin.ini";
+
+// The base directory from [CLIENT] SERVER of the configuration file; false (and
+// `baseDir` unchanged) when the file, the key or the value is missing or empty.
+bool ReadBaseDir(std::string& baseDir);
+
+// One INI value: at most 254 characters; "" for a missing file, section or key.
+std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key);
+
+// True when the file can be opened for reading with no sharing (not a directory, not
+// missing, not held exclusively by another process, path under 260 characters).
+bool FileExists(const std::string& path);
+
+// Writes keys of one section in order, replacing the file once; false when it could not
+// be written (the file is then unchanged).
+struct IniValue {
+    const char* key;
+    std::string value;
+};
+bool WriteIniValues(const std::string& file, const std::string& section,
+                    std::initializer_list<IniValue> values);
+bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes);
+
+// Creates one directory level; false when it exists or cannot be made.
+bool CreateDirectoryLevel(const std::string& path);

@@ -1,0 +1,69 @@
+#include "storage/ProfileAccess.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "testing/TempTree.h"
+
+namespace {
+
+using testing_support::TempTree;
+
+// Runs the test body with the current directory in a fresh tree, as the program runs in
+// the directory that holds "system".
+class InTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(m_old, sizeof m_old), nullptr);
+        ASSERT_EQ(chdir(m_tree.Root().c_str()), 0);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(m_old), 0); }
+    TempTree m_tree;
+    char m_old[4096];
+};
+
+TEST_F(InTree, ReadBaseDirTakesTheServerValueAsItStands) {
+    struct Case {
+        std::optional<std::string> ini;  // none: no file
+        bool ok;
+        std::string baseDir;
+    } cases[] = {
+        {"[CLIENT]\r\nSERVER=\\srv\\launcher\\base\r\n", true, "\\srv\\launcher\\base"},
+        {"[CLIENT]\r\nSERVER=   D:\\launcher\\base\\   \r\n", true, "D:\\launcher\\base\\"},
+        {"[CLIENT]\r\nSERVER=" + std::string(300, 'b') + "\r\n", true, std::string(254, 'b')},
+        {"[CLIENT]\r\nSERVER=\r\n", false, "unchanged"},
+        {"[OTHER]\r\nSERVER=x\r\n", false, "unchanged"},
+        {std::nullopt, false, "unchanged"},
+    };
+    for (const auto& c : cases) {
+        if (c.ini) {
+            m_tree.Write("system/kestrovin.ini", *c.ini);
+        } else {
+            unlink("system/kestrovin.ini");
+        }
+        std::string baseDir = "unchanged";
+        EXPECT_EQ(ReadBaseDir(baseDir), c.ok);
+        EXPECT_EQ(baseDir, c.baseDir);
+    }
+}
+
+TEST_F(InTree, ARelativeBaseDirectoryWorksFromTheDirectoryThatHoldsSystem) {
+    m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=base\r\n");
+    m_tree.Write("base/users/default/user.lcfg", "[GLOBAL]\r\nNAME=Template\r\n");
+    std::string baseDir;
+    ASSERT_TRUE(ReadBaseDir(baseDir));
+    EXPECT_TRUE(FileExists(baseDir + "\\users\\default\\user.lcfg"));
+    EXPECT_EQ(ReadIniValue(baseDir + "\\\\users\\default\\user.lcfg", "GLOBAL", "NAME"), "Template");
+    ASSERT_EQ(chdir("system"), 0);
+    EXPECT_FALSE(FileExists(baseDir + "\\users\\default\\user.lcfg"));
+}
+
+TEST_F(InTree, WritesCreateAMissingFileButNoDirectory) {
+    m_tree.MakeDir("base/users/anna");
+    EXPECT_TRUE(WriteIniValues("base\\users\\anna\\user.lcfg", "GLOBAL", {{"NAME", "Anna"}, {"LOG", "0"}}));
+    EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\nLOG=0\r\n");
+    EXPECT_FALSE(WriteIniValues("base\\users\\bob\\user.lcfg", "GLOBAL", {{"NAME", "Bob"}}));
+    EXPECT_FALSE(m_tree.Exists("base/users/bob"));
+}
+
+}  // namespace
