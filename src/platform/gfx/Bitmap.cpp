@@ -1,0 +1,346 @@
+#include "platform/gfx/Bitmap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+
+constexpr std::uint32_t kCompressionRgb = 0;
+constexpr std::uint32_t kCompressionBitFields = 3;
+
+// Every read goes through these, so no offset taken from the file can reach past its end.
+class ByteReader {
+  public:
+    explicit ByteReader(std::span<const unsigned char> bytes) : m_bytes(bytes) {}
+
+    bool Has(std::uint64_t offset, std::uint64_t count) const {
+        return offset <= m_bytes.size() && count <= m_bytes.size() - offset;
+    }
+    std::optional<std::uint16_t> U16(std::uint64_t offset) const {
+        if (!Has(offset, 2))
+            return std::nullopt;
+        return static_cast<std::uint16_t>(m_bytes[offset] | (m_bytes[offset + 1] << 8));
+    }
+    std::optional<std::uint32_t> U32(std::uint64_t offset) const {
+        if (!Has(offset, 4))
+            return std::nullopt;
+        return static_cast<std::uint32_t>(m_bytes[offset]) |
+               (static_cast<std::uint32_t>(m_bytes[offset + 1]) << 8) |
+               (static_cast<std::uint32_t>(m_bytes[offset + 2]) << 16) |
+               (static_cast<std::uint32_t>(m_bytes[offset + 3]) << 24);
+    }
+    // Only after a successful Has().
+    const unsigned char* At(std::uint64_t offset) const { return m_bytes.data() + offset; }
+
+  private:
+    std::span<const unsigned char> m_bytes;
+};
+
+struct Header {
+    std::uint32_t size = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // negative for top-down rows
+    unsigned bitCount = 0;
+    std::uint32_t compression = kCompressionRgb;
+    std::uint32_t coloursUsed = 0;
+    unsigned tableEntrySize = 4;
+};
+
+std::optional<Header> ReadHeader(const ByteReader& in) {
+    Header h;
+    auto size = in.U32(kFileHeaderSize);
+    if (!size)
+        return std::nullopt;
+    h.size = *size;
+    if (h.size == kCoreHeaderSize) {
+        auto width = in.U16(kFileHeaderSize + 4);
+        auto height = in.U16(kFileHeaderSize + 6);
+        auto bitCount = in.U16(kFileHeaderSize + 10);
+        if (!width || !height || !bitCount)
+            return std::nullopt;
+        h.width = *width;
+        h.height = *height;
+        h.bitCount = *bitCount;
+        h.tableEntrySize = 3;
+        return h;
+    }
+    // Larger headers (V4, V5) begin with the 40-byte layout; what follows is skipped by size.
+    if (h.size < kInfoHeaderSize || !in.Has(kFileHeaderSize, h.size))
+        return std::nullopt;
+    auto width = in.U32(kFileHeaderSize + 4);
+    auto height = in.U32(kFileHeaderSize + 8);
+    auto bitCount = in.U16(kFileHeaderSize + 14);
+    auto compression = in.U32(kFileHeaderSize + 16);
+    auto coloursUsed = in.U32(kFileHeaderSize + 32);
+    if (!width || !height || !bitCount || !compression || !coloursUsed)
+        return std::nullopt;
+    h.width = static_cast<std::int32_t>(*width);
+    h.height = static_cast<std::int32_t>(*height);
+    h.bitCount = *bitCount;
+    h.compression = *compression;
+    h.coloursUsed = *coloursUsed;
+    return h;
+}
+
+// One channel of a bit-field pixel, widened to 8 bits with rounding.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint64_t max = 0;
+
+    static std::optional<Channel> FromMask(std::uint32_t mask) {
+        if (mask == 0)
+            return std::nullopt;
+        Channel c;
+        c.mask = mask;
+        c.shift = std::countr_zero(mask);
+        const std::uint32_t bits = mask >> c.shift;
+        if ((bits & (bits + 1)) != 0)  // not contiguous
+            return std::nullopt;
+        c.max = bits;
+        return c;
+    }
+    std::uint32_t Extract(std::uint32_t pixel) const {
+        const std::uint64_t v = (pixel & mask) >> shift;
+        return static_cast<std::uint32_t>((v * 255 + max / 2) / max);
+    }
+};
+
+struct BitFields {
+    Channel red, green, blue;
+};
+
+std::optional<BitFields> MakeBitFields(std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                                       unsigned bitCount) {
+    if (bitCount == 16 && ((r | g | b) >> 16) != 0)
+        return std::nullopt;
+    auto red = Channel::FromMask(r);
+    auto green = Channel::FromMask(g);
+    auto blue = Channel::FromMask(b);
+    if (!red || !green || !blue)
+        return std::nullopt;
+    return BitFields{*red, *green, *blue};
+}
+
+bool IsGrey(std::uint32_t colour, std::uint32_t level) {
+    return (colour & 0xFFFFFFu) == (level << 16 | level << 8 | level);
+}
+
+void MapColourTable(std::span<std::uint32_t> table, std::uint32_t firstIndex, unsigned flags,
+                    const SystemColours& colours) {
+    if (flags & kLoadMap3DColors) {
+        for (std::uint32_t& entry : table) {
+            if (IsGrey(entry, 128))
+                entry = kOpaque | colours.btnShadow;
+            else if (IsGrey(entry, 192))
+                entry = kOpaque | colours.btnFace;
+            else if (IsGrey(entry, 223))
+                entry = kOpaque | colours.btnLight;
+        }
+    }
+    // LoadImage gives the transparent entry the face colour when both flags are asked for.
+    if (flags & kLoadTransparent)
+        table[firstIndex] =
+            kOpaque | ((flags & kLoadMap3DColors) ? colours.btnFace : colours.window);
+}
+
+std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsigned flags,
+                                    const SystemColours& colours) {
+    const ByteReader in(bytes);
+    if (!in.Has(0, kFileHeaderSize) || bytes[0] != 'B' || bytes[1] != 'M')
+        return std::nullopt;
+    const std::uint32_t pixelOffset = *in.U32(10);
+    auto header = ReadHeader(in);
+    if (!header)
+        return std::nullopt;
+
+    // The height is read as 64 bits, so INT_MIN negates without overflow.
+    const std::int64_t width = header->width;
+    const bool topDown = header->height < 0;
+    const std::int64_t height = topDown ? -header->height : header->height;
+    if (width <= 0 || width > kMaxBitmapSide || height <= 0 || height > kMaxBitmapSide ||
+        width * height > kMaxBitmapPixels)
+        return std::nullopt;
+
+    const unsigned bitCount = header->bitCount;
+    const bool core = header->size == kCoreHeaderSize;
+    std::optional<BitFields> fields;
+    switch (bitCount) {
+        case 1:
+        case 4:
+        case 8:
+        case 24:
+            if (header->compression != kCompressionRgb)
+                return std::nullopt;
+            break;
+        case 16:
+        case 32:
+            if (core)
+                return std::nullopt;
+            if (header->compression == kCompressionRgb) {
+                fields = bitCount == 16 ? MakeBitFields(0x7C00, 0x03E0, 0x001F, 16)
+                                        : MakeBitFields(0xFF0000, 0x00FF00, 0x0000FF, 32);
+            } else if (header->compression == kCompressionBitFields) {
+                // The masks follow the 40-byte part: after it in an info header, inside it
+                // in the larger ones, so at the same file offset either way.
+                const std::uint64_t at = kFileHeaderSize + kInfoHeaderSize;
+                auto r = in.U32(at), g = in.U32(at + 4), b = in.U32(at + 8);
+                if (!r || !g || !b)
+                    return std::nullopt;
+                fields = MakeBitFields(*r, *g, *b, bitCount);
+            }
+            if (!fields)
+                return std::nullopt;
+            break;
+        default:
+            return std::nullopt;
+    }
+
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
+    const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(height);
+    if (pixelOffset < kFileHeaderSize + std::uint64_t{header->size} ||
+        !in.Has(pixelOffset, pixelBytes))
+        return std::nullopt;
+
+    // A full-size table, black beyond the entries the file has, so any index is safe.
+    std::array<std::uint32_t, 256> table{};
+    table.fill(kOpaque);
+    if (bitCount <= 8) {
+        const std::uint32_t capacity = 1u << bitCount;
+        const std::uint32_t stored = (header->coloursUsed == 0 || header->coloursUsed > capacity)
+                                         ? capacity
+                                         : header->coloursUsed;
+        const std::uint64_t tableOffset = kFileHeaderSize + std::uint64_t{header->size};
+        if (!in.Has(tableOffset, std::uint64_t{stored} * header->tableEntrySize))
+            return std::nullopt;
+        for (std::uint32_t i = 0; i < stored; ++i) {
+            const unsigned char* e = in.At(tableOffset + std::uint64_t{i} * header->tableEntrySize);
+            table[i] = kOpaque | std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
+        }
+        // The first stored pixel sits in the high bits of the first byte.
+        const std::uint32_t firstIndex = *in.At(pixelOffset) >> (8 - bitCount);
+        MapColourTable(std::span(table).first(capacity), firstIndex, flags, colours);
+    }
+
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    for (std::int64_t fileRow = 0; fileRow < height; ++fileRow) {
+        const unsigned char* src =
+            in.At(pixelOffset + static_cast<std::uint64_t>(fileRow) * stride);
+        const std::int64_t y = topDown ? fileRow : height - 1 - fileRow;
+        std::uint32_t* dst = pixels.data() + y * width;
+        for (std::int64_t x = 0; x < width; ++x) {
+            switch (bitCount) {
+                case 1:
+                case 4:
+                case 8: {
+                    const std::uint64_t bit = static_cast<std::uint64_t>(x) * bitCount;
+                    const unsigned shift = 8 - bitCount - static_cast<unsigned>(bit % 8);
+                    dst[x] = table[(src[bit / 8] >> shift) & ((1u << bitCount) - 1)];
+                    break;
+                }
+                case 24: {
+                    const unsigned char* p = src + x * 3;
+                    dst[x] = kOpaque | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+                    break;
+                }
+                default: {
+                    const unsigned char* p = src + x * (bitCount / 8);
+                    std::uint32_t v = p[0] | std::uint32_t{p[1]} << 8;
+                    if (bitCount == 32)
+                        v |= std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+                    dst[x] = kOpaque | fields->red.Extract(v) << 16 |
+                             fields->green.Extract(v) << 8 | fields->blue.Extract(v);
+                    break;
+                }
+            }
+        }
+    }
+    return Bitmap(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+}
+
+// Closes the descriptor on every path out of LoadFile.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int Get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+}  // namespace
+
+SystemColours ClassicSystemColours() {
+    return SystemColours{0xFFFFFF, 0xC0C0C0, 0x808080, 0xDFDFDF};
+}
+
+Bitmap::Bitmap(int width, int height, std::vector<std::uint32_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return;
+    for (std::uint32_t& p : pixels)
+        p |= kOpaque;
+    m_width = width;
+    m_height = height;
+    m_pixels = std::move(pixels);
+}
+
+std::optional<Bitmap> Bitmap::Decode(std::span<const unsigned char> bytes, unsigned flags,
+                                     const SystemColours& colours) {
+    try {
+        return DecodeChecked(bytes, flags, colours);
+    } catch (const std::bad_alloc&) {
+        // Within the pixel cap an allocation can still fail on a small machine; that is a
+        // failed load, not a crash.
+        return std::nullopt;
+    }
+}
+
+std::optional<Bitmap> Bitmap::LoadFile(const std::string& hostPath, unsigned flags,
+                                       const SystemColours& colours) {
+    const FileDescriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxBitmapFileBytes)
+        return std::nullopt;
+    std::vector<unsigned char> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    // The file may shrink while we read it; what was read is what gets decoded.
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return Decode(std::span(bytes).first(got), flags, colours);
+}
+
+}  // namespace platform

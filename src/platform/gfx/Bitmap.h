@@ -1,0 +1,96 @@
+#pragma once
+// Device-independent bitmaps read from BMP files.
+//
+// Read: a "BM" file header followed by the 12-byte OS/2 core header (3-byte colour table
+// entries) or an info header of 40 bytes or more (V4 and V5 headers are read for their
+// first 40 bytes and skipped by their stated size); 1, 4 and 8 bits per pixel with a
+// colour table, 16 bits (5-5-5 or bit fields), 24 bits, 32 bits (BGRX or bit fields);
+// bottom-up and top-down rows padded to 4 bytes. Run-length (RLE4, RLE8), JPEG and PNG
+// compression are rejected. Alpha is ignored: every decoded pixel is opaque.
+//
+// Limits, so a hostile file cannot make us read out of bounds or allocate without bound:
+// at most kMaxBitmapSide pixels per side and kMaxBitmapPixels in all; every header, the
+// colour table and all padded rows must lie inside the file; a palette index beyond the
+// colour table reads as black. Files are read up to kMaxBitmapFileBytes.
+//
+// The decoder needs no Qt; ToQImage and SystemColoursFromPalette live in BitmapQt.cpp.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace platform {
+
+inline constexpr int kMaxBitmapSide = 16384;
+inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{64} * 1024 * 1024;
+inline constexpr std::int64_t kMaxBitmapFileBytes = std::int64_t{256} * 1024 * 1024;
+
+// Load flags; the values are those of the LoadImage flags they stand for, so a caller can
+// pass the program's own flag words unchanged. Other bits are ignored.
+// kLoadTransparent: the colour table entry of the first pixel stored in the file (the
+// bottom-left pixel of a bottom-up bitmap, the top-left of a top-down one) becomes the
+// window colour, or the button-face colour when kLoadMap3DColors is given as well.
+// kLoadMap3DColors: the table entries RGB(128,128,128), RGB(192,192,192) and
+// RGB(223,223,223) become the 3-D shadow, face and light colours.
+// Both touch only colour tables: 16, 24 and 32 bpp pixels are never changed.
+inline constexpr unsigned kLoadTransparent = 0x20;
+inline constexpr unsigned kLoadMap3DColors = 0x1000;
+
+// Colours are 0xRRGGBB in the low 24 bits; the top byte is ignored.
+struct SystemColours {
+    std::uint32_t window;
+    std::uint32_t btnFace;
+    std::uint32_t btnShadow;
+    std::uint32_t btnLight;
+};
+
+// The Windows classic scheme: white window, grey 192 face, 128 shadow, 223 light.
+SystemColours ClassicSystemColours();
+
+// The colours of the current application palette (Base, Button, Dark, Midlight); the
+// classic scheme when no QGuiApplication exists. Defined in BitmapQt.cpp.
+SystemColours SystemColoursFromPalette();
+
+class Bitmap {
+  public:
+    // An empty bitmap of 0 by 0 pixels.
+    Bitmap() = default;
+    // Takes `pixels` (0xRRGGBB, row 0 at the top; made opaque) when it holds exactly
+    // width * height values and both sides are positive; otherwise the bitmap is empty.
+    Bitmap(int width, int height, std::vector<std::uint32_t> pixels);
+
+    // The bitmap held in the bytes of a BMP file; nullopt when they are not one we read or
+    // break a limit above. Never reads outside `bytes`.
+    static std::optional<Bitmap> Decode(std::span<const unsigned char> bytes, unsigned flags,
+                                        const SystemColours& colours);
+    // Decode of the file at a host (POSIX, UTF-8) path; nullopt when it is not a readable
+    // regular file of at most kMaxBitmapFileBytes or does not decode.
+    static std::optional<Bitmap> LoadFile(const std::string& hostPath, unsigned flags,
+                                          const SystemColours& colours);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool IsEmpty() const { return m_pixels.empty(); }
+    // Opaque 0xFFRRGGBB pixels row by row, top row first.
+    const std::vector<std::uint32_t>& Pixels() const { return m_pixels; }
+    // The pixel at column x, row y (0, 0 = top left); both must be inside the bitmap.
+    std::uint32_t Pixel(int x, int y) const {
+        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+                        static_cast<std::size_t>(x)];
+    }
+
+    // A QImage::Format_RGB32 copy; a null image for an empty bitmap. Defined in BitmapQt.cpp.
+    QImage ToQImage() const;
+
+  private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+}  // namespace platform

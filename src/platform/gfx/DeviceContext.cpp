@@ -1,0 +1,111 @@
+#include "platform/gfx/DeviceContext.h"
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTransform>
+
+#include "platform/gfx/Bitmap.h"
+
+namespace platform {
+
+namespace {
+
+QColor Opaque(std::uint32_t colour) {
+    return QColor::fromRgb(0xFF000000u | colour);
+}
+
+// The source offset whose pixel is nearest to where the centre of destination pixel `d`
+// lands, i.e. floor((d + 0.5) * srcLength / destLength); always below srcLength.
+int NearestSource(std::int64_t d, std::int64_t destLength, std::int64_t srcLength) {
+    return static_cast<int>(((2 * d + 1) * srcLength) / (2 * destLength));
+}
+
+}  // namespace
+
+bool DeviceContext::StretchBlt(const QRect& dest, const Bitmap& bitmap, const QRect& src) {
+    const QRect bounds(0, 0, bitmap.Width(), bitmap.Height());
+    if (dest.isEmpty() || src.isEmpty() || !bounds.contains(src) || !m_painter.isActive())
+        return false;
+    bool invertible = false;
+    const QTransform toLogical = m_painter.combinedTransform().inverted(&invertible);
+    const QPaintDevice* device = m_painter.device();
+    if (!invertible || device == nullptr)
+        return false;
+
+    // A destination far larger than the device (a huge control, a zoomed view) must not
+    // cost a huge image: only what can show is sampled.
+    QRect visible = dest & toLogical.mapRect(QRect(0, 0, device->width(), device->height()));
+    if (m_painter.hasClipping())
+        visible &= m_painter.clipBoundingRect().toAlignedRect();
+    if (visible.isEmpty())
+        return true;
+
+    QImage image(visible.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    for (int y = 0; y < visible.height(); ++y) {
+        const int sy = src.top() + NearestSource(std::int64_t{visible.top()} + y - dest.top(),
+                                                 dest.height(), src.height());
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < visible.width(); ++x) {
+            const int sx =
+                src.left() + NearestSource(std::int64_t{visible.left()} + x - dest.left(),
+                                           dest.width(), src.width());
+            line[x] = bitmap.Pixel(sx, sy);
+        }
+    }
+    m_painter.drawImage(visible.topLeft(), image);
+    return true;
+}
+
+void DeviceContext::PatBlt(const QRect& rect, std::uint32_t colour) {
+    m_painter.fillRect(rect, Opaque(colour));
+}
+
+BkMode DeviceContext::SetBkMode(BkMode mode) {
+    const BkMode previous = m_bkMode;
+    m_bkMode = mode;
+    return previous;
+}
+
+std::uint32_t DeviceContext::SetBkColor(std::uint32_t colour) {
+    const std::uint32_t previous = m_bkColour;
+    m_bkColour = colour & 0xFFFFFF;
+    return previous;
+}
+
+int DeviceContext::DrawText(const QString& text, const QRect& rect, unsigned format) {
+    if (text.isEmpty())
+        return 0;
+    // Qt's own clipping is switched off: kDtNoClip decides, through the painter's clip.
+    int flags = Qt::TextDontClip;
+    const bool singleLine = (format & kDtSingleLine) != 0;
+    flags |= (format & kDtCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
+    flags |= (singleLine && (format & kDtVCenter)) ? Qt::AlignVCenter : Qt::AlignTop;
+    if (singleLine)
+        flags |= Qt::TextSingleLine;
+    else if (format & kDtWordBreak)
+        flags |= Qt::TextWordWrap;
+    if (!(format & kDtNoPrefix))
+        flags |= Qt::TextShowMnemonic;
+
+    m_painter.save();
+    if (!(format & kDtNoClip))
+        m_painter.setClipRect(rect, Qt::IntersectClip);
+    const QRect drawn = m_painter.boundingRect(rect, flags, text);
+    if (m_bkMode == BkMode::Opaque)
+        m_painter.fillRect(drawn, Opaque(m_bkColour));
+    // The painter's own opaque mode would paint its background brush, not ours.
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_painter.drawText(rect, flags, text);
+    m_painter.restore();
+    return drawn.height();
+}
+
+int DeviceContext::DrawText(std::string_view utf8, const QRect& rect, unsigned format) {
+    return DrawText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), rect,
+                    format);
+}
+
+}  // namespace platform
