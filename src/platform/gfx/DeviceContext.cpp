@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include "platform/Text.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace platform {
@@ -59,8 +60,17 @@ bool DeviceContext::StretchBlt(const QRect& dest, const Bitmap& bitmap, const QR
     return true;
 }
 
+bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& bitmap, int srcX,
+                               int srcY, int srcWidth, int srcHeight) {
+    return StretchBlt(QRect(x, y, width, height), bitmap, QRect(srcX, srcY, srcWidth, srcHeight));
+}
+
 void DeviceContext::PatBlt(const QRect& rect, std::uint32_t colour) {
     m_painter.fillRect(rect, Opaque(colour));
+}
+
+void DeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t colour) {
+    PatBlt(QRect(x, y, width, height), colour);
 }
 
 BkMode DeviceContext::SetBkMode(BkMode mode) {
@@ -106,6 +116,11 @@ int DeviceContext::DrawText(const QString& text, const QRect& rect, unsigned for
 int DeviceContext::DrawText(std::string_view utf8, const QRect& rect, unsigned format) {
     return DrawText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), rect,
                     format);
+}
+
+int DeviceContext::DrawTextCp1251(std::string_view cp1251, int x, int y, int width, int height,
+                                  unsigned format) {
+    return DrawText(std::string_view(Cp1251ToUtf8(cp1251)), QRect(x, y, width, height), format);
 }
 
 }  // namespace platform

@@ -42,9 +42,13 @@ class DeviceContext {
     // False, drawing nothing, when a rectangle is empty, `src` is not wholly inside the
     // bitmap or the painter is not active.
     bool StretchBlt(const QRect& dest, const Bitmap& bitmap, const QRect& src);
+    // The same with each rectangle as left, top, width, height.
+    bool StretchBlt(int x, int y, int width, int height, const Bitmap& bitmap, int srcX, int srcY,
+                    int srcWidth, int srcHeight);
 
-    // Fills `rect` with `colour`.
+    // Fills `rect` (or left, top, width, height) with `colour`.
     void PatBlt(const QRect& rect, std::uint32_t colour);
+    void PatBlt(int x, int y, int width, int height, std::uint32_t colour);
 
     // Each returns the previous setting.
     BkMode SetBkMode(BkMode mode);
@@ -54,6 +58,9 @@ class DeviceContext {
     // text drawn (0 for an empty text).
     int DrawText(const QString& text, const QRect& rect, unsigned format);
     int DrawText(std::string_view utf8, const QRect& rect, unsigned format);
+    // The program's 8-bit text (code page 1251) in left, top, width, height.
+    int DrawTextCp1251(std::string_view cp1251, int x, int y, int width, int height,
+                       unsigned format);
 
   private:
     QPainter& m_painter;

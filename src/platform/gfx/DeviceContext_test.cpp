@@ -80,6 +80,12 @@ TEST_P(Stretch, EveryDestinationPixelTakesTheNearestSourcePixelInsideSrc) {
     Paint(canvas,
           [&](DeviceContext& dc, QPainter&) { drawn = dc.StretchBlt(c.dest, bitmap, c.src); });
     ASSERT_TRUE(drawn);
+    QImage fromInts = Canvas(c.canvas.width(), c.canvas.height());
+    Paint(fromInts, [&](DeviceContext& dc, QPainter&) {
+        dc.StretchBlt(c.dest.x(), c.dest.y(), c.dest.width(), c.dest.height(), bitmap, c.src.x(),
+                      c.src.y(), c.src.width(), c.src.height());
+    });
+    EXPECT_EQ(fromInts, canvas) << "left, top, width, height form";
 
     std::set<int> columns, rows;
     for (int y = 0; y < canvas.height(); ++y) {
@@ -158,6 +164,9 @@ TEST(DeviceContext, PatBltFillsExactlyTheRectIgnoringTheTopByte) {
     QImage canvas = Canvas(12, 12);
     const QRect rect(3, 4, 5, 6);
     Paint(canvas, [&](DeviceContext& dc, QPainter&) { dc.PatBlt(rect, 0x12336699); });
+    QImage fromInts = Canvas(12, 12);
+    Paint(fromInts, [&](DeviceContext& dc, QPainter&) { dc.PatBlt(3, 4, 5, 6, 0x12336699); });
+    EXPECT_EQ(fromInts, canvas);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
             ASSERT_EQ(canvas.pixel(x, y), rect.contains(x, y) ? 0xFF336699 : kCanvas)
@@ -336,18 +345,25 @@ TEST(DeviceContext, TextIsClippedToTheRectUnlessNoClip) {
     EXPECT_FALSE(small.contains(free));
 }
 
-TEST(DeviceContext, Utf8TextDrawsLikeTheSameQString) {
+TEST(DeviceContext, Utf8AndCp1251TextDrawLikeTheSameQString) {
     const QRect rect(10, 10, 200, 40);
     const unsigned format = kDtSingleLine | kDtNoPrefix;
+    const TextResult expected =
+        Text(QString::fromUtf8("Привет & пока"), rect, format, BkMode::Opaque);
+    ASSERT_FALSE(Ink(expected.image).isEmpty());
     const TextResult fromUtf8 = DrawWith(
         [&](DeviceContext& dc) {
             return dc.DrawText(std::string_view("Привет & пока"), rect, format);
         },
         BkMode::Opaque);
-    const TextResult fromQString =
-        Text(QString::fromUtf8("Привет & пока"), rect, format, BkMode::Opaque);
-    ASSERT_FALSE(Ink(fromUtf8.image).isEmpty());
-    EXPECT_EQ(fromUtf8.image, fromQString.image);
+    const TextResult fromCp1251 = DrawWith(
+        [&](DeviceContext& dc) {
+            return dc.DrawTextCp1251("\xCF\xF0\xE8\xE2\xE5\xF2 & \xEF\xEE\xEA\xE0", rect.x(),
+                                     rect.y(), rect.width(), rect.height(), format);
+        },
+        BkMode::Opaque);
+    EXPECT_EQ(fromUtf8.image, expected.image);
+    EXPECT_EQ(fromCp1251.image, expected.image);
 }
 
 }  // namespace
