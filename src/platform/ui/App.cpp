@@ -1,0 +1,66 @@
+#include "platform/ui/App.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+#include "platform/Text.h"
+#include "platform/ui/Services.h"
+
+namespace platform::ui {
+namespace {
+
+CWinApp* g_current = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp() {
+    g_current = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+CWinApp* CWinApp::Current() {
+    return g_current;
+}
+
+int CWinApp::Run(int argc, char** argv) {
+    std::unique_ptr<QApplication> application;
+    if (QCoreApplication::instance() == nullptr)
+        application = std::make_unique<QApplication>(argc, argv);
+    ApplyDialogLook();
+
+    // Read after Qt has taken its own options (-style, -platform) out of argv.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i)
+        args.push_back(Utf8ToCp1251(QString::fromLocal8Bit(argv[i]).toStdString()));
+    m_args = std::move(args);
+
+    try {
+        InitInstance();
+    } catch (const std::exception& e) {
+        MessageBox(nullptr, e.what(), "KestrovinConfig", MB_ICONERROR);
+        if (m_exitStatus == 0)
+            m_exitStatus = 1;
+    }
+    return m_exitStatus;
+}
+
+void ApplyDialogLook() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    // A fixed style keeps the fixed pixel layout looking the same on every desktop.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // The template font, MS Shell Dlg 8 pt, is 11 pixels high at 96 DPI.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
+}  // namespace platform::ui

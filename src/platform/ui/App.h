@@ -1,0 +1,45 @@
+#pragma once
+// The application object: creates the Qt application, keeps the command line and runs
+// InitInstance.
+
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace platform::ui {
+
+class CDialog;
+
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+
+    // Creates the QApplication (unless one exists), sets the dialog font, keeps the
+    // arguments (converted to CP1251) and calls InitInstance. Returns the process status.
+    int Run(int argc, char** argv);
+
+    virtual bool InitInstance() = 0;
+
+    // The arguments after the program name, CP1251.
+    const std::vector<std::string>& Arguments() const { return m_args; }
+    void SetArguments(std::vector<std::string> args) { m_args = std::move(args); }
+    void SetMainWindow(CDialog* dialog) { m_mainWnd = dialog; }
+    CDialog* MainWindow() const { return m_mainWnd; }
+    // The status Run returns (InitInstance's false result ends the program normally).
+    void SetExitStatus(int status) { m_exitStatus = status; }
+
+    static CWinApp* Current();
+
+private:
+    std::vector<std::string> m_args;
+    CDialog* m_mainWnd = nullptr;
+    int m_exitStatus = 0;
+};
+
+// Sets up fonts and style the dialogs expect on an existing QApplication: the template
+// font "MS Shell Dlg" 8 pt becomes DejaVu Sans at 11 pixels.
+void ApplyDialogLook();
+
+}  // namespace platform::ui

@@ -1,0 +1,82 @@
+#include "platform/ui/App.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/ui/UiTesting.h"
+
+namespace platform::ui::testing {
+namespace {
+
+class TestApp : public CWinApp {
+  public:
+    int initCalls = 0;
+    std::vector<std::string> argsSeen;
+    CWinApp* currentSeen = nullptr;
+    int status = 0;
+    bool fail = false;
+
+    bool InitInstance() override {
+        ++initCalls;
+        argsSeen = Arguments();
+        currentSeen = Current();
+        SetExitStatus(status);
+        if (fail)
+            throw std::runtime_error("no base directory");
+        return false;
+    }
+};
+
+TEST(WinApp, RunKeepsTheArgumentsInCp1251AndReturnsTheExitStatus) {
+    EnsureApplication();
+    char program[] = "kestrovinconfig";
+    char first[] = "/user=Анна";
+    char second[] = "-x";
+    char* argv[] = {program, first, second, nullptr};
+    struct Case {
+        int status;
+    };
+    for (const Case c : {Case{0}, Case{3}}) {
+        TestApp app;
+        app.status = c.status;
+        EXPECT_EQ(app.Run(3, argv), c.status);
+        EXPECT_EQ(app.initCalls, 1);
+        EXPECT_EQ(app.argsSeen, (std::vector<std::string>{Cp("/user=Анна"), "-x"}));
+        EXPECT_EQ(app.currentSeen, &app);
+        EXPECT_EQ(CWinApp::Current(), &app);
+    }
+    EXPECT_EQ(CWinApp::Current(), nullptr);
+}
+
+TEST(WinApp, RunSetsTheDialogLook) {
+    EnsureApplication();
+    QApplication::setFont(QFont(QStringLiteral("Serif"), 20));
+    TestApp app;
+    char program[] = "kestrovinconfig";
+    char* argv[] = {program, nullptr};
+    app.Run(1, argv);
+    EXPECT_EQ(QApplication::font().family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QApplication::font().pixelSize(), 11);
+    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+}
+
+TEST(WinApp, AnExceptionFromInitInstanceIsReportedAndFailsTheRun) {
+    EnsureApplication();
+    MessageBoxRecorder boxes;
+    TestApp app;
+    app.fail = true;
+    char program[] = "kestrovinconfig";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(app.Run(1, argv), 1);
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, "no base directory");
+    EXPECT_EQ(boxes.calls[0].type, MB_ICONERROR);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing

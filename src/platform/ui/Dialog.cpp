@@ -1,0 +1,455 @@
+#include "platform/ui/Dialog.h"
+
+#include <QAbstractItemView>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/Services.h"
+
+namespace platform::ui {
+namespace {
+
+std::unique_ptr<CWnd> MakeWrapper(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Edit:
+            return std::make_unique<CEdit>();
+        case ControlKind::Static:
+            return std::make_unique<CStatic>();
+        case ControlKind::Button:
+            return std::make_unique<CButton>();
+        case ControlKind::ListBox:
+            return std::make_unique<CListBox>();
+        case ControlKind::ComboBox:
+            return std::make_unique<CComboBox>();
+        case ControlKind::TreeView:
+            return std::make_unique<CTreeCtrl>();
+    }
+    return std::make_unique<CWnd>();
+}
+
+Qt::ScrollBarPolicy ScrollPolicy(bool wanted, bool always) {
+    if (!wanted)
+        return Qt::ScrollBarAlwaysOff;
+    return always ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+}
+
+}  // namespace
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    dx->Dialog().Bind(id, control);
+}
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {
+    m_id = dialogTemplate.id;
+    m_owner = this;
+}
+
+CDialog::~CDialog() {
+    // Members of the derived class are gone already; nothing may reach them from here on.
+    m_destroying = true;
+    if (m_loop)
+        m_loop->exit(m_result);
+    for (CWnd* control : m_controls) {
+        control->m_owner = nullptr;
+        control->m_widget = nullptr;
+    }
+    m_owner = nullptr;
+    m_widget = nullptr;
+    m_dialog.reset();
+}
+
+const MessageMap* CDialog::DialogMessageMap() {
+    static const MessageMap map{nullptr,
+                                {{Notification::Clicked, IDOK, &CDialog::OnOK},
+                                 {Notification::Clicked, IDCANCEL, &CDialog::OnCancel}}};
+    return &map;
+}
+
+const MessageMap* CDialog::GetMessageMap() const {
+    return DialogMessageMap();
+}
+
+bool CDialog::Create() {
+    if (m_created)
+        return false;
+    m_created = true;
+    m_ended = false;
+    auto window = std::make_unique<DialogWidgetImpl>(*this);
+    m_widget = window.get();
+    window->setWindowTitle(ToScreen(m_template.caption));
+    window->setFixedSize(DluToPixelsX(m_template.cx), DluToPixelsY(m_template.cy));
+    m_dialog = std::move(window);
+    CreateControls();
+
+    bool focusFirst = false;
+    Guarded([&] { focusFirst = OnInitDialog(); });
+    if (focusFirst && !m_ended)
+        FocusFirstTabStop();
+    return true;
+}
+
+int CDialog::DoModal() {
+    if (!m_created)
+        Create();
+    if (!m_ended) {
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->show();
+        m_dialog->activateWindow();
+        if (!m_ended) {
+            m_loop = std::make_unique<QEventLoop>();
+            m_loop->exec(QEventLoop::DialogExec);
+            m_loop.reset();
+        }
+    }
+    return m_result;
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    if (m_dialog)
+        m_dialog->hide();
+    if (m_loop)
+        m_loop->exit(result);
+}
+
+bool CDialog::OnInitDialog() {
+    CDataExchange dx(*this);
+    DoDataExchange(&dx);
+    return true;
+}
+
+void CDialog::OnOK() {
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::CreateControls() {
+    auto* window = static_cast<DialogWidgetImpl*>(m_dialog.get());
+    QWidget* previousTabStop = nullptr;
+    const int count = static_cast<int>(m_template.controls.size());
+    for (int index = 0; index < count; ++index) {
+        const ControlTemplate& control = m_template.controls[static_cast<std::size_t>(index)];
+        const int id = control.id;
+        const unsigned styleBits = control.style;
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+            case ControlKind::Edit:
+                if (styleBits & style::kEditMultiLine) {
+                    auto* edit = new MultiLineEdit(window);
+                    QString text = ToScreen(control.caption);
+                    edit->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                    edit->setReadOnly(styleBits & style::kEditReadOnly);
+                    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                    edit->setVerticalScrollBarPolicy((styleBits & style::kVScroll)
+                                                         ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAlwaysOff);
+                    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                    edit->setTabChangesFocus(true);
+                    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit, id] {
+                        if (!edit->InProgramChange())
+                            Dispatch(Notification::Change, id);
+                    });
+                    widget = edit;
+                } else {
+                    auto* edit = new QLineEdit(ToScreen(control.caption), window);
+                    if (styleBits & style::kEditPassword)
+                        edit->setEchoMode(QLineEdit::Password);
+                    edit->setReadOnly(styleBits & style::kEditReadOnly);
+                    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                                     [this, id] { Dispatch(Notification::Change, id); });
+                    widget = edit;
+                }
+                break;
+            case ControlKind::Static: {
+                auto* label = new StaticControl(*this, index, window);
+                label->SetText(ToScreen(control.caption));
+                label->ApplyStyle(styleBits);
+                widget = label;
+                break;
+            }
+            case ControlKind::Button: {
+                auto* button = new QPushButton(ToScreen(control.caption), window);
+                // Only the template's default button may answer Enter.
+                const bool isDefault = styleBits & style::kButtonDefault;
+                button->setAutoDefault(isDefault);
+                button->setDefault(isDefault);
+                if (isDefault && m_defaultIndex < 0)
+                    m_defaultIndex = index;
+                QObject::connect(button, &QPushButton::clicked, button,
+                                 [this, id] { Dispatch(Notification::Clicked, id); });
+                widget = button;
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* list = new QListWidget(window);
+                list->setSortingEnabled(false);
+                list->setSelectionMode(QAbstractItemView::SingleSelection);
+                list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                const bool always = styleBits & style::kListScrollAlways;
+                list->setVerticalScrollBarPolicy(ScrollPolicy(styleBits & style::kVScroll, always));
+                list->setHorizontalScrollBarPolicy(
+                    ScrollPolicy(styleBits & style::kHScroll, always));
+                QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                                 [this, id] { Dispatch(Notification::DblClk, id); });
+                widget = list;
+                break;
+            }
+            case ControlKind::ComboBox: {
+                auto* combo = new ComboControl(window);
+                combo->setEditable(styleBits & style::kComboDropDown);
+                // No inline completion and no case-blind completer picking items: the
+                // typed text stays as typed, as in a Windows combo box.
+                if (combo->isEditable())
+                    combo->setCompleter(nullptr);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->setDuplicatesEnabled(true);
+                if (combo->isEditable() && !control.caption.empty())
+                    combo->setEditText(ToScreen(control.caption));
+                QObject::connect(combo, &QComboBox::activated, combo, [this, combo, id] {
+                    if (!combo->IsMatchingTypedText())
+                        Dispatch(Notification::SelEndOk, id);
+                });
+                widget = combo;
+                break;
+            }
+            case ControlKind::TreeView: {
+                auto* tree = new QTreeWidget(window);
+                tree->setColumnCount(1);
+                tree->setHeaderHidden(true);
+                tree->setRootIsDecorated(true);
+                tree->setItemsExpandable(true);
+                tree->setSortingEnabled(false);
+                tree->setSelectionMode(QAbstractItemView::SingleSelection);
+                tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                                 [this, id] { Dispatch(Notification::SelChanged, id); });
+                widget = tree;
+                break;
+            }
+        }
+
+        widget->setObjectName(QStringLiteral("ctl%1").arg(id));
+        widget->setAccessibleName(control.caption.empty() ? QStringLiteral("control %1").arg(id)
+                                                          : ToScreen(control.caption));
+        int height = DluToPixelsY(control.cy);
+        // A combo box's template height includes its dropped-down list; closed, it is one
+        // field high.
+        if (control.kind == ControlKind::ComboBox)
+            height = std::min(height, widget->sizeHint().height());
+        widget->setGeometry(DluToPixelsX(control.x), DluToPixelsY(control.y),
+                            DluToPixelsX(control.cx), height);
+        const bool tabStop = styleBits & style::kTabStop;
+        if (control.kind == ControlKind::Static)
+            widget->setFocusPolicy(Qt::NoFocus);
+        else
+            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (tabStop && control.kind != ControlKind::Static) {
+            if (previousTabStop != nullptr)
+                QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+        // An explicit show or hide gives each control its own visible flag.
+        widget->setVisible(styleBits & style::kVisible);
+        window->WatchKeys(*widget);
+
+        std::unique_ptr<CWnd> wrapper = MakeWrapper(control.kind);
+        wrapper->m_widget = widget;
+        wrapper->m_id = id;
+        wrapper->m_style = styleBits;
+        wrapper->m_owner = this;
+        m_controls.push_back(wrapper.get());
+        m_ownWrappers.push_back(std::move(wrapper));
+    }
+}
+
+int CDialog::IndexOf(int id) const {
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_template.controls[i].id == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+CWnd* CDialog::GetDlgItem(int id) const {
+    const int index = IndexOf(id);
+    return index < 0 ? nullptr : WrapperAt(index);
+}
+
+void CDialog::Bind(int id, CWnd& control) {
+    const int index = IndexOf(id);
+    if (index < 0)
+        throw std::invalid_argument("DDX_Control: the dialog has no control " + std::to_string(id));
+    CWnd*& slot = m_controls[static_cast<std::size_t>(index)];
+    if (slot == &control)
+        return;
+    if (control.m_owner != nullptr)
+        control.m_owner->Unbind(control);
+
+    CWnd* previous = slot;
+    control.m_widget = previous->m_widget;
+    control.m_id = id;
+    control.m_style = previous->m_style;
+    control.m_owner = this;
+    slot = &control;
+    previous->m_owner = nullptr;
+    previous->m_widget = nullptr;
+    m_ownWrappers[static_cast<std::size_t>(index)].reset();
+
+    control.PreSubclassWindow();
+    if (control.m_widget != nullptr)
+        control.m_widget->update();
+}
+
+void CDialog::Unbind(CWnd& control) {
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i] != &control)
+            continue;
+        std::unique_ptr<CWnd> own = MakeWrapper(m_template.controls[i].kind);
+        own->m_widget = control.m_widget;
+        own->m_id = control.m_id;
+        own->m_style = control.m_style;
+        own->m_owner = this;
+        m_controls[i] = own.get();
+        m_ownWrappers[i] = std::move(own);
+    }
+    control.m_owner = nullptr;
+    control.m_widget = nullptr;
+}
+
+void CDialog::SendNotification(Notification code, int id) {
+    Dispatch(code, id);
+}
+
+void CDialog::Dispatch(Notification code, int id) {
+    if (m_destroying)
+        return;
+    if (code == Notification::Help)
+        Guarded([this] { OnHelpInfo(); });
+    for (const MessageMap* map = GetMessageMap(); map != nullptr; map = map->base) {
+        for (const MessageMapEntry& entry : map->entries) {
+            if (entry.code == code && entry.id == id && entry.handler != nullptr) {
+                const auto handler = entry.handler;
+                Guarded([this, handler] { (this->*handler)(); });
+                return;
+            }
+        }
+    }
+}
+
+void CDialog::Guarded(const std::function<void()>& action) {
+    std::string text;
+    try {
+        action();
+        return;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "An unexpected error stopped this action.";
+    }
+    // The program goes on after a failed action, as it would after a failed command.
+    try {
+        MessageBox(this, text, m_template.caption, MB_ICONERROR);
+    } catch (...) {
+    }
+}
+
+void CDialog::PressDefaultButton() {
+    if (m_defaultIndex < 0)
+        return;
+    auto* button = qobject_cast<QPushButton*>(WrapperAt(m_defaultIndex)->Widget());
+    if (button != nullptr && !button->isHidden() && button->isEnabled())
+        button->click();
+}
+
+void CDialog::FocusFirstTabStop() {
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        QWidget* widget = m_controls[i]->Widget();
+        if (widget != nullptr && (m_controls[i]->GetStyle() & style::kTabStop) &&
+            widget->focusPolicy() != Qt::NoFocus && !widget->isHidden() && widget->isEnabled()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void CDialog::SetWindowText(const std::string& title) {
+    if (m_dialog)
+        m_dialog->setWindowTitle(ToScreen(title));
+}
+
+std::string CDialog::GetWindowText() const {
+    return m_dialog ? FromScreen(m_dialog->windowTitle()) : std::string();
+}
+
+void CDialog::MoveWindow(int x, int y, int width, int height, bool repaint) {
+    if (!m_dialog)
+        return;
+    // Our layout was made for a Windows frame of this size; the client area keeps what
+    // Windows would leave inside it, whatever frame the window manager draws.
+    m_dialog->setFixedSize(std::max(0, width - kFrameWidth), std::max(0, height - kFrameHeight));
+    m_dialog->move(x, y);
+}
+
+CRect CDialog::GetWindowRectOnScreen() const {
+    return m_dialog ? OuterRect(*m_dialog) : CRect{};
+}
+
+void CDialog::CenterWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!m_dialog || screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const CRect outer = GetWindowRectOnScreen();
+    m_dialog->move(area.x() + (area.width() - outer.Width()) / 2,
+                   area.y() + (area.height() - outer.Height()) / 2);
+}
+
+void CDialog::SetIcon(const QIcon& icon, bool big) {
+    if (m_dialog)
+        m_dialog->setWindowIcon(icon);
+}
+
+void CDialog::SetIcon(const CIcon& icon, bool big) {
+    QIcon qtIcon;
+    for (const IconImage& image : icon.Images()) {
+        if (image.width <= 0 || image.height <= 0 ||
+            image.argb.size() != static_cast<std::size_t>(image.width) * image.height)
+            continue;
+        QImage picture(image.width, image.height, QImage::Format_ARGB32);
+        for (int y = 0; y < image.height; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < image.width; ++x)
+                row[x] = image.argb[static_cast<std::size_t>(y) * image.width + x];
+        }
+        qtIcon.addPixmap(QPixmap::fromImage(picture));
+    }
+    SetIcon(qtIcon, big);
+}
+
+bool CDialog::IsIconic() const {
+    return m_dialog && m_dialog->isMinimized();
+}
+
+QDialog* CDialog::DialogWidget() const {
+    return m_dialog.get();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,101 @@
+#include "platform/ui/Services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/PathMap.h"
+#include "platform/Text.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Wnd.h"
+
+namespace platform::ui {
+namespace {
+
+std::function<int(const MessageBoxCall&)>& MessageBoxHandler() {
+    static std::function<int(const MessageBoxCall&)> handler;
+    return handler;
+}
+
+std::function<bool(const std::string&)>& DocumentOpener() {
+    static std::function<bool(const std::string&)> opener;
+    return opener;
+}
+
+QMessageBox::Icon IconOf(unsigned type) {
+    switch (type & 0xF0) {
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+bool IsFile(const std::optional<std::string>& hostPath) {
+    return hostPath && QFileInfo(QString::fromStdString(*hostPath)).isFile();
+}
+
+}  // namespace
+
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type) {
+    if (const auto& handler = MessageBoxHandler())
+        return handler(MessageBoxCall{text, caption, type});
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        // No screen to show it on: the terminal still tells the user.
+        std::fprintf(stderr, "%s: %s\n", Cp1251ToUtf8(caption).c_str(), Cp1251ToUtf8(text).c_str());
+        return IDOK_RESULT;
+    }
+    QWidget* parent =
+        owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
+    QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text), QMessageBox::Ok, parent);
+    box.exec();
+    return IDOK_RESULT;
+}
+
+void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
+    MessageBoxHandler() = std::move(handler);
+}
+
+bool OpenDocument(const std::string& path) {
+    if (const auto& opener = DocumentOpener())
+        return opener(path);
+    std::optional<std::string> hostPath = HostPath(path);
+    if (!IsFile(hostPath))
+        hostPath = ResolveHostPath(path);
+    if (!IsFile(hostPath))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*hostPath)));
+}
+
+void SetDocumentOpener(std::function<bool(const std::string&)> opener) {
+    DocumentOpener() = std::move(opener);
+}
+
+CWaitCursor::CWaitCursor() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_active = true;
+    }
+}
+
+CWaitCursor::~CWaitCursor() {
+    Restore();
+}
+
+void CWaitCursor::Restore() {
+    if (!m_active)
+        return;
+    m_active = false;
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace platform::ui

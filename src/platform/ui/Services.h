@@ -1,0 +1,50 @@
+#pragma once
+// Desktop services the program uses besides its window: message boxes, the wait cursor,
+// opening a document. Message box and document opener have test seams.
+
+#include <functional>
+#include <string>
+
+namespace platform::ui {
+
+class CWnd;
+
+// Message box types and results (our own values).
+inline constexpr unsigned MB_OK = 0x0;
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONWARNING = 0x30;
+inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr int IDOK_RESULT = 1;
+
+struct MessageBoxCall {
+    std::string text;     // CP1251
+    std::string caption;  // CP1251
+    unsigned type = 0;
+};
+
+// Shows a modal message box with an OK button over `owner` (may be nullptr); returns
+// the button pressed.
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type);
+
+// Test seam: replaces the box; an empty function restores the real one.
+void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
+
+// Opens a file (path text, relative to the current directory) with the desktop's
+// default program; false when it could not be handed over.
+bool OpenDocument(const std::string& path);
+void SetDocumentOpener(std::function<bool(const std::string&)> opener);
+
+// Shows the wait cursor for its lifetime.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore();
+
+private:
+    bool m_active = false;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,136 @@
+#include "platform/ui/Services.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/UiTesting.h"
+
+namespace platform::ui::testing {
+namespace {
+
+// What a real message box showed; it is answered as soon as it appears.
+struct ShownBox {
+    bool found = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    QWidget* parent = nullptr;
+};
+
+ShownBox ShowRealBox(CWnd* owner, const std::string& text, const std::string& caption,
+                     unsigned type, int* result) {
+    ShownBox shown;
+    QObject context;
+    QTimer poll(&context);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, &context, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (++tries > 200)  // never hang the test program
+                QApplication::closeAllWindows();
+            return;
+        }
+        shown = ShownBox{true,
+                         box->windowTitle(),
+                         box->text(),
+                         box->icon(),
+                         static_cast<int>(box->buttons().size()),
+                         box->parentWidget()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    *result = MessageBox(owner, text, caption, type);
+    return shown;
+}
+
+TEST(MessageBoxService, RealBoxShowsTitleTextIconAndOneOkButtonOverItsOwner) {
+    EnsureApplication();
+    RecordingDialog dialog;
+    dialog.Create();
+    struct Case {
+        unsigned type;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {{MB_ICONWARNING, QMessageBox::Warning},
+                          {MB_ICONERROR, QMessageBox::Critical},
+                          {MB_ICONINFORMATION, QMessageBox::Information},
+                          {MB_OK, QMessageBox::NoIcon}};
+    for (const Case& c : cases) {
+        int result = 0;
+        const ShownBox shown = ShowRealBox(dialog.GetDlgItem(kName), Cp("Файл не найден"),
+                                           Cp("Внимание"), c.type, &result);
+        ASSERT_TRUE(shown.found) << c.type;
+        EXPECT_EQ(shown.title, QStringLiteral("Внимание"));
+        EXPECT_EQ(shown.text, QStringLiteral("Файл не найден"));
+        EXPECT_EQ(shown.icon, c.icon) << c.type;
+        EXPECT_EQ(shown.buttons, 1);
+        EXPECT_EQ(shown.parent, dialog.DialogWidget());
+        EXPECT_EQ(result, IDOK_RESULT);
+    }
+}
+
+TEST(MessageBoxService, HandlerReplacesTheBoxUntilAnEmptyOneRestoresIt) {
+    EnsureApplication();
+    std::vector<MessageBoxCall> calls;
+    SetMessageBoxHandler([&](const MessageBoxCall& call) {
+        calls.push_back(call);
+        return 77;
+    });
+    EXPECT_EQ(MessageBox(nullptr, Cp("текст"), Cp("заголовок"), MB_ICONWARNING), 77);
+    SetMessageBoxHandler({});
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, Cp("текст"));
+    EXPECT_EQ(calls[0].caption, Cp("заголовок"));
+    EXPECT_EQ(calls[0].type, MB_ICONWARNING);
+
+    int result = 0;
+    EXPECT_TRUE(ShowRealBox(nullptr, "x", "y", MB_OK, &result).found);
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(DocumentService, OpenerSeamGetsThePathTextAndAMissingFileFailsWithoutIt) {
+    EnsureApplication();
+    std::vector<std::string> opened;
+    SetDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    EXPECT_TRUE(OpenDocument(Cp("\\help\\справка.chm")));
+    SetDocumentOpener({});
+    EXPECT_EQ(opened, std::vector<std::string>{Cp("\\help\\справка.chm")});
+
+    EXPECT_FALSE(OpenDocument("\\no such directory here\\help.chm"));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(WaitCursor, ShowsTheWaitCursorUntilRestoredOrDestroyed) {
+    EnsureApplication();
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        CWaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Restore ends it once: a cursor set outside stays.
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    {
+        CWaitCursor wait;
+        wait.Restore();
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        wait.Restore();
+    }
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
