@@ -160,6 +160,14 @@ bool IsDirectory(std::string_view path) {
     return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PathExists(std::string_view path) {
+    struct stat st;
+    auto host = HostPath(path);
+    if (host && lstat(host->c_str(), &st) == 0) return true;
+    host = ResolveHostPath(path);
+    return host && lstat(host->c_str(), &st) == 0;
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view path) {
     Fd fd = OpenPath(path, O_RDONLY | O_NONBLOCK, 0);
     std::string bytes;
@@ -191,7 +199,8 @@ ExclusiveFile::~ExclusiveFile() {
 
 bool ExclusiveFile::Append(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes); }
 
-bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit) {
+bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
+                        bool createOnly) {
     std::string host;
     Fd target;
     bool created = false;
@@ -201,6 +210,7 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
     for (int attempt = 0; attempt < 100 && !target; ++attempt) {
         target = OpenPath(path, O_RDONLY, 0, &host);
         created = false;
+        if (target && createOnly) return false;
         if (!target && errno == ENOENT) {
             target = Fd(open(host.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             created = static_cast<bool>(target);

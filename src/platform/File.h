@@ -21,6 +21,9 @@ bool CreateOneDirectory(std::string_view path);
 // True when `path` names an existing directory.
 bool IsDirectory(std::string_view path);
 
+// True when something (file, directory, link) exists at `path`.
+bool PathExists(std::string_view path);
+
 // The whole contents of a regular file; empty when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(std::string_view path);
 
@@ -50,7 +53,9 @@ private:
 // fsync) with the old permissions, so a crash or a full disk leaves the old file whole.
 // A file without any write permission counts as read-only and is not written. False
 // when the file could not be written; the old file is then unchanged.
-bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit);
+// With `createOnly` an existing file is left alone and the result is false.
+bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
+                        bool createOnly = false);
 
 // Test seam: counts the writes, fsyncs and renames made by EditFileAtomically and
 // ExclusiveFile, and makes the n-th one of a kind (counted from the last reset) fail.

@@ -173,11 +173,15 @@ std::string ReadProfileString(std::string_view path, std::string_view section,
     return ReadIniText(*bytes, section, key);
 }
 
-bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes) {
-    return EditFileAtomically(path, [&](std::string& text) {
-        for (const ProfileWrite& w : writes) WriteIniText(text, w.section, w.key, w.value);
-        return true;
-    });
+bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
+                         bool createOnly) {
+    return EditFileAtomically(
+        path,
+        [&](std::string& text) {
+            for (const ProfileWrite& w : writes) WriteIniText(text, w.section, w.key, w.value);
+            return true;
+        },
+        createOnly);
 }
 
 bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,

@@ -35,7 +35,9 @@ struct ProfileWrite {
 // Applies the writes in order and replaces the file once, atomically and under a lock
 // (see EditFileAtomically); the file is created when its directory exists. False when
 // the file could not be written; it is then unchanged.
-bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes);
+// With `createOnly` the writes go only into a file that does not exist yet.
+bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
+                         bool createOnly = false);
 bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
                         std::string_view value);
 

@@ -187,6 +187,14 @@ std::optional<std::string> ResolveHostPath(std::string_view path) {
     return host;
 }
 
+std::optional<std::string> ExistingHostPath(std::string_view path) {
+    auto host = HostPath(path);
+    if (host && NameExists(*host)) return host;
+    host = ResolveHostPath(path);
+    if (host && NameExists(*host)) return host;
+    return std::nullopt;
+}
+
 void ReloadDriveTable() {
     std::lock_guard lock(g_tableMutex);
     g_table = std::make_shared<DriveTable>(ParseDriveTable(std::getenv("KESTROVIN_DRIVES")));

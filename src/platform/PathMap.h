@@ -26,6 +26,10 @@ std::optional<std::string> HostPath(std::string_view path);
 // is exactly one). Costs a directory read per such name: callers try HostPath first.
 std::optional<std::string> ResolveHostPath(std::string_view path);
 
+// The host path of something that exists at `path` (exact names first, then the
+// case-insensitive resolution); empty when nothing does.
+std::optional<std::string> ExistingHostPath(std::string_view path);
+
 // The drive table is read from KESTROVIN_DRIVES ("D=/mnt/games;K=/srv/share") at first
 // use; this reads it again (for tests that change the variable).
 void ReloadDriveTable();
