@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "app/ConfigApp.h"
+
+int main(int argc, char** argv) {
+    CConfigApp app;
+    return app.Run(argc, argv);
+}

@@ -32,7 +32,3 @@ struct CatalogTarget {
 // appends nothing. True when the first search could be started.
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
                  const CatalogTarget& target);
-
-// The text after `marker` in `fullPath`: the last (length - marker length - position)
-// characters, the position being -1 when the marker does not occur.
-std::string TextAfterMarker(std::string_view fullPath, std::string_view marker);

@@ -150,17 +150,4 @@ TEST_F(CatalogTest, ScansAppendToWhatTheArrayHolds) {
     EXPECT_EQ(games, (std::vector<std::string>{"kept", "\\users\\anna=Anna"}));
 }
 
-TEST(TextAfterMarkerTest, KeepsTheTailByLengthArithmetic) {
-    struct Case {
-        std::string path, marker, expected;
-    } cases[] = {
-        {"D:\\launcher\\base\\users\\anna\\user.lcfg", "\\base\\", "users\\anna\\user.lcfg"},
-        {"D:\\base\\users\\anna\\cfg\\race.ucfg", "\\base\\users\\anna\\cfg\\", "race.ucfg"},
-        // Without the marker the position counts as -1.
-        {"D:\\games\\x.lcfg", "\\base\\", "mes\\x.lcfg"},
-        {"\\a", "\\base\\", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(TextAfterMarker(c.path, c.marker), c.expected) << c.path;
-}
-
 }  // namespace

@@ -29,3 +29,11 @@ std::string UnscramblePassword(std::string_view text, std::string_view plain, st
     }
     return result;
 }
+
+bool PasswordMatches(const std::string& stored, const std::string& typed, const std::string& playerDir,
+                     std::string_view plain, std::string_view storedAlphabet) {
+    // A stored form holding characters no password scrambles to (the unformatted literal
+    // among them) admits nobody, whatever is typed.
+    if (stored.find_first_not_of(storedAlphabet) != std::string::npos) return false;
+    return UnscramblePassword(stored, plain, storedAlphabet) == PasswordKeyText(typed, playerDir);
+}

@@ -28,3 +28,9 @@ std::string ScramblePassword(std::string_view text, std::string_view plain = kAl
 // The key text of a stored form; a character not in `stored` becomes the first of `plain`.
 std::string UnscramblePassword(std::string_view text, std::string_view plain = kAlphabetPlain,
                                std::string_view stored = kAlphabetStored);
+
+// True when `typed` is the password of the player whose stored form is `stored`. A stored
+// form with a character outside `stored` alphabet (the unformatted literal among them)
+// admits no password.
+bool PasswordMatches(const std::string& stored, const std::string& typed, const std::string& playerDir,
+                     std::string_view plain = kAlphabetPlain, std::string_view storedAlphabet = kAlphabetStored);

@@ -30,3 +30,12 @@ bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWr
 }
 
 bool CreateDirectoryLevel(const std::string& path) { return platform::CreateOneDirectory(path); }
+
+std::string TextAfterMarker(std::string_view fullPath, std::string_view marker) {
+    const std::size_t found = fullPath.find(marker);
+    const long long position = found == std::string_view::npos ? -1 : static_cast<long long>(found);
+    const long long count = static_cast<long long>(fullPath.size()) -
+                            static_cast<long long>(marker.size()) - position;
+    if (count <= 0) return {};
+    return std::string(fullPath.substr(fullPath.size() - static_cast<std::size_t>(count)));
+}

@@ -31,5 +31,10 @@ bool WriteIniValues(const std::string& file, const std::string& section,
                     std::initializer_list<IniValue> values);
 bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes);
 
+// The text after `marker` ("\base") in a full path: the last (length - marker length -
+// position) characters, the position counting -1 when the marker does not occur. When it
+// occurs this is the text after its first occurrence.
+std::string TextAfterMarker(std::string_view fullPath, std::string_view marker);
+
 // Creates one directory level; false when it exists or cannot be made.
 bool CreateDirectoryLevel(const std::string& path);

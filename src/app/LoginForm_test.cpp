@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QPushButton>
+
+#include "catalog/CatalogScanner.h"
+#include "platform/ui/UiTesting.h"
+#include "testing/DialogFixture.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using testing_support::Cp;
+using testing_support::DialogTest;
+
+class LoginFormTest : public DialogTest {
+protected:
+    std::vector<std::string> ComboItems() {
+        std::vector<std::string> items;
+        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i) items.push_back(Dialog().m_comboPlayers.GetLBText(i));
+        return items;
+    }
+};
+
+TEST_F(LoginFormTest, ListsThePlayersInDirectoryOrderThenTheNewPlayerItem) {
+    WritePlayer("anna", Cp("Анна"), "a");
+    WritePlayer("boris", Cp("Борис"), "b");
+    WritePlayer("twin", Cp("Анна"), "c");
+    m_tree.MakeDir("base/users/nobody");
+    Start();
+    std::vector<std::string> expected;  // the order the file system yields the directories
+    for (const auto& e : std::filesystem::directory_iterator(BaseHost("users"))) {
+        const std::string dir = e.path().filename().string();
+        if (dir == "nobody") continue;
+        expected.push_back(dir == "default" ? Cp("Шаблон") : dir == "boris" ? Cp("Борис") : Cp("Анна"));
+    }
+    expected.push_back(LoadText(164));
+    EXPECT_EQ(ComboItems(), expected);
+    EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), 0);
+    EXPECT_EQ(Dialog().m_comboPlayers.GetWindowText(), expected[0]);
+    // Line n of the combo box is entry n of the catalog: equal names keep their own entries.
+    ASSERT_EQ(Dialog().m_gameFiles.size(), expected.size() - 1);
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        EXPECT_EQ(Dialog().m_gameFiles[i].substr(Dialog().m_gameFiles[i].find('=') + 1), expected[i]);
+    }
+}
+
+TEST_F(LoginFormTest, PlacesCaptionsAndTitleAreThoseOfTheForm) {
+    Start();
+    EXPECT_EQ(Title(), "KestrovinConfig : " + Cp("доступ к профайлу"));
+    const platform::ui::CRect window = Dialog().GetWindowRectOnScreen();
+    EXPECT_EQ(window.left, 0);
+    EXPECT_EQ(window.top, 0);
+    EXPECT_EQ(window.Width(), 300);
+    EXPECT_EQ(window.Height(), 130);
+    struct Expected {
+        int id;
+        int x, y, width, height;
+        std::string caption;  // "-": not checked
+    } controls[] = {
+        {1014, 10, 23, 70, 22, LoadText(150)},
+        {1015, 10, 53, 70, 22, LoadText(160)},
+        {1043, 80, 50, 200, 22, ""},
+        {1006, 150, 80, 70, 22, LoadText(162)},
+        {1, 230, 80, 55, 22, "Exit"},
+        {1012, 0, 71, 1000, 1, ""},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        EXPECT_TRUE(Visible(c.id));
+        const platform::ui::CRect r = Place(c.id);
+        EXPECT_EQ(r.left, c.x);
+        EXPECT_EQ(r.top, c.y);
+        EXPECT_EQ(r.Width(), c.width);
+        EXPECT_EQ(r.Height(), c.height);
+        EXPECT_EQ(Text(c.id), c.caption);
+    }
+    EXPECT_TRUE(Visible(1042));
+    EXPECT_EQ(Place(1042).left, 80);
+    EXPECT_EQ(Place(1042).top, 20);
+    EXPECT_EQ(Place(1042).Width(), 200);
+    // Everything else of the editor is hidden; the tree is not there yet.
+    for (int id : {1000, 1001, 1004, 1005, 1016, 1019, 1023, 1024, 1032, 1037, 1040, 1044, 1045}) {
+        EXPECT_FALSE(Visible(id)) << id;
+    }
+    // Enter presses the login button: it is the default button.
+    auto* login = platform::ui::testing::WidgetOf<QPushButton>(Dialog(), 1006);
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->isDefault());
+}
+
+TEST_F(LoginFormTest, WithOnlyTheTemplateTheNewPlayerItemIsLast) {
+    Start();
+    EXPECT_EQ(ComboItems(), (std::vector<std::string>{Cp("Шаблон"), LoadText(164)}));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include <cstdio>
+
+#include "app/CommandLine.h"
+#include "platform/Text.h"
+#include "platform/ui/App.h"
+#include "storage/ProfileAccess.h"
+#include "ui/ConfigDlg.h"
+
+bool CConfigDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
+
+    if (!ReadBaseDir()) {
+        // No window to tell it in: say why on the terminal and end with a failure status.
+        std::fprintf(stderr,
+                     "kestrovinconfig: no base directory: %s in the current directory has no "
+                     "[CLIENT] SERVER value\n",
+                     kConfigFile);
+        if (auto* app = platform::ui::CWinApp::Current()) app->SetExitStatus(1);
+        OnOK();
+        return true;
+    }
+    if (!FileExists(m_baseDir + "\\users\\default\\user.lcfg")) {
+        ShowWarning(this, LoadText(130));
+        OnOK();
+        return true;
+    }
+
+    const StartRequest request = ParseCommandLine(Arguments());
+    switch (request.mode) {
+        case StartMode::Login:
+            ShowLoginForm();
+            break;
+        case StartMode::NewProfile:
+            SetWindowText("KestrovinConfig : creating new profile");
+            ContinueNewProfile();
+            break;
+        case StartMode::NamedProfile: {
+            // A name that leaves the users directory names no player of it.
+            const std::string path = m_baseDir + "\\users\\" + request.playerDirName + "\\user.lcfg";
+            if (IsPlainDirectoryName(request.playerDirName) && FileExists(path)) {
+                SetWindowText("KestrovinConfig : edit profile");
+                BuildTabTree(path);
+            } else {
+                ShowWarning(this, LoadText(132));
+            }
+            break;
+        }
+        case StartMode::None:
+            break;
+    }
+    return true;
+}

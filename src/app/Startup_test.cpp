@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/DialogTemplate.h"
+#include "res/Dialogs.h"
+#include "testing/DialogFixture.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using testing_support::Cp;
+using testing_support::DialogTest;
+
+class StartupTest : public DialogTest {};
+
+TEST_F(StartupTest, TheTemplateStateShowsTheTemplatePlacesInPixels) {
+    Start({"anything"});
+    EXPECT_EQ(Title(), "KestrovinConfig");
+    EXPECT_FALSE(Dialog().IsEnded());
+    const platform::ui::CRect client = Dialog().GetClientRect();
+    EXPECT_EQ(client.Width(), 561);   // 374 dialog units
+    EXPECT_EQ(client.Height(), 413);  // 254 dialog units
+    const std::set<int> shown = {1042, 1043, 1044, 1011, 1005, 1010, 1012, 1013};
+    for (const auto& c : ConfigDialogTemplate().controls) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Visible(c.id), shown.count(c.id) == 1);
+        const platform::ui::CRect r = Place(c.id);
+        EXPECT_EQ(r.left, (c.x * 6 + 2) / 4);
+        EXPECT_EQ(r.top, (c.y * 13 + 4) / 8);
+        EXPECT_EQ(r.Width(), (c.cx * 6 + 2) / 4);
+        if (c.kind != platform::ui::ControlKind::ComboBox) EXPECT_EQ(r.Height(), (c.cy * 13 + 4) / 8);
+    }
+    EXPECT_EQ(Text(1011), "System message");
+    EXPECT_EQ(Dialog().m_comboPlayers.GetCount(), 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Which start-up mode each first argument chooses.
+TEST_F(StartupTest, TheFirstArgumentChoosesTheMode) {
+    WritePlayer("anna", "Anna", "pw");
+    WritePlayer("new", "New", "pw");
+    struct Case {
+        std::vector<std::string> args;
+        std::string title;
+        std::string playerDir;  // opened in the editor; "" for none
+        bool warned;
+    } cases[] = {
+        {{}, "KestrovinConfig : " + Cp("доступ к профайлу"), "", false},
+        {{"NEW"}, "KestrovinConfig : creating new profile", "new player", false},
+        {{"anything:new"}, "KestrovinConfig : creating new profile", "new player", false},
+        {{"user:new"}, "KestrovinConfig : creating new profile", "new player", false},
+        {{"new:anna"}, "KestrovinConfig", "", false},
+        {{"User:Anna"}, "KestrovinConfig : edit profile", "\\users\\anna", false},
+        {{"user:anna", "new"}, "KestrovinConfig : edit profile", "\\users\\anna", false},
+        {{"user:default"}, "KestrovinConfig : edit profile", "\\users\\default", false},
+        {{"user:"}, "KestrovinConfig", "", true},
+        {{"user:bob"}, "KestrovinConfig", "", true},
+        // A name that would leave the users directory names no player.
+        {{"user:..\\users\\anna"}, "KestrovinConfig", "", true},
+        {{"user:d:\\x"}, "KestrovinConfig", "", true},
+        {{"user:anna/."}, "KestrovinConfig", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        m_boxes.clear();
+        m_now += 2;  // a new player per case
+        Start(c.args);
+        EXPECT_EQ(Title(), c.title);
+        EXPECT_FALSE(Dialog().IsEnded());
+        ASSERT_EQ(m_boxes.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_EQ(m_boxes[0].text, LoadText(132));
+            EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+            EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+        }
+        EXPECT_EQ(Visible(IDC_TAB_TREE), !c.playerDir.empty());
+        if (c.playerDir == "new player") {
+            EXPECT_EQ(Dialog().m_playerDir.rfind("\\users\\user_", 0), 0u) << Dialog().m_playerDir;
+        } else if (!c.playerDir.empty()) {
+            EXPECT_EQ(Dialog().m_playerDir, c.playerDir);
+        }
+    }
+}
+
+TEST_F(StartupTest, NoBaseDirectoryEndsSilentlyWithAReasonOnStandardError) {
+    for (const std::string ini : {"", "[CLIENT]\r\nSERVER=\r\n", "[CLIENT]\r\nSERVER=   \r\n"}) {
+        if (ini.empty()) {
+            ASSERT_EQ(unlink("system/kestrovin.ini"), 0);
+        } else {
+            m_tree.Write("system/kestrovin.ini", ini);
+        }
+        ::testing::internal::CaptureStderr();
+        Start();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(Dialog().IsEnded());
+        EXPECT_EQ(Dialog().GetResult(), platform::ui::IDOK);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_NE(err.find("no base directory"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    }
+}
+
+TEST_F(StartupTest, AMissingTemplatePlayerWarnsAndEnds) {
+    ASSERT_EQ(unlink(BaseHost("users/default/user.lcfg").c_str()), 0);
+    Start({"user:default"});
+    EXPECT_TRUE(Dialog().IsEnded());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadText(130));
+    EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "game/GameProfile.h"
+
+#include "platform/Text.h"
+#include "storage/ProfileAccess.h"
+#include "ui/ConfigDlg.h"
+
+std::string GameProfilePath(const std::string& baseDir, const std::string& playerDir,
+                            const std::string& gameFile) {
+    return baseDir + playerDir + "\\cfg\\" + gameFile;
+}
+
+std::vector<std::string> ReadProfileList(const std::string& path, const std::string& section, int limit) {
+    std::vector<std::string> list;
+    for (int i = 0; i < limit; ++i) {
+        std::string value = ReadIniValue(path, section, section + std::to_string(i));
+        if (value.empty() || value == " ") break;
+        list.push_back(std::move(value));
+    }
+    return list;
+}
+
+GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
+    GameProfileWrites out;
+    const auto keep = [&](std::string s) -> std::string_view { return out.texts.emplace_back(std::move(s)); };
+    const auto add = [&](const char* section, std::string_view key, std::string_view value) {
+        out.writes.push_back({section, key, value});
+    };
+    add("GLOBAL", "NAME", data.name);
+    add("GLOBAL", "INFO", data.info);
+    add("GLOBAL", "SKIN", data.skin);
+    add("GLOBAL", "GAMEDIR", data.gameDir);
+    add("GLOBAL", "URL", data.url);
+    for (std::size_t i = 0; i < data.copyList.size(); ++i) {
+        add("COPY", keep("COPY" + std::to_string(i)), data.copyList[i]);
+    }
+    if (data.copyList.size() < static_cast<std::size_t>(kMaxCopyEntries)) {
+        add("COPY", keep("COPY" + std::to_string(data.copyList.size())), "");
+    }
+    for (std::size_t i = 0; i < data.runList.size(); ++i) {
+        add("RUN", keep("RUN" + std::to_string(i)),
+            keep(platform::Replaced(data.runList[i], data.gameDir, kGameDirPlaceholder)));
+    }
+    if (data.runList.size() < static_cast<std::size_t>(kMaxRunEntries)) {
+        add("RUN", keep("RUN" + std::to_string(data.runList.size())), "");
+    }
+    return out;
+}
+
+bool WriteGameProfile(const std::string& path, const GameProfileData& data, bool createOnly) {
+    const GameProfileWrites w = BuildGameProfileWrites(data);
+    return platform::WriteProfileStrings(path, w.writes, createOnly);
+}
+
+std::string GameEntryName(const std::string& entry) {
+    const std::size_t eq = entry.rfind('=');
+    return eq == std::string::npos ? entry : entry.substr(0, eq);
+}
+
+std::string GameEntryFile(const std::string& entry) {
+    const std::size_t eq = entry.rfind('=');
+    return eq == std::string::npos ? entry : entry.substr(eq + 1);
+}
+
+void CConfigDlg::LoadGameProfile() {
+    const std::string path = GameProfilePath(m_baseDir, m_playerDir, m_gameFile);
+    m_gameUrl = ReadIniValue(path, "GLOBAL", "URL");
+    m_gameInfo = ReadIniValue(path, "GLOBAL", "INFO");
+    m_gameName = ReadIniValue(path, "GLOBAL", "NAME");
+    m_gameSkin = ReadIniValue(path, "GLOBAL", "SKIN");
+    m_gameDir = ReadIniValue(path, "GLOBAL", "GAMEDIR");
+    LoadRunList();
+    LoadCopyList();
+}
+
+void CConfigDlg::LoadRunList() {
+    m_runList = ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "RUN", kMaxRunEntries);
+}
+
+void CConfigDlg::LoadCopyList() {
+    m_copyList = ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "COPY", kMaxCopyEntries);
+}
+
+bool CConfigDlg::SaveGameProfile() {
+    return WriteGameProfile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile),
+                            {m_gameName, m_gameInfo, m_gameSkin, m_gameDir, m_gameUrl, m_runList, m_copyList});
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The game profile file (".ucfg" in a player's "cfg" directory): GLOBAL with five keys,
+// the copy list in COPY (COPY0 ... COPY24) and the run list in RUN (RUN0 ... RUN4).
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/IniFile.h"
+
+inline constexpr int kMaxRunEntries = 5;
+inline constexpr int kMaxCopyEntries = 25;
+inline constexpr const char* kGameDirPlaceholder = "%GAMEDIR%";
+
+struct GameProfileData {
+    std::string name, info, skin, gameDir, url;
+    std::vector<std::string> runList, copyList;
+};
+
+// `baseDir` + `playerDir` + "\cfg\" + `gameFile`.
+std::string GameProfilePath(const std::string& baseDir, const std::string& playerDir,
+                            const std::string& gameFile);
+
+// A list of the file: keys `prefix`0, 1, ... up to `limit` entries, ending at the first
+// empty value or a value of one blank.
+std::vector<std::string> ReadProfileList(const std::string& path, const std::string& section,
+                                         int limit);
+
+// The writes that save a profile, in order: GLOBAL's five keys, the copy entries
+// unchanged and, when fewer than 25, an empty key after them, then the run entries with
+// the game directory written as %GAMEDIR% and, when fewer than 5, an empty key. The
+// returned strings back the writes' texts (a deque never moves its elements).
+struct GameProfileWrites {
+    std::deque<std::string> texts;
+    std::vector<platform::ProfileWrite> writes;
+};
+GameProfileWrites BuildGameProfileWrites(const GameProfileData& data);
+
+// Writes a profile in one replacement; `createOnly` refuses an existing file.
+bool WriteGameProfile(const std::string& path, const GameProfileData& data, bool createOnly = false);
+
+// The catalog entry of a game profile split at its last "=": the name shown, and the file.
+std::string GameEntryName(const std::string& entry);
+std::string GameEntryFile(const std::string& entry);

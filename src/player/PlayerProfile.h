@@ -1,0 +1,20 @@
+#pragma once
+// The player profile file "user.lcfg": section GLOBAL with seven keys.
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// LOG and ACCESS: the value of the run of digits at the very start; no sign, no blanks.
+// "12abc" gives 12; "-1", "x5" and "" give 0. A run beyond the 32-bit range saturates.
+int ParseLeadingNumber(std::string_view text);
+
+// "05-02-2006 14:30:15 on Computer:CLUB07 User:admin".
+std::string PlayerStamp(std::time_t when, const std::string& computer, const std::string& user);
+
+// The player's directory relative to the base directory from a profile path: the text
+// after the first "\base", cut before the first "\user.lcfg".
+std::string PlayerDirFromPath(std::string_view path);
+
+// The profile path of a player directory, as the save forms it.
+std::string PlayerProfilePath(const std::string& baseDir, const std::string& playerDir);

@@ -1,0 +1,93 @@
+#include "platform/Text.h"
+#include "player/PasswordScrambler.h"
+#include "ui/ConfigDlg.h"
+#include "ui/StringTable.h"
+
+using platform::ui::CTreeCtrl;
+using platform::ui::SW_HIDE;
+using platform::ui::SW_SHOW;
+using platform::ui::SW_SHOWNORMAL;
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+void CConfigDlg::OnClickedSave() {
+    auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
+    const auto item = tree ? tree->GetSelectedItem() : nullptr;
+    if (item == nullptr) {
+        LoginStep();
+        return;
+    }
+    const std::string page = tree->GetItemText(item);
+    if (page == LoadText(147) || page == LoadText(143)) {
+        if (!SavePlayerProfile()) {
+            ShowWarning(this, LoadText(kTextSaveFailed));
+            return;
+        }
+        WriteLog("main", "[USER]:" + Quoted(m_playerName) + " saved [USER PROFILE]:" + Quoted(m_playerDir));
+    } else if (page == LoadText(149) || page == LoadText(144) || page == LoadText(145) ||
+               page == LoadText(146)) {
+        if (!SaveGameProfile()) {
+            ShowWarning(this, LoadText(kTextSaveFailed));
+            return;
+        }
+        WriteLog("main", "[USER]:" + Quoted(m_playerName) + " saved [GAME PROFILE]:" + Quoted(m_gameFile));
+    }
+}
+
+void CConfigDlg::OpenEditor(const std::string& title) {
+    ShowWindow(SW_HIDE);
+    MoveWindow(0, 0, 580, 390);
+    CenterWindow();
+    ShowWindow(SW_SHOWNORMAL);
+    SetWindowText(title);
+}
+
+void CConfigDlg::ShowWelcome() {
+    SetItemText(IDC_HINT, LoadText(166));
+    ShowItem(IDC_HINT, SW_SHOW);
+}
+
+void CConfigDlg::LoginStep() {
+    if (m_comboPlayers.GetCurSel() < 0) m_comboPlayers.SetCurSel(0);
+    if (m_comboPlayers.GetWindowText() == LoadText(164)) {
+        // The player is made before the form turns into the editor, so a failure leaves
+        // the form as it was.
+        if (!CreatePlayerProfile()) {
+            ShowWarning(this, LoadText(kTextCreateFailed));
+            return;
+        }
+        OpenEditor("KestrovinConfig : creating new profile");
+        BuildTabTree(m_baseDir + m_playerDir + "\\user.lcfg");
+        ShowWelcome();
+        WriteLog("newuser", "[USER PROFILE]:" + m_playerDir);
+        return;
+    }
+
+    const int index = m_comboPlayers.GetCurSel();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_gameFiles.size()) {
+        ShowWarning(this, LoadText(kTextChoosePlayer));
+        return;
+    }
+    const std::string dir = platform::SplitAt(m_gameFiles[index], "=", platform::SplitPart::Before);
+    const std::string path = m_baseDir + dir + "\\user.lcfg";
+    if (!FileExists(path)) {
+        ShowWarning(this, LoadText(132));
+        return;
+    }
+    m_playerPassword = ReadIniValue(path, "GLOBAL", "PASSWORD");
+    m_playerName = ReadIniValue(path, "GLOBAL", "NAME");
+    // Every player, the template "default" too, needs the password: whoever opens the
+    // template edits what each new player inherits.
+    if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain, m_alphabetStored)) {
+        WriteLog("access", "[USER]:" + Quoted(m_playerName) + " enter wrong password.");
+        ShowWarning(this, LoadText(163));
+        return;
+    }
+    OpenEditor("KestrovinConfig : edit profile");
+    BuildTabTree(path);
+    ShowWelcome();
+}

@@ -1,0 +1,136 @@
+#include "res/Dialogs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using platform::ui::ControlKind;
+using platform::ui::ControlTemplate;
+using platform::ui::DialogTemplate;
+namespace st = platform::ui::style;
+
+// Styles every control of a kind has.
+constexpr unsigned kEdit = st::kBorder | st::kTabStop | st::kEditAutoHScroll;
+constexpr unsigned kStatic = st::kGroup;
+constexpr unsigned kButton = st::kTabStop;
+constexpr unsigned kList = st::kTabStop | st::kListNotify | st::kListNoIntegralHeight | st::kListStaticEdge;
+
+DialogTemplate MakeTemplate() {
+    using K = ControlKind;
+    DialogTemplate t{IDD_KESTROVINCONFIG_DIALOG, "KestrovinConfig", 0, 0, 374, 254, {}};
+    // Template order is creation order and so the tab order.
+    t.controls = {
+        {1000, K::Edit, kEdit, "", 4, 146, 168, 13},
+        {1001, K::Edit, kEdit | st::kEditReadOnly, "", 11, 2, 113, 13},
+        {1023, K::ListBox, kList | st::kVScroll | st::kHScroll | st::kListScrollAlways, "", 206, 200, 51, 36},
+        {1026, K::Edit, kEdit, "", 187, 39, 32, 14},
+        {1019, K::ListBox, kList | st::kVScroll | st::kHScroll, "", 269, 208, 52, 21},
+        {1024, K::ListBox, kList | st::kVScroll, "", 264, 186, 51, 18},
+        {1032, K::TreeView, st::kTabStop | st::kBorder | st::kTreeHasLines | st::kTreeHasButtons, "", 242, 4, 55, 36},
+        {1030, K::Button, kButton, "Add", 327, 90, 38, 15},
+        {1031, K::Button, kButton, "Remove", 327, 110, 37, 15},
+        {1033, K::Button, kButton, "Add", 317, 26, 38, 15},
+        {1035, K::Button, kButton, "Set", 319, 44, 38, 15},
+        {1034, K::Button, kButton, "Remove", 321, 60, 37, 15},
+        {1006, K::Button, kButton | st::kButtonDefault | st::kButtonEtched, "Save", 289, 236, 40, 16},
+        {1, K::Button, kButton | st::kButtonEtched, "Exit", 334, 236, 35, 16},
+        {1014, K::Static, kStatic, "Name:", 5, 28, 57, 10},
+        {1015, K::Static, kStatic, "Directory:", 37, 116, 57, 12},
+        {1004, K::Static, kStatic | st::kStaticEtched, "user directory", 13, 67, 168, 12},
+        {1016, K::Static, kStatic, "Skin:", 40, 28, 57, 10},
+        {1017, K::Static, kStatic, "Created:", 75, 25, 57, 12},
+        {1002, K::Static, kStatic | st::kStaticEtched, "01-01-2003 01:01 User: Comp:", 11, 71, 168, 12},
+        {1018, K::Static, kStatic, "Last logon:", 3, 50, 57, 12},
+        {1003, K::Static, kStatic | st::kStaticEtched, "01-01-2003 01:01 User: Comp:", 10, 65, 168, 12},
+        {1010, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 83, 244, 32, 8},
+        {1012, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 47, 244, 32, 8},
+        {1013, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 1, 244, 43, 8},
+        {1020, K::Static, kStatic, "User`s games:", 26, 134, 55, 10},
+        {1027, K::Static, kStatic, "Web site:", 123, 45, 51, 8},
+        {1028, K::Static, kStatic, "Files will be copy:", 3, 39, 87, 9},
+        {1029, K::Static, kStatic, "File will be run:", 113, 30, 103, 10},
+        {1011, K::Static, kStatic | st::kVisible, "System message", 1, 221, 62, 15},
+        {1005, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 207, 7, 33, 25},
+        {1021, K::Button, kButton | st::kButtonVCenter, ":::", 7, 108, 16, 13},
+        {1025, K::Edit, st::kBorder | st::kTabStop | st::kEditMultiLine | st::kVScroll | st::kEditAutoVScroll, "",
+         24, 15, 168, 13},
+        {1036, K::Static, kStatic, "Game info:", 59, 47, 57, 12},
+        {1037, K::ListBox, kList | st::kVScroll, "", 161, 203, 35, 33},
+        {1038, K::Edit, kEdit | st::kEditReadOnly, "", 15, 164, 113, 13},
+        {1040, K::Static, kStatic | st::kStaticCenter, "Static", 160, 106, 118, 11},
+        {1007, K::Edit, kEdit, "", 115, 82, 168, 13},
+        {1008, K::Edit, kEdit | st::kEditReadOnly, "", 121, 116, 168, 13},
+        {1042, K::ComboBox, st::kTabStop | st::kComboDropDown | st::kVScroll | st::kVisible, "", 212, 135, 140, 56},
+        {1043, K::Edit, kEdit | st::kEditPassword | st::kVisible, "", 215, 160, 136, 12},
+        {1044, K::Static, kStatic | st::kStaticEtched | st::kVisible, "Static", 167, 177, 90, 15},
+        {1045, K::Button, kButton, "GAME", 339, 181, 30, 12},
+    };
+    return t;
+}
+
+// Signed distance from a point to a segment, for drawing strokes with soft edges.
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// The icon in unit coordinates: a rounded square in deep blue with a white kestrel-wing
+// "K" and an amber eye. Returns 0xAARRGGBB.
+std::uint32_t IconColour(double x, double y) {
+    const double r = 0.18;
+    const double cx = std::clamp(x, r, 1 - r), cy = std::clamp(y, r, 1 - r);
+    if (std::hypot(x - cx, y - cy) > r) return 0x00000000;
+    const double stroke = 0.075;
+    const double k = std::min({SegmentDistance(x, y, 0.32, 0.22, 0.32, 0.78),
+                               SegmentDistance(x, y, 0.36, 0.52, 0.72, 0.22),
+                               SegmentDistance(x, y, 0.45, 0.45, 0.74, 0.78)});
+    if (std::hypot(x - 0.70, y - 0.56) < 0.06) return 0xFFF2A93B;
+    if (k < stroke) return 0xFFFFFFFF;
+    const int shade = static_cast<int>(0x30 + 0x40 * (1 - y));
+    return 0xFF000000u | (0x1E << 16) | (shade << 8) | 0x8C;
+}
+
+}  // namespace
+
+const platform::ui::DialogTemplate& ConfigDialogTemplate() {
+    static const DialogTemplate t = MakeTemplate();
+    return t;
+}
+
+platform::ui::IconImage ProgramIconImage(int size) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+    constexpr int kSamples = 4;  // per axis: edges come out smooth at every size
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double a = 0, red = 0, green = 0, blue = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const std::uint32_t c = IconColour((x + (sx + 0.5) / kSamples) / size,
+                                                       (y + (sy + 0.5) / kSamples) / size);
+                    const double ca = (c >> 24) / 255.0;
+                    a += ca;
+                    red += ca * ((c >> 16) & 0xFF);
+                    green += ca * ((c >> 8) & 0xFF);
+                    blue += ca * (c & 0xFF);
+                }
+            }
+            const double n = kSamples * kSamples;
+            std::uint32_t out = 0;
+            if (a > 0) {
+                out = (static_cast<std::uint32_t>(a / n * 255 + 0.5) << 24) |
+                      (static_cast<std::uint32_t>(red / a + 0.5) << 16) |
+                      (static_cast<std::uint32_t>(green / a + 0.5) << 8) | static_cast<std::uint32_t>(blue / a + 0.5);
+            }
+            pixels[static_cast<std::size_t>(y) * size + x] = out;
+        }
+    }
+    return {size, size, std::move(pixels)};
+}
+
+platform::ui::CIcon ProgramIcon() {
+    std::vector<platform::ui::IconImage> images;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) images.push_back(ProgramIconImage(size));
+    return platform::ui::CIcon(std::move(images));
+}

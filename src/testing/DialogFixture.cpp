@@ -1,0 +1,123 @@
+#include "testing/DialogFixture.h"
+
+#include <unistd.h>
+
+#include "platform/Clock.h"
+#include "platform/SysInfo.h"
+#include "platform/gfx/BitmapEncode.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/UiTesting.h"
+#include "platform/ui/Wnd.h"
+#include "player/PasswordScrambler.h"
+#include "storage/EventLog.h"
+
+#include <QListWidget>
+
+namespace testing_support {
+
+using platform::ui::CListBox;
+using platform::ui::CTreeCtrl;
+
+void EnsureApplication() { platform::ui::testing::EnsureApplication(); }
+
+void DialogTest::SetUp() {
+    EnsureApplication();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    m_oldDir = cwd;
+    ASSERT_EQ(chdir(m_tree.Root().c_str()), 0);
+    m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() + "\r\n");
+    m_tree.MakeDir("base/global/logs");
+    WritePlayer("default", Cp("Шаблон"), "admin", "SKIN_DEFAULT=\\skins\\winter\r\nLOG=7x\r\nACCESS=1\r\n");
+    m_tree.Write("base/users/default/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=D:\\Games\\Race\r\n");
+
+    m_now = LocalTime(2006, 5, 2, 14, 30, 15);
+    platform::SetClockForTests([this] { return m_now; });
+    platform::SetSystemNamesForTests({[] { return std::optional<std::string>("CLUB07"); },
+                                      [] { return std::optional<std::string>("admin"); }});
+    platform::ui::SetMessageBoxHandler([this](const platform::ui::MessageBoxCall& call) {
+        m_boxes.push_back(call);
+        return platform::ui::IDOK_RESULT;
+    });
+    platform::ui::SetDocumentOpener([this](const std::string& path) {
+        m_opened.push_back(path);
+        return true;
+    });
+}
+
+void DialogTest::TearDown() {
+    m_dialog.reset();
+    platform::SetClockForTests({});
+    platform::SetSystemNamesForTests({});
+    platform::ui::SetMessageBoxHandler({});
+    platform::ui::SetDocumentOpener({});
+    ASSERT_EQ(chdir(m_oldDir.c_str()), 0);
+}
+
+void DialogTest::WritePlayer(const std::string& dir, const std::string& name, const std::string& password,
+                             const std::string& extraLines) {
+    const std::string stored = ScramblePassword(PasswordKeyText(password, "\\users\\" + dir));
+    m_tree.Write("base/users/" + dir + "/user.lcfg",
+                 "[GLOBAL]\r\nNAME=" + name + "\r\nPASSWORD=" + stored + "\r\n" + extraLines);
+}
+
+void DialogTest::WriteSkin(const std::string& dir, const std::string& name, int width, int height,
+                           std::uint32_t colour) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, colour);
+    m_tree.Write("base/skins/" + dir + "/title.bmp", platform::EncodeBmp24(platform::Bitmap(width, height, pixels)));
+    m_tree.Write("base/skins/" + dir + "/skin.ini", "[MAIN]\r\nNAME=" + name + "\r\n");
+}
+
+CConfigDlg& DialogTest::Start(std::vector<std::string> arguments) {
+    m_dialog = std::make_unique<CConfigDlg>(std::move(arguments));
+    m_dialog->Create();
+    return *m_dialog;
+}
+
+void DialogTest::Click(int id) { m_dialog->SendNotification(platform::ui::Notification::Clicked, id); }
+
+void DialogTest::Type(int id, const std::string& text) {
+    // Typing changes the text and tells the dialog, as a program change does.
+    m_dialog->GetDlgItem(id)->SetWindowText(text);
+}
+
+void DialogTest::SelectTreeItem(const std::string& text) {
+    auto* tree = m_dialog->GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
+    ASSERT_NE(tree, nullptr);
+    auto item = tree->FindItem(text);
+    ASSERT_NE(item, nullptr) << "no tree item " << text;
+    tree->SelectItem(item);
+}
+
+void DialogTest::DoubleClickLine(int listId, int line) {
+    auto* list = m_dialog->GetDlgItemAs<CListBox>(listId);
+    ASSERT_NE(list, nullptr);
+    list->SetCurSel(line);
+    m_dialog->SendNotification(platform::ui::Notification::DblClk, listId);
+}
+
+void DialogTest::ChooseCombo(int index) {
+    ASSERT_TRUE(m_dialog->m_comboPlayers.SetCurSel(index));
+    m_dialog->SendNotification(platform::ui::Notification::SelEndOk, IDC_PLAYERS);
+}
+
+bool DialogTest::Visible(int id) const { return m_dialog->IsItemVisible(id); }
+
+platform::ui::CRect DialogTest::Place(int id) const { return m_dialog->GetDlgItem(id)->GetWindowRect(); }
+
+std::string DialogTest::Text(int id) const { return m_dialog->ItemText(id); }
+
+std::string DialogTest::Title() const { return m_dialog->GetWindowText(); }
+
+std::vector<std::string> DialogTest::Lines(int listId) const {
+    std::vector<std::string> lines;
+    auto* list = m_dialog->GetDlgItemAs<CListBox>(listId);
+    for (int i = 0; list && i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
+    return lines;
+}
+
+std::string DialogTest::LogOf(const std::string& logName) const {
+    return m_tree.Read("base/global/logs/" + LogFileName(m_now, logName));
+}
+
+}  // namespace testing_support

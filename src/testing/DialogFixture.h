@@ -1,0 +1,69 @@
+#pragma once
+// The fixture of the dialog tests: a base directory tree in a temporary directory that
+// is the current directory, the four seams (message box, clock, system names, document
+// opener) and the dialog itself, created on the offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Services.h"
+#include "testing/TempTree.h"
+#include "ui/ConfigDlg.h"
+
+namespace testing_support {
+
+// Creates the offscreen QApplication of the test process once.
+void EnsureApplication();
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The program's base directory (its path text), and a host path below it.
+    std::string Base() const { return m_tree.Text("base"); }
+    std::string BaseHost(const std::string& rel = {}) const { return m_tree.Host("base/" + rel); }
+
+    // Writes a player profile with the password stored through the program's scrambler.
+    void WritePlayer(const std::string& dir, const std::string& name, const std::string& password,
+                     const std::string& extraLines = {});
+    // A skin directory with a generated picture (`width` x `height`, one colour).
+    void WriteSkin(const std::string& dir, const std::string& name, int width = 100, int height = 50,
+                   std::uint32_t colour = 0x3366CC);
+
+    // Creates the dialog with a command line and runs its initialisation.
+    CConfigDlg& Start(std::vector<std::string> arguments = {});
+    CConfigDlg& Dialog() { return *m_dialog; }
+
+    // Driving the dialog as a user would.
+    void Click(int id);
+    void Type(int id, const std::string& text);  // replaces the text as typing does
+    void SelectTreeItem(const std::string& text);
+    void DoubleClickLine(int listId, int line);
+    void ChooseCombo(int index);
+
+    // What the dialog shows.
+    bool Visible(int id) const;
+    platform::ui::CRect Place(int id) const;
+    std::string Text(int id) const;
+    std::string Title() const;
+    std::vector<std::string> Lines(int listId) const;
+
+    // The day's log of a name, as it stands on disk ("" when missing).
+    std::string LogOf(const std::string& logName) const;
+
+    TempTree m_tree;
+    std::time_t m_now = 0;
+    std::vector<platform::ui::MessageBoxCall> m_boxes;
+    std::vector<std::string> m_opened;
+
+private:
+    std::unique_ptr<CConfigDlg> m_dialog;
+    std::string m_oldDir;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,159 @@
+// Makes a demo base directory for trying the editor: three players and the template
+// player with known passwords, two skins with pictures, game profiles with run and copy
+// lists, files to copy and a game directory with programs.
+//
+//   kestrovin-demo <directory>
+//
+// writes <directory>/system/kestrovin.ini and <directory>/base/..., replacing an earlier
+// demo there, and prints the players and their passwords.
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/GameProfile.h"
+#include "platform/Clock.h"
+#include "platform/PathMap.h"
+#include "platform/Text.h"
+#include "platform/gfx/BitmapEncode.h"
+#include "player/PasswordScrambler.h"
+#include "player/PlayerProfile.h"
+#include "storage/EventLog.h"
+#include "storage/ProfileAccess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Cp(const char* utf8) { return platform::Utf8ToCp1251(utf8); }
+
+struct Demo {
+    fs::path root;
+    std::string baseText;  // the base directory as a path text, "\" form
+
+    std::string Text(const fs::path& p) const { return platform::HostToPathText(p.string()); }
+
+    void WriteFile(const fs::path& rel, const std::string& bytes) const {
+        const fs::path path = root / rel;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    void Ini(const fs::path& rel, const std::string& section, std::initializer_list<IniValue> values) const {
+        fs::create_directories((root / rel).parent_path());
+        if (!WriteIniValues(Text(root / rel), section, values)) {
+            std::fprintf(stderr, "kestrovin-demo: cannot write %s\n", (root / rel).c_str());
+            std::exit(1);
+        }
+    }
+
+    void Player(const std::string& dir, const std::string& name, const std::string& password,
+                const std::string& skin) const {
+        const std::string playerDir = "\\users\\" + dir;
+        const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
+        Ini("base/users/" + dir + "/user.lcfg", "GLOBAL",
+            {{"NAME", name},
+             {"PASSWORD", ScramblePassword(PasswordKeyText(password, playerDir))},
+             {"SKIN_DEFAULT", skin},
+             {"LASTLOGON", stamp},
+             {"CREATED", stamp},
+             {"LOG", "0"},
+             {"ACCESS", dir == "default" ? "1" : "0"}});
+    }
+
+    void Game(const std::string& dir, const std::string& file, const std::string& name, const std::string& info,
+              const std::string& skin, const std::string& game, std::vector<std::string> run,
+              std::vector<std::string> copy) const {
+        const fs::path rel = "base/users/" + dir + "/cfg/" + file;
+        fs::create_directories((root / rel).parent_path());
+        const GameProfileData data{name, info, skin, Text(root / "games" / game), "http://kestrovin.example/" + game,
+                                   std::move(run), std::move(copy)};
+        if (!WriteGameProfile(Text(root / rel), data)) {
+            std::fprintf(stderr, "kestrovin-demo: cannot write %s\n", (root / rel).c_str());
+            std::exit(1);
+        }
+    }
+
+    // A skin picture: a sky gradient over hills, with the skin's own colours.
+    void Skin(const std::string& dir, const std::string& name, std::uint32_t sky, std::uint32_t ground) const {
+        constexpr int w = 160, h = 120;
+        std::vector<std::uint32_t> pixels(w * h);
+        auto mix = [](std::uint32_t a, std::uint32_t b, double t) {
+            std::uint32_t out = 0;
+            for (int shift : {16, 8, 0}) {
+                const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+                out |= static_cast<std::uint32_t>(ca + (cb - ca) * t) << shift;
+            }
+            return out;
+        };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double hill = 80 + 14 * std::sin(x / 17.0) + 6 * std::sin(x / 5.3);
+                const double sun = std::hypot(x - 118.0, y - 30.0);
+                std::uint32_t c = mix(sky, 0xFFFFFF, y / 140.0);
+                if (sun < 14) c = 0xFFE070;
+                if (y > hill) c = mix(ground, 0x000000, (y - hill) / 90.0);
+                pixels[y * w + x] = c;
+            }
+        }
+        WriteFile("base/skins/" + dir + "/title.bmp", platform::EncodeBmp24(platform::Bitmap(w, h, pixels)));
+        Ini("base/skins/" + dir + "/skin.ini", "MAIN", {{"NAME", name}});
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrovin-demo <directory>\n");
+        return 2;
+    }
+    Demo demo{fs::absolute(argv[1]).lexically_normal(), {}};
+    if (demo.root.string().find('.') != std::string::npos) {
+        std::fprintf(stderr, "kestrovin-demo: the directory's path must hold no \".\": %s\n", demo.root.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    fs::remove_all(demo.root / "base", ec);
+    fs::create_directories(demo.root / "system");
+    fs::create_directories(demo.root / "base" / "global" / "logs");
+    demo.baseText = demo.Text(demo.root / "base");
+    demo.Ini("system/kestrovin.ini", "CLIENT", {{"SERVER", demo.baseText}});
+
+    demo.Skin("winter", Cp("Зима"), 0x4A78C8, 0xF0F4FF);
+    demo.Skin("summer", Cp("Лето"), 0x2E8BEF, 0x3C9A3C);
+
+    demo.WriteFile("games/Race/bin/race.exe", "MZ");
+    demo.WriteFile("games/Race/tools/setup.exe", "MZ");
+    demo.WriteFile("games/Race/readme.txt", "Race");
+    demo.WriteFile("games/Quest/quest.exe", "MZ");
+
+    struct P {
+        const char* dir;
+        const char* name;
+        const char* password;
+        const char* skin;
+    };
+    const P players[] = {{"default", "Шаблон", "admin", "\\skins\\winter"},
+                         {"anna", "Анна", "anna123", "\\skins\\summer"},
+                         {"boris", "Борис", "boris", "\\skins\\winter"},
+                         {"viktor", "Виктор", "viktor!", ""}};
+    for (const P& p : players) {
+        demo.Player(p.dir, Cp(p.name), p.password, p.skin);
+        const std::string dir = p.dir;
+        demo.WriteFile("base/users/" + dir + "/race.cfg", "[Race]\r\nPlayer=" + dir + "\r\n");
+        demo.WriteFile("base/users/" + dir + "/saves/slot1.sav", "save");
+        demo.Game(dir, "race.ucfg", Cp("Гонки"), Cp("Гонки по ночному городу."), "\\skins\\winter", "Race",
+                  {"%GAMEDIR%\\bin\\race.exe"}, {"\\" + dir + "\\race.cfg=%GAMEDIR%\\race.cfg"});
+        demo.Game(dir, "quest.ucfg", Cp("Квест"), Cp("Приключения в старом замке."), "\\skins\\summer", "Quest",
+                  {"%GAMEDIR%\\quest.exe"}, {});
+    }
+
+    std::printf("Demo base directory: %s\n", (demo.root / "base").c_str());
+    std::printf("Players (directory, name, password):\n");
+    for (const P& p : players) std::printf("  %-8s %-8s %s\n", p.dir, p.name, p.password);
+    return 0;
+}

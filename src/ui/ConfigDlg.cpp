@@ -1,0 +1,89 @@
+#include "ui/ConfigDlg.h"
+
+#include "platform/ui/Services.h"
+#include "player/PasswordScrambler.h"
+#include "res/Dialogs.h"
+
+using platform::ui::CDialog;
+using platform::ui::CWnd;
+using platform::ui::MessageMap;
+using platform::ui::Notification;
+
+CConfigDlg::CConfigDlg(std::vector<std::string> arguments)
+    : CDialog(ConfigDialogTemplate()),
+      m_hIcon(ProgramIcon()),
+      m_alphabetStored(kAlphabetStored),
+      m_alphabetPlain(kAlphabetPlain),
+      m_arguments(std::move(arguments)) {}
+
+CConfigDlg::~CConfigDlg() = default;
+
+void CConfigDlg::DoDataExchange(platform::ui::CDataExchange* dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PREVIEW, m_preview);
+    DDX_Control(dx, IDC_CATALOG, m_listCatalog);
+    DDX_Control(dx, IDC_GAME_LIST, m_listGames);
+    DDX_Control(dx, IDC_COPY_LIST, m_listCopy);
+    DDX_Control(dx, IDC_RUN_LIST, m_listRun);
+    DDX_Control(dx, IDC_PLAYERS, m_comboPlayers);
+}
+
+namespace {
+
+template <class F>
+constexpr auto Handler(F f) {
+    return static_cast<void (CDialog::*)()>(f);
+}
+
+}  // namespace
+
+const MessageMap* CConfigDlg::GetMessageMap() const {
+    static const MessageMap map{
+        CDialog::GetMessageMap(),
+        {
+            {Notification::Clicked, IDC_BROWSE_SKINS, Handler(&CConfigDlg::OnClickedBrowseSkins)},
+            {Notification::DblClk, IDC_CATALOG, Handler(&CConfigDlg::OnCatalogDblClk)},
+            {Notification::DblClk, IDC_GAME_LIST, Handler(&CConfigDlg::OnDblclkGameList)},
+            {Notification::Clicked, IDC_SAVE, Handler(&CConfigDlg::OnClickedSave)},
+            {Notification::SelChanged, IDC_TAB_TREE, Handler(&CConfigDlg::OnSelchangedTabTree)},
+            {Notification::Change, IDC_PLAYER_NAME, Handler(&CConfigDlg::OnChangePlayerName)},
+            {Notification::Change, IDC_GAME_NAME, Handler(&CConfigDlg::OnChangeGameName)},
+            {Notification::Change, IDC_GAME_INFO, Handler(&CConfigDlg::OnChangeGameInfo)},
+            {Notification::Change, IDC_GAME_URL, Handler(&CConfigDlg::OnChangeGameUrl)},
+            {Notification::SelEndOk, IDC_PLAYERS, Handler(&CConfigDlg::OnSelendokPlayers)},
+            {Notification::Clicked, IDC_REMOVE_RUN, Handler(&CConfigDlg::OnClickedRemoveRun)},
+            {Notification::Clicked, IDC_REMOVE_COPY, Handler(&CConfigDlg::OnClickedRemoveCopy)},
+            {Notification::Clicked, IDC_ADD_RUN, Handler(&CConfigDlg::OnClickedAddRun)},
+            {Notification::Clicked, IDC_ADD_COPY, Handler(&CConfigDlg::OnClickedAddCopy)},
+            {Notification::Clicked, IDC_SET_COPY, Handler(&CConfigDlg::OnClickedSetCopyTarget)},
+            {Notification::DblClk, IDC_COPY_LIST, Handler(&CConfigDlg::OnDblclkCopyList)},
+            {Notification::Clicked, IDC_NEW_GAME, Handler(&CConfigDlg::OnClickedNewGame)},
+        }};
+    return &map;
+}
+
+std::string CConfigDlg::ItemText(int id) const {
+    const CWnd* item = GetDlgItem(id);
+    return item ? item->GetWindowText() : std::string();
+}
+
+void CConfigDlg::SetItemText(int id, const std::string& text) {
+    if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
+}
+
+void CConfigDlg::ShowItem(int id, int command) {
+    if (CWnd* item = GetDlgItem(id)) item->ShowWindow(command);
+}
+
+void CConfigDlg::MoveItem(int id, int x, int y, int width, int height) {
+    if (CWnd* item = GetDlgItem(id)) item->MoveWindow(x, y, width, height);
+}
+
+bool CConfigDlg::IsItemVisible(int id) const {
+    const CWnd* item = GetDlgItem(id);
+    return item && item->IsWindowVisible();
+}
+
+void ShowWarning(CWnd* owner, const std::string& text) {
+    platform::ui::MessageBox(owner, text, "KestrovinConfig", platform::ui::MB_ICONWARNING);
+}

@@ -1,0 +1,186 @@
+#pragma once
+// The program's one dialog: the login form and the editor with its tree of pages. Its
+// members are defined in the folder of the subsystem that owns them (app/, ui/, player/,
+// game/, catalog/); real logic lives in free functions beside them.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Icon.h"
+#include "ui/BitmapStatic.h"
+
+using platform::ui::CComboBox;
+using platform::ui::CListBox;
+using CStringArray = std::vector<std::string>;
+
+// Control ids of template 102.
+enum ControlId : int {
+    IDC_PLAYER_NAME = 1000,
+    IDC_PLAYER_SKIN = 1001,
+    IDC_CREATED = 1002,
+    IDC_LAST_LOGON = 1003,
+    IDC_PLAYER_DIR = 1004,
+    IDC_PREVIEW = 1005,
+    IDC_SAVE = 1006,
+    IDC_GAME_NAME = 1007,
+    IDC_GAME_DIR = 1008,
+    IDC_LINE_TOP = 1010,
+    IDC_STATUS = 1011,
+    IDC_LINE_BOTTOM = 1012,
+    IDC_LINE_SIDE = 1013,
+    IDC_LABEL_NAME = 1014,
+    IDC_LABEL_DIR = 1015,
+    IDC_LABEL_SKIN = 1016,
+    IDC_LABEL_CREATED = 1017,
+    IDC_LABEL_LOGON = 1018,
+    IDC_COPY_LIST = 1019,
+    IDC_LABEL_GAMES = 1020,
+    IDC_BROWSE_SKINS = 1021,
+    IDC_GAME_LIST = 1023,
+    IDC_RUN_LIST = 1024,
+    IDC_GAME_INFO = 1025,
+    IDC_GAME_URL = 1026,
+    IDC_LABEL_URL = 1027,
+    IDC_LABEL_COPY = 1028,
+    IDC_LABEL_RUN = 1029,
+    IDC_ADD_RUN = 1030,
+    IDC_REMOVE_RUN = 1031,
+    IDC_TAB_TREE = 1032,
+    IDC_ADD_COPY = 1033,
+    IDC_REMOVE_COPY = 1034,
+    IDC_SET_COPY = 1035,
+    IDC_LABEL_INFO = 1036,
+    IDC_CATALOG = 1037,
+    IDC_GAME_SKIN = 1038,
+    IDC_HINT = 1040,
+    IDC_PLAYERS = 1042,
+    IDC_PASSWORD = 1043,
+    IDC_LABEL_SECOND = 1044,
+    IDC_NEW_GAME = 1045,
+};
+inline constexpr int IDC_EXIT = platform::ui::IDOK;
+
+class CConfigDlg : public platform::ui::CDialog {
+public:
+    // `arguments`: the command line after the program name (CP1251).
+    explicit CConfigDlg(std::vector<std::string> arguments = {});
+    ~CConfigDlg() override;
+
+    // Start-up (app/).
+    bool OnInitDialog() override;
+    void ShowLoginForm();
+    void ContinueNewProfile();
+
+    // Storage (storage/ through these members).
+    bool ReadBaseDir();
+    std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key);
+    bool FileExists(const std::string& path);
+    bool WriteLog(std::string logName, std::string text);
+    std::string QuerySystemName(int which);
+
+    // Window (ui/).
+    std::string LoadText(int id);
+    void LayoutControls();
+    void ShowEditorControls(int command);
+    void PlayerToControls();
+    void GameToControls();
+    void SetStatusText(const std::string& text);
+    void BuildTabTree(std::string path);
+    void OnSelchangedTabTree();
+    void OnChangePlayerName();
+    void OnChangeGameName();
+    void OnChangeGameInfo();
+    void OnChangeGameUrl();
+    void OnSelendokPlayers();
+    bool OnHelpInfo() override;
+    void OnPaint() override;
+    const platform::ui::CIcon& OnQueryDragIcon() const { return m_hIcon; }
+
+    // Player profiles (player/).
+    void LoadPlayerProfile(std::string path);
+    bool SavePlayerProfile();
+    std::string ScramblePassword(std::string text);
+    std::string UnscramblePassword(std::string text);
+    bool CreatePlayerProfile();
+    void OnClickedSave();
+    void LoginStep();
+    void OpenEditor(const std::string& title);
+    void ShowWelcome();
+
+    // Game profiles (game/).
+    void LoadGameProfile();
+    void LoadRunList();
+    void LoadCopyList();
+    bool SaveGameProfile();
+    void FillGameList();
+    void OnDblclkGameList();
+    void FillRunList();
+    void FillCopyList();
+    void OnClickedRemoveRun();
+    void OnClickedRemoveCopy();
+    void OnClickedAddRun();
+    void OnClickedAddCopy();
+    void OnDblclkCopyList();
+    void OnClickedSetCopyTarget();
+    void OnClickedNewGame();
+    void ShowGameGeneralControls();
+
+    // Catalogs and skins (catalog/).
+    bool ScanCatalog(std::string dir, std::string pattern, std::string kind);
+    void OnClickedBrowseSkins();
+    void OnCatalogDblClk();
+
+    // The text of a control, and setting it (helpers for the handlers).
+    std::string ItemText(int id) const;
+    void SetItemText(int id, const std::string& text);
+    void ShowItem(int id, int command);
+    void MoveItem(int id, int x, int y, int width, int height);
+    bool IsItemVisible(int id) const;
+
+    const std::vector<std::string>& Arguments() const { return m_arguments; }
+
+    // Fields, as the program names them.
+    platform::ui::CIcon m_hIcon;
+    std::string m_playerName;
+    std::string m_playerPassword;
+    std::string m_playerDir;
+    std::string m_gameSkin;
+    std::string m_playerSkin;
+    std::string m_gameFile;
+    std::string m_baseDir;
+    std::string m_gameDir;
+    std::string m_gameInfo;
+    std::string m_gameName;
+    std::string m_lastLogon;
+    std::string m_created;
+    int m_logFlag = 0;
+    int m_access = 0;
+    CStringArray m_catalogPaths;
+    CStringArray m_gameFiles;
+    std::string m_gameUrl;
+    CStringArray m_runList;
+    CStringArray m_copyList;
+    CBitmapStatic m_preview;
+    CListBox m_listCatalog;
+    CListBox m_listGames;
+    CListBox m_listCopy;
+    CListBox m_listRun;
+    CComboBox m_comboPlayers;
+    int m_copyEditIndex = -1;
+    std::string m_alphabetStored;
+    std::string m_alphabetPlain;
+
+protected:
+    void DoDataExchange(platform::ui::CDataExchange* dx) override;
+    const platform::ui::MessageMap* GetMessageMap() const override;
+
+private:
+    std::vector<std::string> m_arguments;
+};
+
+// The text of the tab tree's root item.
+std::string TreeRootText();
+
+// The message box of the program's warnings: caption "KestrovinConfig", warning icon, OK.
+void ShowWarning(platform::ui::CWnd* owner, const std::string& text);
