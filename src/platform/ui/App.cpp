@@ -57,8 +57,10 @@ void ApplyDialogLook() {
         return;
     // A fixed style keeps the fixed pixel layout looking the same on every desktop.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    // The template font, MS Shell Dlg 8 pt, is 11 pixels high at 96 DPI.
-    QFont font(QStringLiteral("DejaVu Sans"));
+    // The template font, MS Shell Dlg 8 pt, is 11 pixels high at 96 DPI. Its letters are
+    // narrow: the condensed DejaVu face keeps texts inside the places made for it.
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     QApplication::setFont(font);
 }

@@ -234,7 +234,12 @@ void CDialog::CreateControls() {
                 auto* tree = new QTreeWidget(window);
                 tree->setColumnCount(1);
                 tree->setHeaderHidden(true);
-                tree->setRootIsDecorated(true);
+                // Without lines at the root (no template asks for them) the top level has
+                // no button, as on Windows; that leaves room for the texts.
+                tree->setRootIsDecorated(false);
+                // As a Windows tree: small indents, texts never cut short with an ellipsis.
+                tree->setIndentation(10);
+                tree->setTextElideMode(Qt::ElideNone);
                 tree->setItemsExpandable(true);
                 tree->setSortingEnabled(false);
                 tree->setSelectionMode(QAbstractItemView::SingleSelection);

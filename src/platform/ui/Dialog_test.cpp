@@ -122,7 +122,9 @@ TEST_F(DialogTest, WidgetsFollowTheControlStyles) {
     auto* tree = WidgetOf<QTreeWidget>(dialog, kTree);
     EXPECT_EQ(tree->columnCount(), 1);
     EXPECT_TRUE(tree->isHeaderHidden());
-    EXPECT_TRUE(tree->rootIsDecorated());
+    // No lines at the root: the top level has no button, as on Windows without that style.
+    EXPECT_FALSE(tree->rootIsDecorated());
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
     auto* list = WidgetOf<QListWidget>(dialog, kList);
     EXPECT_FALSE(list->isSortingEnabled());
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);

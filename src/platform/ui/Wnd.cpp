@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -56,8 +57,12 @@ bool CWnd::IsWindowVisible() const {
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
-    if (m_widget != nullptr)
-        m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    if (m_widget == nullptr)
+        return;
+    // A combo box's height includes its dropped list; the closed box is one field high.
+    if (auto* combo = qobject_cast<QComboBox*>(m_widget))
+        height = std::min(height, combo->sizeHint().height());
+    m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
 }
 
 CRect CWnd::GetWindowRect() const {
