@@ -1,0 +1,129 @@
+#include "player/PlayerProfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "player/PasswordScrambler.h"
+#include "storage/ProfileAccess.h"
+#include "testing/DialogFixture.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using testing_support::Cp;
+using testing_support::DialogTest;
+
+TEST(PlayerProfileRules, NumbersAreTheLeadingDigits) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"12", 12}, {"12abc", 12}, {"012", 12}, {"-1", 0}, {"x5", 0},
+                 {"", 0},    {" 5", 0},     {"7x", 7},   {"2147483647", INT_MAX}, {"99999999999", INT_MAX}};
+    for (const auto& c : cases) EXPECT_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(PlayerProfileRules, PlayerDirectoryComesFromThePathAfterBase) {
+    struct Case {
+        const char* path;
+        const char* dir;
+    } cases[] = {
+        {"D:\\launcher\\base\\users\\anna\\user.lcfg", "\\users\\anna"},
+        {"\\srv\\base\\users\\user_0502143015\\user.lcfg", "\\users\\user_0502143015"},
+        {"D:\\launcher\\base\\users\\anna\\other.lcfg", "\\users\\anna\\other.lcfg"},
+        // Without "\base" the length arithmetic keeps all but the first four characters.
+        {"D:\\games\\users\\anna\\user.lcfg", "ames\\users\\anna"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerDirFromPath(c.path), c.dir) << c.path;
+}
+
+TEST(PlayerProfileRules, StampHasDateTimeComputerAndUser) {
+    EXPECT_EQ(PlayerStamp(testing_support::LocalTime(2006, 5, 2, 14, 30, 15), "CLUB07", "admin"),
+              "02-05-2006 14:30:15 on Computer:CLUB07 User:admin");
+}
+
+class PlayerProfileTest : public DialogTest {
+protected:
+    std::string Stamp() const { return PlayerStamp(m_now, "CLUB07", "admin"); }
+};
+
+TEST_F(PlayerProfileTest, LoadingFillsTheFieldsAndDefaultsMissingStamps) {
+    WritePlayer("anna", Cp("Анна"), "pw", "SKIN_DEFAULT=\\skins\\winter\r\nLOG=7x\r\nACCESS=-3\r\nLASTLOGON=then\r\n");
+    Start({"user:anna"});
+    auto& d = Dialog();
+    EXPECT_EQ(d.m_playerName, Cp("Анна"));
+    EXPECT_EQ(d.m_playerSkin, "\\skins\\winter");
+    EXPECT_EQ(d.m_playerPassword, ScramblePassword(PasswordKeyText("pw", "\\users\\anna")));
+    EXPECT_EQ(d.m_logFlag, 7);
+    EXPECT_EQ(d.m_access, 0);
+    EXPECT_EQ(d.m_playerDir, "\\users\\anna");
+    EXPECT_EQ(d.m_lastLogon, "then");
+    EXPECT_EQ(d.m_created, Stamp());
+    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\anna");
+    EXPECT_EQ(Text(IDC_PLAYER_NAME), Cp("Анна"));
+    EXPECT_EQ(Text(IDC_CREATED), Stamp());
+}
+
+TEST_F(PlayerProfileTest, ALoadOfAMissingFileGivesEmptyFieldsAndTwoStampsOfTheMoment) {
+    Start({"template state"});
+    Dialog().LoadPlayerProfile(Base() + "\\users\\ghost\\user.lcfg");
+    EXPECT_EQ(Dialog().m_playerName, "");
+    EXPECT_EQ(Dialog().m_playerPassword, "");
+    EXPECT_EQ(Dialog().m_logFlag, 0);
+    EXPECT_EQ(Dialog().m_lastLogon, Stamp());
+    EXPECT_EQ(Dialog().m_created, Stamp());
+    EXPECT_EQ(Dialog().m_playerDir, "\\users\\ghost");
+}
+
+TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
+    const std::string stored = ScramblePassword(PasswordKeyText("old", "\\users\\anna"));
+    m_tree.Write("base/users/anna/user.lcfg",
+                 "; kept\r\n[GLOBAL]\r\nNAME=Anna\r\nPASSWORD=" + stored + "\r\nEXTRA=keep\r\nLOG=7x\r\nACCESS=-3\r\n"
+                 "\r\n[OTHER]\r\nX=1\r\n");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
+    Type(IDC_PLAYER_NAME, "Anne");
+    Type(IDC_PASSWORD, "Secret1!");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"),
+              "; kept\r\n[GLOBAL]\r\nNAME=Anne\r\nPASSWORD=" +
+                  ScramblePassword(PasswordKeyText("Secret1!", "\\users\\anna")) +
+                  "\r\nEXTRA=keep\r\nLOG=7\r\nACCESS=0\r\nSKIN_DEFAULT=\r\nLASTLOGON=" + Stamp() +
+                  "\r\nCREATED=" + Stamp() + "\r\n\r\n[OTHER]\r\nX=1\r\n");
+    EXPECT_EQ(LogOf("main"),
+              "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 [USER]:admin\n");
+}
+
+TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
+    WritePlayer("anna", "Anna", "x");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(143));
+    for (const std::string& typed : {std::string("two words"), Cp("пароль")}) {
+        Type(IDC_PASSWORD, typed);
+        Click(IDC_SAVE);
+        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"), "unformated password");
+    }
+    Type(IDC_PASSWORD, "");
+    Click(IDC_SAVE);
+    EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"), ScramblePassword("usersanna"));
+}
+
+TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
+    WritePlayer("anna", "Anna", "x");
+    const std::string before = m_tree.Read("base/users/anna/user.lcfg");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
+    Type(IDC_PLAYER_NAME, "Anne");
+    chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444);
+    Click(IDC_SAVE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
+    EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+    EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), before);
+    EXPECT_EQ(LogOf("main"), "");
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <filesystem>
+
+#include "player/PasswordScrambler.h"
+#include "player/PlayerProfile.h"
+#include "storage/EventLog.h"
+#include "storage/ProfileAccess.h"
+#include "testing/DialogFixture.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using platform::ui::CTreeCtrl;
+using testing_support::Cp;
+using testing_support::DialogTest;
+
+class LoginStepTest : public DialogTest {
+protected:
+    // Chooses the combo item showing `name` (CP1251) and types the password.
+    void Choose(const std::string& name, const std::string& password) {
+        auto& combo = Dialog().m_comboPlayers;
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            if (combo.GetLBText(i) == name) {
+                ASSERT_TRUE(combo.SetCurSel(i));
+                Type(IDC_PASSWORD, password);
+                return;
+            }
+        }
+        FAIL() << "no player " << name;
+    }
+    std::string LoginTitle() const { return "KestrovinConfig : " + LoadText(161); }
+    bool TreeHasSelection() {
+        auto* tree = Dialog().GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
+        return tree->GetSelectedItem() != nullptr;
+    }
+    void ExpectWarning(int textId) {
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, LoadText(textId));
+        EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+        m_boxes.clear();
+    }
+};
+
+TEST_F(LoginStepTest, TheRightPasswordOpensTheEditorCentredWithTheWelcomeText) {
+    WritePlayer("anna", Cp("Анна"), "pw");
+    const std::string file = m_tree.Read("base/users/anna/user.lcfg");
+    Start();
+    Choose(Cp("Анна"), "pw");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
+    const platform::ui::CRect window = Dialog().GetWindowRectOnScreen();
+    EXPECT_EQ(window.Width(), 580);
+    EXPECT_EQ(window.Height(), 390);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(window.left + window.Width() / 2.0, screen.center().x(), 1.0);
+    EXPECT_NEAR(window.top + window.Height() / 2.0, screen.center().y(), 1.0);
+    EXPECT_TRUE(Visible(IDC_TAB_TREE));
+    EXPECT_TRUE(Visible(IDC_HINT));
+    EXPECT_EQ(Text(IDC_HINT), LoadText(166));
+    EXPECT_FALSE(TreeHasSelection());
+    EXPECT_FALSE(Visible(IDC_SAVE));
+    EXPECT_EQ(Text(IDC_SAVE), "Save");
+    EXPECT_EQ(Dialog().m_playerDir, "\\users\\anna");
+    // A login writes nothing.
+    EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), file);
+    EXPECT_FALSE(std::filesystem::exists(BaseHost("global/logs/" + LogFileName(m_now, "access"))));
+}
+
+TEST_F(LoginStepTest, AWrongPasswordIsLoggedAndWarnedAndTheFormStays) {
+    WritePlayer("anna", Cp("Анна"), "pw");
+    Start();
+    Choose(Cp("Анна"), "PW");
+    const int chosen = Dialog().m_comboPlayers.GetCurSel();
+    Click(IDC_SAVE);
+    EXPECT_EQ(LogOf("access"),
+              "14:30:15 [USER]:\"" + Cp("Анна") + "\" enter wrong password. [COMP]:CLUB07 [USER]:admin\n");
+    ExpectWarning(163);
+    EXPECT_EQ(Title(), LoginTitle());
+    EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), chosen);
+    EXPECT_EQ(Text(IDC_PASSWORD), "PW");
+    EXPECT_FALSE(Visible(IDC_TAB_TREE));
+}
+
+TEST_F(LoginStepTest, TheTemplatePlayerNeedsItsPasswordToo) {
+    Start();
+    Choose(Cp("Шаблон"), "anything");
+    Click(IDC_SAVE);
+    ExpectWarning(163);
+    EXPECT_FALSE(Visible(IDC_TAB_TREE));
+    Type(IDC_PASSWORD, "admin");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Dialog().m_playerDir, "\\users\\default");
+    EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
+}
+
+TEST_F(LoginStepTest, StoredFormsNoPasswordScramblesToAdmitNobody) {
+    // "unformated password", and a stored form with one character that is no stored
+    // character: unscrambling would turn it into the first plain character, so a typed
+    // password with that character in its place would pass without the check.
+    const std::string key = "ab" + std::string(1, kAlphabetPlain[0]) + "userseve";
+    std::string foreign = ScramblePassword(key);
+    foreign[2] = '"';
+    ASSERT_EQ(UnscramblePassword(foreign), key);
+    for (const std::string& stored : {std::string(kUnformattedPassword), foreign}) {
+        m_tree.Write("base/users/eve/user.lcfg", "[GLOBAL]\r\nNAME=Eve\r\nPASSWORD=" + stored + "\r\n");
+        Start();
+        for (const std::string& typed : {std::string("ab") + kAlphabetPlain[0], std::string(""), std::string("unformated password")}) {
+            Choose("Eve", typed);
+            Click(IDC_SAVE);
+            ExpectWarning(163);
+        }
+        EXPECT_FALSE(Visible(IDC_TAB_TREE));
+    }
+}
+
+TEST_F(LoginStepTest, APlayerWhoseFileVanishedIsReported) {
+    WritePlayer("anna", "Anna", "pw");
+    Start();
+    std::filesystem::remove(BaseHost("users/anna/user.lcfg"));
+    Choose("Anna", "pw");
+    Click(IDC_SAVE);
+    ExpectWarning(132);
+    EXPECT_EQ(Title(), LoginTitle());
+}
+
+TEST_F(LoginStepTest, NoPlayerToOpenIsReportedWithoutACrash) {
+    Start({"template state"});  // an empty combo box
+    Click(IDC_SAVE);
+    ExpectWarning(kTextChoosePlayer);
+    EXPECT_EQ(Title(), "KestrovinConfig");
+    EXPECT_FALSE(Visible(IDC_TAB_TREE));
+}
+
+TEST_F(LoginStepTest, APasswordSavedEmptyIsAcceptedEmpty) {
+    WritePlayer("anna", "Anna", "pw");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
+    Type(IDC_PASSWORD, "");
+    Click(IDC_SAVE);
+    Start();
+    Choose("Anna", "");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
+}
+
+TEST_F(LoginStepTest, ANewPlayerFromTheFormCopiesTheTemplateAndIsLogged) {
+    const std::string templateFile = m_tree.Read("base/users/default/user.lcfg");
+    Start();
+    Choose(LoadText(164), "Pw1");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
+    EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143015");
+    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
+    EXPECT_EQ(Text(IDC_HINT), LoadText(166));
+    const std::string stamp = PlayerStamp(m_now, "CLUB07", "admin");
+    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"),
+              "[GLOBAL]\r\nNAME=user_0502143015\r\nPASSWORD=" +
+                  ScramblePassword(PasswordKeyText("Pw1", "\\users\\user_0502143015")) +
+                  "\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=7\r\nACCESS=1\r\nLASTLOGON=" + stamp + "\r\nCREATED=" +
+                  stamp + "\r\n");
+    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/cfg/race.ucfg"),
+              m_tree.Read("base/users/default/cfg/race.ucfg"));
+    EXPECT_EQ(m_tree.Read("base/users/default/user.lcfg"), templateFile);
+    EXPECT_EQ(LogOf("newuser"), "14:30:15 [USER PROFILE]:\\users\\user_0502143015 [COMP]:CLUB07 [USER]:admin\n");
+    // The game list of the new player holds the template's game profiles.
+    SelectTreeItem(LoadText(148));
+    EXPECT_EQ(Lines(IDC_GAME_LIST), (std::vector<std::string>{"Race"}));
+}
+
+TEST_F(LoginStepTest, ANewPlayerThatCannotBeMadeLeavesTheFormAndLogsNothing) {
+    m_tree.MakeDir("base/users/user_0502143015");  // made in this very second already
+    Start();
+    Choose(LoadText(164), "");
+    Click(IDC_SAVE);
+    ExpectWarning(kTextCreateFailed);
+    EXPECT_EQ(Title(), LoginTitle());
+    EXPECT_FALSE(Visible(IDC_TAB_TREE));
+    EXPECT_EQ(LogOf("newuser"), "");
+    EXPECT_FALSE(std::filesystem::exists(BaseHost("user.lcfg")));
+    EXPECT_FALSE(std::filesystem::exists(BaseHost("users/user_0502143015/user.lcfg")));
+}
+
+TEST_F(LoginStepTest, SaveDoesNothingOnPagesThatAreNeitherPlayerNorGamePages) {
+    WritePlayer("anna", "Anna", "pw");
+    const std::string file = m_tree.Read("base/users/anna/user.lcfg");
+    Start({"user:anna"});
+    for (const std::string& page : {TreeRootText(), LoadText(142), LoadText(148)}) {
+        SelectTreeItem(page);
+        EXPECT_FALSE(Visible(IDC_SAVE)) << page;
+        Click(IDC_SAVE);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), file);
+    EXPECT_EQ(LogOf("main"), "");
+}
+
+}  // namespace
