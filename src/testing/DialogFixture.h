@@ -53,6 +53,13 @@ protected:
     std::string Title() const;
     std::vector<std::string> Lines(int listId) const;
 
+    // The visible controls whose caption does not fit their place (wrapped where the
+    // control wraps), as "id: text" lines; empty when every text is whole.
+    std::vector<std::string> ClippedTexts() const;
+
+    // Saves the dialog as it looks now to $KESTROVIN_SCREENSHOTS/<name>.png (when set).
+    void Screenshot(const std::string& name) const;
+
     // The day's log of a name, as it stands on disk ("" when missing).
     std::string LogOf(const std::string& logName) const;
 
