@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include "res/Dialogs.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -51,6 +54,22 @@ TEST_F(ScreensTest, EveryEditorPageShowsWholeTexts) {
         Screenshot(page.name);
         EXPECT_TRUE(ClippedTexts().empty()) << testing::PrintToString(ClippedTexts());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, EveryControlHasANameForAssistiveTechnology) {
+    WritePlayer("anna", "Anna", "pw");
+    Start({"user:anna"});
+    for (const auto& c : ConfigDialogTemplate().controls) {
+        const QString name = Dialog().GetDlgItem(c.id)->Widget()->accessibleName();
+        EXPECT_FALSE(name.isEmpty() || name.startsWith(QStringLiteral("control "))) << c.id;
+    }
+    // A control named by the template keeps its name when its text changes.
+    Type(IDC_PLAYER_NAME, "Anne");
+    EXPECT_EQ(Dialog().GetDlgItem(IDC_PLAYER_NAME)->Widget()->accessibleName(), QString::fromUtf8("Имя игрока"));
 }
 
 }  // namespace

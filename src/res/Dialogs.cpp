@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "platform/Text.h"
 
 namespace {
 
@@ -66,6 +69,22 @@ DialogTemplate MakeTemplate() {
         {1044, K::Static, kStatic | st::kStaticEtched | st::kVisible, "Static", 167, 177, 90, 15},
         {1045, K::Button, kButton, "GAME", 339, 181, 30, 12},
     };
+    // Names for assistive technology, and for tools that find controls by name.
+    const std::pair<int, const char*> names[] = {
+        {1000, "Имя игрока"},          {1001, "Скин игрока"},          {1002, "Создан"},
+        {1003, "Последний доступ"},    {1004, "Директория игрока"},    {1005, "Картинка скина"},
+        {1007, "Название игры"},       {1008, "Директория игры"},      {1011, "Строка состояния"},
+        {1019, "Копируемые файлы"},    {1023, "Профайлы игр"},         {1024, "Запускаемые файлы"},
+        {1025, "Информация об игре"},  {1026, "Веб-сайт или путь копирования"},
+        {1032, "Дерево закладок"},     {1037, "Список для выбора"},    {1038, "Скин игры"},
+        {1040, "Подсказка"},           {1042, "Игрок"},                {1043, "Пароль"},
+        {1010, "Линия"},               {1012, "Линия"},                {1013, "Линия"},
+    };
+    for (auto& control : t.controls) {
+        for (const auto& [id, name] : names) {
+            if (control.id == id) control.accessibleName = platform::Utf8ToCp1251(name);
+        }
+    }
     return t;
 }
 

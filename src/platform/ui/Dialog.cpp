@@ -252,8 +252,14 @@ void CDialog::CreateControls() {
         }
 
         widget->setObjectName(QStringLiteral("ctl%1").arg(id));
-        widget->setAccessibleName(control.caption.empty() ? QStringLiteral("control %1").arg(id)
-                                                          : ToScreen(control.caption));
+        if (!control.accessibleName.empty()) {
+            // A name of its own stays whatever the caption becomes.
+            widget->setAccessibleName(ToScreen(control.accessibleName));
+            widget->setProperty("fixedAccessibleName", true);
+        } else {
+            widget->setAccessibleName(control.caption.empty() ? QStringLiteral("control %1").arg(id)
+                                                              : ToScreen(control.caption));
+        }
         int height = DluToPixelsY(control.cy);
         // A combo box's template height includes its dropped-down list; closed, it is one
         // field high.

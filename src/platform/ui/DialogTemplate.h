@@ -54,6 +54,8 @@ struct ControlTemplate {
     unsigned style;
     std::string caption;  // CP1251
     int x, y, cx, cy;     // dialog units
+    // What assistive technology reads for the control (CP1251); empty: its caption.
+    std::string accessibleName = {};
 };
 
 struct DialogTemplate {

@@ -16,6 +16,13 @@
 namespace platform::ui {
 namespace {
 
+// A control's accessible name follows its caption unless the template gave it one.
+void FollowCaption(QWidget* widget, const QString& caption, int id) {
+    if (widget->property("fixedAccessibleName").toBool())
+        return;
+    widget->setAccessibleName(caption.isEmpty() ? QStringLiteral("control %1").arg(id) : caption);
+}
+
 QString WithLf(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -100,12 +107,10 @@ void CWnd::SetWindowText(const std::string& text) {
             combo->setCurrentIndex(combo->findText(screen, Qt::MatchFixedString));
     } else if (auto* button = qobject_cast<QAbstractButton*>(m_widget)) {
         button->setText(screen);
-        m_widget->setAccessibleName(screen.isEmpty() ? QStringLiteral("control %1").arg(m_id)
-                                                     : screen);
+        FollowCaption(m_widget, screen, m_id);
     } else if (auto* label = dynamic_cast<StaticControl*>(m_widget)) {
         label->SetText(screen);
-        m_widget->setAccessibleName(screen.isEmpty() ? QStringLiteral("control %1").arg(m_id)
-                                                     : screen);
+        FollowCaption(m_widget, screen, m_id);
     } else {
         m_widget->setWindowTitle(screen);
     }
