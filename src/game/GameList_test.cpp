@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/GameProfile.h"
+#include "platform/ui/UiTesting.h"
+#include "testing/DialogFixture.h"
+#include "ui/Layout.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using platform::ui::CTreeCtrl;
+using testing_support::Cp;
+using testing_support::DialogTest;
+
+TEST(GameEntry, NameIsBeforeTheLastEqualsSignAndTheFileAfterIt) {
+    struct Case {
+        const char* entry;
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Race=race.ucfg", "Race", "race.ucfg"}, {"a=b=ab.ucfg", "a=b", "ab.ucfg"},
+        {"=race.ucfg", "", "race.ucfg"},         {"Race=", "Race", ""},
+        {"race.ucfg", "race.ucfg", "race.ucfg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(GameEntryName(c.entry), c.name);
+        EXPECT_EQ(GameEntryFile(c.entry), c.file);
+    }
+}
+
+class GameListTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        WritePlayer("anna", "Anna", "pw");
+    }
+
+    void WriteProfile(const std::string& file, const std::string& global) {
+        m_tree.Write("base/users/anna/cfg/" + file, "[GLOBAL]\r\n" + global);
+    }
+
+    // Opens the game list page afresh (a page switch rebuilds the list).
+    void OpenGameList() {
+        SelectTreeItem(LoadText(142));
+        SelectTreeItem(LoadText(148));
+    }
+
+    std::string SelectedTreeText() {
+        auto* tree = Dialog().GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
+        return tree->GetItemText(tree->GetSelectedItem());
+    }
+
+    void ExpectPlace(int id, int x, int y, int width, int height) {
+        SCOPED_TRACE(id);
+        const platform::ui::CRect r = Place(id);
+        EXPECT_EQ(r.left, x);
+        EXPECT_EQ(r.top, y);
+        EXPECT_EQ(r.Width(), width);
+        EXPECT_EQ(r.Height(), height);
+    }
+};
+
+TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOwnFile) {
+    const std::map<std::string, std::string> shown = {
+        {"race.ucfg", "Race"},
+        {"twin.ucfg", "Race"},
+        {"empty.ucfg", Cp("без имени")},
+        {"noname.ucfg", Cp("без имени")},
+        {"ab.ucfg", "a=b"},
+        {"ice.ucfg", Cp("Лёд")},
+    };
+    WriteProfile("race.ucfg", "NAME=Race\r\nURL=race\r\n");
+    WriteProfile("twin.ucfg", "NAME=Race\r\nURL=twin\r\n");
+    WriteProfile("empty.ucfg", "NAME=\r\nURL=empty\r\n");
+    WriteProfile("noname.ucfg", "URL=noname\r\n");
+    WriteProfile("ab.ucfg", "NAME=a=b\r\nURL=ab\r\n");
+    WriteProfile("ice.ucfg", "NAME=" + Cp("Лёд") + "\r\nURL=ice\r\n");
+    WriteProfile("notes.txt", "NAME=Notes\r\n");
+    WriteProfile("old/old.ucfg", "NAME=Old\r\n");
+    Start({"user:anna"});
+
+    OpenGameList();
+
+    std::vector<std::string> files;  // in the order the file system yields them
+    for (const auto& e : std::filesystem::directory_iterator(BaseHost("users/anna/cfg"))) {
+        if (shown.count(e.path().filename().string()))
+            files.push_back(e.path().filename());
+    }
+    ASSERT_EQ(files.size(), shown.size());
+    std::vector<std::string> expected;
+    for (const std::string& file : files)
+        expected.push_back(shown.at(file));
+    EXPECT_EQ(Lines(IDC_GAME_LIST), expected);
+
+    for (std::size_t line = 0; line < files.size(); ++line) {
+        SCOPED_TRACE(files[line]);
+        OpenGameList();
+        DoubleClickLine(IDC_GAME_LIST, static_cast<int>(line));
+        EXPECT_EQ(Dialog().m_gameFile, files[line]);
+        // The web site is unique to each file: it shows which file was read.
+        const std::string site = files[line].substr(0, files[line].find('.'));
+        EXPECT_EQ(Dialog().m_gameUrl, site);
+        EXPECT_EQ(Text(IDC_GAME_URL), site);
+    }
+}
+
+TEST_F(GameListTest, OpeningShowsTheGeneralSettingsWithTheNewGameButton) {
+    WriteProfile("race.ucfg",
+                 "NAME=Race\r\nINFO=" + Cp("Гонки") +
+                     "\r\nSKIN=\\skins\\winter\r\nGAMEDIR=D:\\Games\\Race\r\nURL=race.example\r\n");
+    Start({"user:anna"});
+    QDialog* window = Dialog().DialogWidget();
+    window->show();
+    QApplication::setActiveWindow(window);
+    OpenGameList();
+    const std::string title = Title();
+
+    DoubleClickLine(IDC_GAME_LIST, 0);
+
+    EXPECT_EQ(Dialog().m_gameFile, "race.ucfg");
+    EXPECT_EQ(Text(IDC_GAME_NAME), "Race");
+    EXPECT_EQ(Text(IDC_GAME_INFO), Cp("Гонки"));
+    EXPECT_EQ(Text(IDC_GAME_SKIN), "\\skins\\winter");
+    EXPECT_EQ(Text(IDC_GAME_DIR), "D:\\Games\\Race");
+    EXPECT_EQ(Text(IDC_GAME_URL), "race.example");
+    const std::set<int> shown = {IDC_LABEL_NAME, IDC_GAME_NAME,  IDC_LABEL_URL,
+                                 IDC_GAME_URL,   IDC_LABEL_INFO, IDC_GAME_INFO,
+                                 IDC_GAME_DIR,   IDC_LABEL_DIR,  IDC_NEW_GAME};
+    for (int id : EditorControls())
+        EXPECT_EQ(Visible(id), shown.count(id) == 1) << id;
+    EXPECT_FALSE(Visible(IDC_PLAYERS));
+    EXPECT_FALSE(Visible(IDC_PASSWORD));
+    ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
+    ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
+    EXPECT_EQ(Text(IDC_NEW_GAME), LoadText(176));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(134));
+    EXPECT_EQ(window->focusWidget(),
+              platform::ui::testing::WidgetOf<QWidget>(Dialog(), IDC_LABEL_URL));
+    // Neither the title nor the tree follows: the user is still on the game list page.
+    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(SelectedTreeText(), LoadText(148));
+}
+
+TEST_F(GameListTest, OpeningAgainReloadsTheFileWithTheWebSiteEditBackInPlace) {
+    WriteProfile("race.ucfg", "NAME=Race\r\nGAMEDIR=D:\\Games\\Race\r\nURL=race.example\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    Type(IDC_GAME_NAME, "Unsaved");
+    // The copy page moves the web-site edit and uses it for paths.
+    SelectTreeItem(LoadText(145));
+    ExpectPlace(IDC_GAME_URL, 230, 230, 260, 22);
+    Type(IDC_GAME_URL, "\\race.cfg");
+
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+
+    EXPECT_TRUE(Visible(IDC_GAME_URL));
+    ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
+    EXPECT_EQ(Text(IDC_GAME_URL), "race.example");
+    EXPECT_EQ(Dialog().m_gameUrl, "race.example");
+    EXPECT_EQ(Dialog().m_gameName, "Race");
+    EXPECT_EQ(Text(IDC_GAME_NAME), "Race");
+}
+
+TEST_F(GameListTest, ADoubleClickWithoutASelectedLineDoesNothing) {
+    WriteProfile("race.ucfg", "NAME=Race\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+
+    DoubleClickLine(IDC_GAME_LIST, -1);
+
+    EXPECT_EQ(Dialog().m_gameFile, "");
+    EXPECT_TRUE(Visible(IDC_GAME_LIST));
+    EXPECT_FALSE(Visible(IDC_NEW_GAME));
+    EXPECT_FALSE(Visible(IDC_GAME_NAME));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(138));
+}
+
+TEST_F(GameListTest, AProfileThatVanishedAfterListingOpensEmpty) {
+    WriteProfile(
+        "race.ucfg",
+        "NAME=Race\r\nURL=race.example\r\n[RUN]\r\nRUN0=a.exe\r\n[COPY]\r\nCOPY0=\\a=b\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    ASSERT_EQ(Dialog().m_runList.size(), 1u);
+    OpenGameList();
+    std::filesystem::remove(BaseHost("users/anna/cfg/race.ucfg"));
+
+    DoubleClickLine(IDC_GAME_LIST, 0);
+
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Dialog().m_gameFile, "race.ucfg");
+    EXPECT_EQ(Dialog().m_gameName, "");
+    EXPECT_EQ(Dialog().m_gameUrl, "");
+    EXPECT_TRUE(Dialog().m_runList.empty());
+    EXPECT_TRUE(Dialog().m_copyList.empty());
+    EXPECT_TRUE(Visible(IDC_NEW_GAME));
+}
+
+}  // namespace
