@@ -1,3 +1,5 @@
+#include "catalog/SkinSelection.h"
+
 #include "catalog/CatalogScanner.h"
 #include "game/GameProfile.h"
 #include "platform/Text.h"
@@ -7,16 +9,9 @@ using platform::ui::CTreeCtrl;
 using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 
-namespace {
-
-// A skin reference from a skin catalog entry: the entry from its first "\skin" on
-// ("Winter=D:\base\skins\winter" gives "\skins\winter").
 std::string SkinReference(const std::string& entry) {
-    const std::size_t pos = entry.find("\\skin");
-    return pos == std::string::npos ? entry : entry.substr(pos);
+    return "\\skins\\" + entry.substr(entry.rfind('\\') + 1);
 }
-
-}  // namespace
 
 bool CConfigDlg::ScanCatalog(std::string dir, std::string pattern, std::string kind) {
     return ::ScanCatalog(dir, pattern, kind, {m_catalogPaths, m_gameFiles, m_playerDir});

@@ -1,3 +1,5 @@
+#include "catalog/SkinSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +146,20 @@ TEST_F(SkinSelectionTest, ADoubleClickWithoutASelectedSkinDoesNothing) {
     EXPECT_EQ(Dialog().m_playerSkin, "\\skins\\summer");
     EXPECT_EQ(Text(IDC_PLAYER_SKIN), "\\skins\\summer");
     ExpectPreview("\\skins\\summer\\title.bmp", 60, 20);
+}
+
+TEST(SkinReferenceTest, IsTheSkinsDirectoryAndTheSkinsName) {
+    struct Case {
+        const char* entry;
+        const char* reference;
+    } cases[] = {
+        {"Winter=D:\\launcher\\base\\skins\\winter", "\\skins\\winter"},
+        {"Zima=\\srv\\base\\skins\\zima", "\\skins\\zima"},
+        // A "\skin" earlier in the path is no skin reference.
+        {"Winter=D:\\skinsoft\\base\\skins\\winter", "\\skins\\winter"},
+        {"a\\b=D:\\base\\skins\\x", "\\skins\\x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SkinReference(c.entry), c.reference) << c.entry;
 }
 
 }  // namespace

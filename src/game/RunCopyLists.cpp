@@ -41,7 +41,8 @@ void CConfigDlg::OnClickedRemoveCopy() {
 void CConfigDlg::OnClickedAddRun() {
     platform::ui::CWaitCursor wait;
     m_catalogPaths.clear();
-    ScanCatalog(m_gameDir, "\\*.*", "exe");
+    // No game directory is no place to look: "\*.*" alone would walk the whole disk.
+    if (!m_gameDir.empty()) ScanCatalog(m_gameDir, "\\*.*", "exe");
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths) m_listCatalog.AddString(Replaced(candidate, m_gameDir, ""));
     if (!m_catalogPaths.empty()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QApplication>
 
 #include <algorithm>
@@ -145,18 +147,26 @@ TEST_F(RunCopyListsTest, AddRunOffersTheGamesProgramsAndADoubleClickAppendsTheFu
 
 TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {
     m_tree.Write("games/Docs/readme.txt", "text");
-    for (const char* dir : {"games/Docs", "games/Missing"}) {
-        SCOPED_TRACE(dir);
-        WriteRace(1, 0, m_tree.Text(dir));
+    // No game directory at all is no place to look either: "\*.*" alone would walk the
+    // whole disk from its root.
+    const std::pair<std::string, std::string> dirs[] = {  // as written, as read
+        {m_tree.Text("games/Docs"), m_tree.Text("games/Docs")},
+        {m_tree.Text("games/Missing"), m_tree.Text("games/Missing")},
+        {" ", ""}};
+    for (const auto& [written, dir] : dirs) {
+        SCOPED_TRACE(written);
+        WriteRace(1, 0, written);
         OpenRace(146);
 
+        const auto start = std::chrono::steady_clock::now();
         Click(IDC_ADD_RUN);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(Visible(IDC_CATALOG));
         for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
             EXPECT_TRUE(Visible(id)) << id;
-        EXPECT_EQ(Lines(IDC_RUN_LIST), Strings{m_tree.Text(dir) + "\\bin\\race.exe"});
+        EXPECT_EQ(Lines(IDC_RUN_LIST), Strings{dir + "\\bin\\race.exe"});
         EXPECT_TRUE(Visible(IDC_HINT));
         EXPECT_EQ(Text(IDC_HINT), LoadText(171));
         ExpectPlace(IDC_HINT, 170, 170, 320, 110);
