@@ -1,0 +1,109 @@
+// A save that fails at any write, fsync or rename of the file system leaves each profile
+// wholly old or wholly new, and the user is told when it is not saved.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/File.h"
+#include "testing/DialogFixture.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using platform::FileOp;
+using testing_support::DialogTest;
+
+class FaultInjectionTest : public DialogTest {
+protected:
+    void TearDown() override {
+        platform::ResetFileOps();
+        DialogTest::TearDown();
+    }
+
+    int EntriesIn(const std::string& rel) {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_tree.Host(rel))) ++n;
+        return n;
+    }
+
+    // Runs `save` failing the n-th operation of each kind in turn, until a run meets no
+    // failure; checks the file after each run.
+    void FailEveryStep(const std::string& file, const std::function<void()>& open,
+                       const std::function<void()>& save) {
+        const std::string dir = std::filesystem::path(file).parent_path().string();
+        for (FileOp op : {FileOp::Write, FileOp::Fsync, FileOp::Rename}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE("operation " + std::to_string(static_cast<int>(op)) + " #" + std::to_string(n));
+                ASSERT_LT(n, 20) << "the save never ran without an injected failure";
+                m_tree.Write(file, m_old);
+                const int entries = EntriesIn(dir);
+                open();
+                m_boxes.clear();
+                platform::ResetFileOps();
+                platform::FailFileOp(op, n);
+                save();
+                const bool failed = platform::FileOpCount(op) >= n;
+                platform::ResetFileOps();
+                const std::string now = m_tree.Read(file);
+                EXPECT_TRUE(now == m_old || now == m_new) << "a torn file:\n" << now;
+                EXPECT_EQ(EntriesIn(dir), entries) << "a temporary file was left behind";
+                if (now != m_new) {
+                    ASSERT_EQ(m_boxes.size(), 1u) << "a failed save was not reported";
+                    EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
+                }
+                if (!failed) {
+                    EXPECT_TRUE(m_boxes.empty());
+                    EXPECT_EQ(now, m_new);
+                    break;
+                }
+            }
+        }
+    }
+
+    std::string m_old, m_new;
+};
+
+TEST_F(FaultInjectionTest, APlayerSaveIsWhollyOldOrWhollyNew) {
+    WritePlayer("anna", "Anna", "pw", "LASTLOGON=a\r\nCREATED=b\r\n");
+    m_old = m_tree.Read("base/users/anna/user.lcfg");
+    // The bytes of a save that succeeds, made once without failures.
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
+    Type(IDC_PLAYER_NAME, "Anne");
+    Type(IDC_PASSWORD, "pw");
+    Click(IDC_SAVE);
+    m_new = m_tree.Read("base/users/anna/user.lcfg");
+    ASSERT_NE(m_new, m_old);
+
+    FailEveryStep(
+        "base/users/anna/user.lcfg",
+        [&] {
+            Start({"user:anna"});
+            SelectTreeItem(LoadText(147));
+            Type(IDC_PLAYER_NAME, "Anne");
+            Type(IDC_PASSWORD, "pw");
+        },
+        [&] { Click(IDC_SAVE); });
+}
+
+TEST_F(FaultInjectionTest, AGameSaveIsWhollyOldOrWhollyNew) {
+    WritePlayer("anna", "Anna", "pw");
+    m_old = "[GLOBAL]\r\nNAME=Race\r\nURL=old\r\n[RUN]\r\nRUN0=x.exe\r\n";
+    m_tree.Write("base/users/anna/cfg/race.ucfg", m_old);
+    const auto open = [&] {
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(148));
+        DoubleClickLine(IDC_GAME_LIST, 0);
+        SelectTreeItem(LoadText(149));
+        Type(IDC_GAME_URL, "http://new");
+    };
+    open();
+    Click(IDC_SAVE);
+    m_new = m_tree.Read("base/users/anna/cfg/race.ucfg");
+    ASSERT_NE(m_new.find("URL=http://new"), std::string::npos);
+
+    FailEveryStep("base/users/anna/cfg/race.ucfg", open, [&] { Click(IDC_SAVE); });
+}
+
+}  // namespace
