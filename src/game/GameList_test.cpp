@@ -60,14 +60,6 @@ class GameListTest : public DialogTest {
         return tree->GetItemText(tree->GetSelectedItem());
     }
 
-    void ExpectPlace(int id, int x, int y, int width, int height) {
-        SCOPED_TRACE(id);
-        const platform::ui::CRect r = Place(id);
-        EXPECT_EQ(r.left, x);
-        EXPECT_EQ(r.top, y);
-        EXPECT_EQ(r.Width(), width);
-        EXPECT_EQ(r.Height(), height);
-    }
 };
 
 TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOwnFile) {

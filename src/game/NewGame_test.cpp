@@ -50,14 +50,6 @@ class NewGameTest : public DialogTest {
         ASSERT_TRUE(Visible(IDC_NEW_GAME));
     }
 
-    void ExpectPlace(int id, int x, int y, int width, int height) {
-        SCOPED_TRACE(id);
-        const platform::ui::CRect r = Place(id);
-        EXPECT_EQ(r.left, x);
-        EXPECT_EQ(r.top, y);
-        EXPECT_EQ(r.Width(), width);
-        EXPECT_EQ(r.Height(), height);
-    }
 
     static constexpr const char* kOldFile = "base/users/anna/cfg/race.ucfg";
     static constexpr const char* kNewFile = "base/users/anna/cfg/newgame_0502143015.ucfg";

@@ -70,14 +70,6 @@ class RunCopyListsTest : public DialogTest {
         return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
     }
 
-    void ExpectPlace(int id, int x, int y, int width, int height) {
-        SCOPED_TRACE(id);
-        const platform::ui::CRect r = Place(id);
-        EXPECT_EQ(r.left, x);
-        EXPECT_EQ(r.top, y);
-        EXPECT_EQ(r.Width(), width);
-        EXPECT_EQ(r.Height(), height);
-    }
 
     void ExpectLimitMessage() {
         ASSERT_EQ(m_boxes.size(), 1u);

@@ -114,6 +114,12 @@ bool DialogTest::Visible(int id) const { return m_dialog->IsItemVisible(id); }
 
 platform::ui::CRect DialogTest::Place(int id) const { return m_dialog->GetDlgItem(id)->GetWindowRect(); }
 
+void DialogTest::ExpectPlace(int id, int x, int y, int width, int height) const {
+    const platform::ui::CRect r = Place(id);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.Width(), r.Height()}), (std::vector<int>{x, y, width, height}))
+        << "place of control " << id;
+}
+
 std::string DialogTest::Text(int id) const { return m_dialog->ItemText(id); }
 
 std::string DialogTest::Title() const { return m_dialog->GetWindowText(); }

@@ -49,6 +49,7 @@ protected:
     // What the dialog shows.
     bool Visible(int id) const;
     platform::ui::CRect Place(int id) const;
+    void ExpectPlace(int id, int x, int y, int width, int height) const;
     std::string Text(int id) const;
     std::string Title() const;
     std::vector<std::string> Lines(int listId) const;

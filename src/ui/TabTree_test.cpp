@@ -38,10 +38,6 @@ protected:
         }
         return shown;
     }
-    void ExpectPlace(int id, int x, int y, int w, int h) {
-        const platform::ui::CRect r = Place(id);
-        EXPECT_EQ((std::vector<int>{r.left, r.top, r.Width(), r.Height()}), (std::vector<int>{x, y, w, h})) << id;
-    }
 };
 
 TEST_F(TabTreeTest, TheTreeHoldsTheNinePagesExpandedWithNoneSelected) {
