@@ -111,6 +111,9 @@ void CConfigDlg::OnSelchangedTabTree() {
         MoveItem(IDC_GAME_URL, 230, 230, 260, 22);
         ShowItem(IDC_GAME_URL, SW_SHOW);
         SetItemText(IDC_GAME_URL, "");
+        // The player page leaves this label narrow over the hint's row; the game directory
+        // in front of the path edit needs its own row to be read.
+        MoveItem(IDC_LABEL_SECOND, 170, 210, 320, 20);
         ShowItem(IDC_LABEL_SECOND, SW_SHOW);
         SetItemText(IDC_LABEL_SECOND, m_gameDir + " +");
         MoveItem(IDC_HINT, 170, 190, 320, 22);

@@ -122,8 +122,8 @@ TEST_F(TabTreeTest, PagesPlaceTheirMovedControls) {
     EXPECT_EQ(Dialog().m_gameUrl, "http://race");
     EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(145));
     EXPECT_EQ(Text(IDC_LABEL_SECOND), "D:\\Games\\Race +");
-    // The label keeps the place the player page gave it, over the hint.
-    ExpectPlace(IDC_LABEL_SECOND, 190, 190, 90, 22);
+    // The game directory label gets its own row, whatever place the player page gave it.
+    ExpectPlace(IDC_LABEL_SECOND, 170, 210, 320, 20);
     ExpectPlace(IDC_HINT, 170, 190, 320, 22);
     EXPECT_EQ(Dialog().m_copyEditIndex, -1);
     // Back on the general game page the web site is there again, unchanged.
