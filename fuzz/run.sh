@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a while; fails when one of
+# them finds an input that crashes or breaks its checks.
+#
+#   fuzz/run.sh [seconds=30] [fuzzer...]
+#
+# Fuzzers: ini path bmp (all by default). The build directory is $KESTROVIN_FUZZ_BUILD
+# or <repo>/build-fuzz; each fuzzer keeps its growing corpus in <build>/corpus/<name>,
+# seeded from fuzz/corpus/<name>, and a failing input in <build>/artifacts/<name>/.
+# Only the sources a target needs are compiled, so Qt stays out.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KESTROVIN_FUZZ_BUILD:-$repo/build-fuzz}
+seconds=${1:-30}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { sed -n '2,11p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+shift || true
+fuzzers=("$@")
+((${#fuzzers[@]})) || fuzzers=(ini path bmp)
+
+cxx=${CXX_FUZZ:-clang++}
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
+       -fno-sanitize-recover=undefined -I"$repo/src")
+
+sources_of() {
+    local p=$repo/src/platform
+    case $1 in
+        ini) echo "$repo/fuzz/ini_fuzz.cpp $p/IniFile.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
+        path) echo "$repo/fuzz/path_fuzz.cpp $p/PathMap.cpp $p/Text.cpp" ;;
+        bmp) echo "$repo/fuzz/bmp_fuzz.cpp $p/gfx/Bitmap.cpp" ;;
+        *) echo "run.sh: no fuzzer named $1" >&2; exit 2 ;;
+    esac
+}
+
+mkdir -p "$build"
+for name in "${fuzzers[@]}"; do
+    read -r -a sources <<<"$(sources_of "$name")"
+    binary=$build/${name}_fuzz
+    newest=$(ls -t "${sources[@]}" "$repo"/src/platform/*.h "$repo"/src/platform/gfx/*.h \
+        "$binary" 2>/dev/null | head -1) || true
+    if [[ ! -x $binary || $newest != "$binary" ]]; then
+        echo "building $binary"
+        "$cxx" "${flags[@]}" "${sources[@]}" -o "$binary"
+    fi
+done
+
+failed=0
+for name in "${fuzzers[@]}"; do
+    corpus=$build/corpus/$name
+    artifacts=$build/artifacts/$name/
+    mkdir -p "$corpus" "$artifacts"
+    if [[ -d $repo/fuzz/corpus/$name ]]; then
+        cp -n "$repo/fuzz/corpus/$name"/* "$corpus"/ 2>/dev/null || true
+    fi
+    dict=()
+    [[ -f $repo/fuzz/$name.dict ]] && dict=(-dict="$repo/fuzz/$name.dict")
+    log=$build/$name.log
+    echo "running $name for ${seconds}s (log $log)"
+    started=$build/$name.started
+    touch "$started"
+    status=0
+    "$build/${name}_fuzz" "$corpus" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 \
+        -print_final_stats=1 -artifact_prefix="$artifacts" >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    found=$(find "$artifacts" -type f -newer "$started" | wc -l)
+    took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+    inputs=$(find "$corpus" -type f | wc -l)
+    echo "  $name: ${runs:-?} runs in ${took:-?} s, corpus $inputs inputs, exit $status," \
+         "$found failing input(s)"
+    if ((status != 0 || found != 0)); then
+        failed=1
+        find "$artifacts" -type f -newer "$started" -printf '  failing input: %p\n'
+        grep -m3 -E 'ERROR|ini_fuzz:|path_fuzz:|runtime error' "$log" | sed 's/^/  /' || true
+    fi
+done
+exit "$failed"
