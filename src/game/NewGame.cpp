@@ -10,11 +10,6 @@ using platform::ui::SW_HIDE;
 void CConfigDlg::OnClickedNewGame() {
     const std::string file = platform::FormatTime(platform::Now(), "newgame_%m%d%H%M%S.ucfg");
     const std::string path = GameProfilePath(m_baseDir, m_playerDir, file);
-    // A profile made in the same second (of any year) is never overwritten.
-    if (platform::PathExists(path)) {
-        ShowWarning(this, LoadText(kTextGameExists));
-        return;
-    }
     GameProfileData data{platform::Utf8ToCp1251("новый игровой профайл на основе ") + m_gameName,
                          platform::Utf8ToCp1251("произведено создание нового профайла на основе ") + m_gameName +
                              platform::Utf8ToCp1251(" профайла. Измените этот текст."),
@@ -23,8 +18,9 @@ void CConfigDlg::OnClickedNewGame() {
                          m_gameUrl,
                          m_runList,
                          m_copyList};
+    // A profile made in the same second (of any year) is never overwritten; when the new
+    // file cannot be made, the open profile stays open with its edits.
     if (!WriteGameProfile(path, data, /*createOnly=*/true)) {
-        // The open profile stays open with its edits.
         ShowWarning(this, LoadText(platform::PathExists(path) ? kTextGameExists : kTextNewGameFailed));
         return;
     }
@@ -36,6 +32,6 @@ void CConfigDlg::OnClickedNewGame() {
     ShowEditorControls(SW_HIDE);
     if (auto* label = GetDlgItem(IDC_LABEL_URL)) label->SetFocus();
     ShowGameGeneralControls();
-    WriteLog("newprofile", "[USER]:\"" + m_playerName + "\" created new [GAME PROFILE]:\"" + m_gameName + "\" (" +
-                               m_gameFile + ")");
+    WriteLog("newprofile", "[USER]:" + Quoted(m_playerName) + " created new [GAME PROFILE]:" + Quoted(m_gameName) +
+                               " (" + m_gameFile + ")");
 }

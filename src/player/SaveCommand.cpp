@@ -8,12 +8,6 @@ using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 using platform::ui::SW_SHOWNORMAL;
 
-namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
-
 void CConfigDlg::OnClickedSave() {
     auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
     const auto item = tree ? tree->GetSelectedItem() : nullptr;

@@ -179,6 +179,9 @@ private:
     std::vector<std::string> m_arguments;
 };
 
+// A text between double quotation marks, as titles and log lines show names.
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 // The text of the tab tree's root item.
 std::string TreeRootText();
 

@@ -6,12 +6,6 @@ using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 using platform::ui::TreeInsert;
 
-namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-}  // namespace
-
 std::string TreeRootText() { return platform::Utf8ToCp1251("Дерево закладок"); }
 
 void CConfigDlg::BuildTabTree(std::string path) {
