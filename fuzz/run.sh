@@ -13,7 +13,11 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KESTROVIN_FUZZ_BUILD:-$repo/build-fuzz}
 seconds=${1:-30}
-[[ $seconds =~ ^[1-9][0-9]*$ ]] || { sed -n '2,11p' "${BASH_SOURCE[0]}" >&2; exit 2; }
+usage() {
+    sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || usage
 shift || true
 fuzzers=("$@")
 ((${#fuzzers[@]})) || fuzzers=(ini path bmp)
