@@ -20,16 +20,18 @@ using testing_support::DialogTest;
 
 const std::string kGarbage = [] {
     std::string s;
-    for (int i = 0; i < 4096; ++i) s += static_cast<char>((i * 131 + 7) % 256);
+    for (int i = 0; i < 4096; ++i)
+        s += static_cast<char>((i * 131 + 7) % 256);
     return s;
 }();
 const std::string kLongLine(1 << 20, 'x');
 
 class BadInputTest : public DialogTest {
-protected:
+  protected:
     std::vector<std::string> ComboItems() {
         std::vector<std::string> items;
-        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i) items.push_back(Dialog().m_comboPlayers.GetLBText(i));
+        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i)
+            items.push_back(Dialog().m_comboPlayers.GetLBText(i));
         return items;
     }
     // Runs `step`, which must be over within two seconds.
@@ -50,8 +52,10 @@ TEST_F(BadInputTest, TheConfigurationFile) {
         bool warned;
     } cases[] = {
         {"binary garbage", kGarbage, false, false},
-        {"a NUL in the value", std::string("[CLIENT]\r\nSERVER=\0", 18) + Base() + "\r\n", false, false},
-        {"a 1 MB line", "[CLIENT]\r\nSERVER=" + kLongLine + "\r\n", false, true},  // cut to 254: no template
+        {"a NUL in the value", std::string("[CLIENT]\r\nSERVER=\0", 18) + Base() + "\r\n", false,
+         false},
+        {"a 1 MB line", "[CLIENT]\r\nSERVER=" + kLongLine + "\r\n", false,
+         true},  // cut to 254: no template
         {"CR-only lines", "[CLIENT]\r" + good + "\r", true, false},
         {"LF-only lines", "[CLIENT]\n" + good + "\n", true, false},
         {"a byte-order mark", "\xEF\xBB\xBF[CLIENT]\r\n" + good + "\r\n", false, false},
@@ -66,7 +70,8 @@ TEST_F(BadInputTest, TheConfigurationFile) {
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Dialog().IsEnded(), !c.opens);
         EXPECT_EQ(m_boxes.size(), c.warned ? 1u : 0u);
-        if (c.opens) EXPECT_EQ(Title(), "KestrovinConfig : " + LoadText(161));
+        if (c.opens)
+            EXPECT_EQ(Title(), "KestrovinConfig : " + LoadText(161));
     }
 }
 
@@ -82,7 +87,8 @@ TEST_F(BadInputTest, PlayerProfiles) {
         {"CR-only lines", "[GLOBAL]\rNAME=Anna\rPASSWORD=x\r", "Anna"},
         {"LF-only lines", "[GLOBAL]\nNAME=Anna\n", "Anna"},
         {"a byte-order mark", "\xEF\xBB\xBF[GLOBAL]\r\nNAME=Anna\r\n", Cp("без имени")},
-        {"a name CP1251 cannot hold, in UTF-8", "[GLOBAL]\r\nNAME=Аня 中\r\n", "\xD0\x90\xD0\xBD\xD1\x8F \xE4\xB8\xAD"},
+        {"a name CP1251 cannot hold, in UTF-8", "[GLOBAL]\r\nNAME=Аня 中\r\n",
+         "\xD0\x90\xD0\xBD\xD1\x8F \xE4\xB8\xAD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +98,8 @@ TEST_F(BadInputTest, PlayerProfiles) {
         const auto items = ComboItems();
         EXPECT_NE(std::find(items.begin(), items.end(), c.listed), items.end());
         // Logging in with any password is refused, as no stored form matches.
-        const int index = static_cast<int>(std::find(items.begin(), items.end(), c.listed) - items.begin());
+        const int index =
+            static_cast<int>(std::find(items.begin(), items.end(), c.listed) - items.begin());
         ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(index));
         Type(IDC_PASSWORD, "guess");
         Quickly([&] { Click(IDC_SAVE); });
@@ -104,12 +111,14 @@ TEST_F(BadInputTest, PlayerProfiles) {
 TEST_F(BadInputTest, GameProfilesSkinsAndPictures) {
     WritePlayer("anna", "Anna", "pw", "SKIN_DEFAULT=\\skins\\bad\r\n");
     m_tree.Write("base/users/anna/cfg/garbage.ucfg", kGarbage);
-    m_tree.Write("base/users/anna/cfg/long.ucfg", "[GLOBAL]\nNAME=Long\n[RUN]\nRUN0=" + kLongLine + "\n");
+    m_tree.Write("base/users/anna/cfg/long.ucfg",
+                 "[GLOBAL]\nNAME=Long\n[RUN]\nRUN0=" + kLongLine + "\n");
     m_tree.Write("base/skins/bad/skin.ini", kGarbage);
     m_tree.Write("base/skins/bad/title.bmp", kGarbage);
     m_tree.Write("base/skins/cut/skin.ini", "[MAIN]\r\nNAME=Cut\r\n");
     const std::vector<std::uint32_t> pixels(64 * 64, 0x123456);
-    m_tree.Write("base/skins/cut/title.bmp", platform::EncodeBmp24(platform::Bitmap(64, 64, pixels)).substr(0, 500));
+    m_tree.Write("base/skins/cut/title.bmp",
+                 platform::EncodeBmp24(platform::Bitmap(64, 64, pixels)).substr(0, 500));
     Quickly([&] { Start({"user:anna"}); });
     EXPECT_EQ(Dialog().m_preview.Bitmap(), nullptr);  // a garbage picture is no picture
 
@@ -160,11 +169,13 @@ TEST_F(BadInputTest, DirectoryTrees) {
     auto items = ComboItems();
     std::sort(items.begin(), items.end());
     std::vector<std::string> expected{"Anna", "Far", Cp("Шаблон"), LoadText(164)};
-    if (root) expected.push_back("Locked");
+    if (root)
+        expected.push_back("Locked");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(items, expected);
     const auto all = ComboItems();
-    ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(static_cast<int>(std::find(all.begin(), all.end(), "Far") - all.begin())));
+    ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(
+        static_cast<int>(std::find(all.begin(), all.end(), "Far") - all.begin())));
     Click(IDC_SAVE);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, LoadText(163));
@@ -174,9 +185,11 @@ TEST_F(BadInputTest, DirectoryTrees) {
     std::vector<std::string> paths, games;
     const std::string playerDir = "\\users\\anna";
     Quickly([&] { ScanCatalog(Base() + "\\users", "\\*.*", "copy", {paths, games, playerDir}); });
-    EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
-                            [](const std::string& p) { return p.find("\\race.cfg=") != std::string::npos; }),
-              1) << "both links lead back onto the walk";
+    EXPECT_EQ(std::count_if(
+                  paths.begin(), paths.end(),
+                  [](const std::string& p) { return p.find("\\race.cfg=") != std::string::npos; }),
+              1)
+        << "both links lead back onto the walk";
     chmod(BaseHost("users/locked").c_str(), 0755);
 }
 

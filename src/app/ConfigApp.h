@@ -4,6 +4,6 @@
 #include "platform/ui/App.h"
 
 class CConfigApp : public platform::ui::CWinApp {
-public:
+  public:
     bool InitInstance() override;
 };

@@ -15,7 +15,7 @@ using platform::FileOp;
 using testing_support::DialogTest;
 
 class FaultInjectionTest : public DialogTest {
-protected:
+  protected:
     void TearDown() override {
         platform::ResetFileOps();
         DialogTest::TearDown();
@@ -23,7 +23,8 @@ protected:
 
     int EntriesIn(const std::string& rel) {
         int n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_tree.Host(rel))) ++n;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_tree.Host(rel)))
+            ++n;
         return n;
     }
 
@@ -34,7 +35,8 @@ protected:
         const std::string dir = std::filesystem::path(file).parent_path().string();
         for (FileOp op : {FileOp::Write, FileOp::Fsync, FileOp::Rename}) {
             for (int n = 1;; ++n) {
-                SCOPED_TRACE("operation " + std::to_string(static_cast<int>(op)) + " #" + std::to_string(n));
+                SCOPED_TRACE("operation " + std::to_string(static_cast<int>(op)) + " #" +
+                             std::to_string(n));
                 ASSERT_LT(n, 20) << "the save never ran without an injected failure";
                 m_tree.Write(file, m_old);
                 const int entries = EntriesIn(dir);

@@ -16,10 +16,11 @@ using testing_support::Cp;
 using testing_support::DialogTest;
 
 class LoginFormTest : public DialogTest {
-protected:
+  protected:
     std::vector<std::string> ComboItems() {
         std::vector<std::string> items;
-        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i) items.push_back(Dialog().m_comboPlayers.GetLBText(i));
+        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i)
+            items.push_back(Dialog().m_comboPlayers.GetLBText(i));
         return items;
     }
 };
@@ -33,8 +34,11 @@ TEST_F(LoginFormTest, ListsThePlayersInDirectoryOrderThenTheNewPlayerItem) {
     std::vector<std::string> expected;  // the order the file system yields the directories
     for (const auto& e : std::filesystem::directory_iterator(BaseHost("users"))) {
         const std::string dir = e.path().filename().string();
-        if (dir == "nobody") continue;
-        expected.push_back(dir == "default" ? Cp("Шаблон") : dir == "boris" ? Cp("Борис") : Cp("Анна"));
+        if (dir == "nobody")
+            continue;
+        expected.push_back(dir == "default" ? Cp("Шаблон")
+                           : dir == "boris" ? Cp("Борис")
+                                            : Cp("Анна"));
     }
     expected.push_back(LoadText(164));
     EXPECT_EQ(ComboItems(), expected);
@@ -43,7 +47,8 @@ TEST_F(LoginFormTest, ListsThePlayersInDirectoryOrderThenTheNewPlayerItem) {
     // Line n of the combo box is entry n of the catalog: equal names keep their own entries.
     ASSERT_EQ(Dialog().m_gameFiles.size(), expected.size() - 1);
     for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
-        EXPECT_EQ(Dialog().m_gameFiles[i].substr(Dialog().m_gameFiles[i].find('=') + 1), expected[i]);
+        EXPECT_EQ(Dialog().m_gameFiles[i].substr(Dialog().m_gameFiles[i].find('=') + 1),
+                  expected[i]);
     }
 }
 
@@ -60,12 +65,9 @@ TEST_F(LoginFormTest, PlacesCaptionsAndTitleAreThoseOfTheForm) {
         int x, y, width, height;
         std::string caption;  // "-": not checked
     } controls[] = {
-        {1014, 10, 23, 70, 22, LoadText(150)},
-        {1015, 10, 53, 70, 22, LoadText(160)},
-        {1043, 80, 50, 200, 22, ""},
-        {1006, 150, 80, 70, 22, LoadText(162)},
-        {1, 230, 80, 55, 22, "Exit"},
-        {1012, 0, 71, 1000, 1, ""},
+        {1014, 10, 23, 70, 22, LoadText(150)}, {1015, 10, 53, 70, 22, LoadText(160)},
+        {1043, 80, 50, 200, 22, ""},           {1006, 150, 80, 70, 22, LoadText(162)},
+        {1, 230, 80, 55, 22, "Exit"},          {1012, 0, 71, 1000, 1, ""},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.id);

@@ -30,10 +30,12 @@ TEST_F(ScreensTest, TheLoginFormAndTheTemplateStateShowWholeTexts) {
 TEST_F(ScreensTest, EveryEditorPageShowsWholeTexts) {
     WritePlayer("anna", Cp("Анна"), "pw", "SKIN_DEFAULT=\\skins\\winter\r\n");
     WriteSkin("winter", Cp("Зима"), 160, 120, 0x4A78C8);
-    m_tree.Write("base/users/anna/cfg/race.ucfg",
-                 Cp("[GLOBAL]\r\nNAME=Гонки\r\nINFO=Гонки по ночному городу.\r\nSKIN=\\skins\\winter\r\n"
-                    "GAMEDIR=D:\\Games\\Race\r\nURL=http://race\r\n[RUN]\r\nRUN0=%GAMEDIR%\\bin\\race.exe\r\n"
-                    "[COPY]\r\nCOPY0=\\anna\\race.cfg=%GAMEDIR%\\race.cfg\r\n"));
+    m_tree.Write(
+        "base/users/anna/cfg/race.ucfg",
+        Cp("[GLOBAL]\r\nNAME=Гонки\r\nINFO=Гонки по ночному городу.\r\nSKIN=\\skins\\winter\r\n"
+           "GAMEDIR=D:\\Games\\Race\r\nURL=http://"
+           "race\r\n[RUN]\r\nRUN0=%GAMEDIR%\\bin\\race.exe\r\n"
+           "[COPY]\r\nCOPY0=\\anna\\race.cfg=%GAMEDIR%\\race.cfg\r\n"));
     Start({"user:anna"});
     Dialog().ShowWelcome();
     Screenshot("page-welcome");
@@ -45,8 +47,9 @@ TEST_F(ScreensTest, EveryEditorPageShowsWholeTexts) {
     const struct {
         int item;
         const char* name;
-    } pages[] = {{142, "page-player-settings"}, {147, "page-player-general"}, {143, "page-player-skin"},
-                 {148, "page-game-list"},       {149, "page-game-general"},   {144, "page-game-skin"},
+    } pages[] = {{142, "page-player-settings"}, {147, "page-player-general"},
+                 {143, "page-player-skin"},     {148, "page-game-list"},
+                 {149, "page-game-general"},    {144, "page-game-skin"},
                  {145, "page-copy-files"},      {146, "page-run-files"}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
@@ -69,7 +72,8 @@ TEST_F(ScreensTest, EveryControlHasANameForAssistiveTechnology) {
     }
     // A control named by the template keeps its name when its text changes.
     Type(IDC_PLAYER_NAME, "Anne");
-    EXPECT_EQ(Dialog().GetDlgItem(IDC_PLAYER_NAME)->Widget()->accessibleName(), QString::fromUtf8("Имя игрока"));
+    EXPECT_EQ(Dialog().GetDlgItem(IDC_PLAYER_NAME)->Widget()->accessibleName(),
+              QString::fromUtf8("Имя игрока"));
 }
 
 }  // namespace

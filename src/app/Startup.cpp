@@ -17,7 +17,8 @@ bool CConfigDlg::OnInitDialog() {
                      "kestrovinconfig: no base directory: %s in the current directory has no "
                      "[CLIENT] SERVER value\n",
                      kConfigFile);
-        if (auto* app = platform::ui::CWinApp::Current()) app->SetExitStatus(1);
+        if (auto* app = platform::ui::CWinApp::Current())
+            app->SetExitStatus(1);
         OnOK();
         return true;
     }
@@ -38,7 +39,8 @@ bool CConfigDlg::OnInitDialog() {
             break;
         case StartMode::NamedProfile: {
             // A name that leaves the users directory names no player of it.
-            const std::string path = m_baseDir + "\\users\\" + request.playerDirName + "\\user.lcfg";
+            const std::string path =
+                m_baseDir + "\\users\\" + request.playerDirName + "\\user.lcfg";
             if (IsPlainDirectoryName(request.playerDirName) && FileExists(path)) {
                 SetWindowText("KestrovinConfig : edit profile");
                 BuildTabTree(path);

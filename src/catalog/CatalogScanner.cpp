@@ -15,36 +15,47 @@ using Identity = std::pair<dev_t, ino_t>;
 enum class Kind { Bmp, Exe, Copy, Ucfg, Lcfg, None };
 
 Kind ParseKind(const std::string& kind) {
-    if (kind == "bmp") return Kind::Bmp;
-    if (kind == "exe") return Kind::Exe;
-    if (kind == "copy") return Kind::Copy;
-    if (kind == "ucfg") return Kind::Ucfg;
-    if (kind == "lcfg") return Kind::Lcfg;
+    if (kind == "bmp")
+        return Kind::Bmp;
+    if (kind == "exe")
+        return Kind::Exe;
+    if (kind == "copy")
+        return Kind::Copy;
+    if (kind == "ucfg")
+        return Kind::Ucfg;
+    if (kind == "lcfg")
+        return Kind::Lcfg;
     return Kind::None;
 }
 
-std::string NameOr(std::string name) { return name.empty() ? DefaultName() : name; }
+std::string NameOr(std::string name) {
+    return name.empty() ? DefaultName() : name;
+}
 
 class Scanner {
-public:
+  public:
     Scanner(Kind kind, const CatalogTarget& target) : m_kind(kind), m_target(target) {}
 
     bool Scan(const std::string& dir, const std::string& pattern) {
         platform::FileFind find;
-        if (!find.FindFile(dir + pattern)) return false;
+        if (!find.FindFile(dir + pattern))
+            return false;
         m_walk.push_back(find.SearchIdentity());
         while (find.FindNextFile()) {
-            if (find.IsDots()) continue;
+            if (find.IsDots())
+                continue;
             const char* descent = Examine(find);
-            if (descent == nullptr || !find.IsDirectory()) continue;  // a file: nothing below
-            if (find.IsLink() && OnWalk(find.DirectoryIdentity())) continue;
+            if (descent == nullptr || !find.IsDirectory())
+                continue;  // a file: nothing below
+            if (find.IsLink() && OnWalk(find.DirectoryIdentity()))
+                continue;
             Scan(find.GetFilePath(), descent);
         }
         m_walk.pop_back();
         return true;
     }
 
-private:
+  private:
     // Appends the entry's catalog entry if it qualifies; returns the descent pattern, or
     // nullptr when nothing below the entry is examined.
     const char* Examine(const platform::FileFind& find) {
@@ -58,13 +69,15 @@ private:
                 }
                 return "\\*.lcfg";
             case Kind::Exe:
-                if (Extension(path) == "exe") m_target.catalogPaths.push_back(path);
+                if (Extension(path) == "exe")
+                    m_target.catalogPaths.push_back(path);
                 return "\\*.*";
             case Kind::Copy: {
                 const std::size_t dot = path.find('.');
                 if (dot != std::string::npos && dot != 0) {
                     const std::string_view ext = std::string_view(path).substr(dot + 1);
-                    if (ext == "lcfg" || ext == "ucfg") return nullptr;
+                    if (ext == "lcfg" || ext == "ucfg")
+                        return nullptr;
                     m_target.catalogPaths.push_back(path + "=%GAMEDIR%\\" + find.GetFileName());
                 }
                 return "\\*.*";
@@ -72,14 +85,14 @@ private:
             case Kind::Ucfg:
                 if (Extension(path) == "ucfg") {
                     const std::string marker = "\\base" + m_target.playerDir + "\\cfg\\";
-                    m_target.gameFiles.push_back(NameOr(ReadIniValue(path, "GLOBAL", "NAME")) + "=" +
-                                                 TextAfterMarker(path, marker));
+                    m_target.gameFiles.push_back(NameOr(ReadIniValue(path, "GLOBAL", "NAME")) +
+                                                 "=" + TextAfterMarker(path, marker));
                 }
                 return "\\*.lcfg";
             case Kind::Lcfg:
                 if (Extension(path) == "lcfg") {
-                    const std::string rel =
-                        SplitAt(TextAfterMarker(path, "\\base\\"), "\\user.lcfg", SplitPart::Before);
+                    const std::string rel = SplitAt(TextAfterMarker(path, "\\base\\"),
+                                                    "\\user.lcfg", SplitPart::Before);
                     m_target.gameFiles.push_back("\\" + rel + "=" +
                                                  NameOr(ReadIniValue(path, "GLOBAL", "NAME")));
                 }
@@ -95,9 +108,11 @@ private:
     }
 
     bool OnWalk(const std::optional<Identity>& id) const {
-        if (!id) return true;  // a broken link leads nowhere
+        if (!id)
+            return true;  // a broken link leads nowhere
         for (const Identity& w : m_walk) {
-            if (w == *id) return true;
+            if (w == *id)
+                return true;
         }
         return false;
     }
@@ -109,7 +124,9 @@ private:
 
 }  // namespace
 
-std::string DefaultName() { return platform::Utf8ToCp1251("без имени"); }
+std::string DefaultName() {
+    return platform::Utf8ToCp1251("без имени");
+}
 
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
                  const CatalogTarget& target) {

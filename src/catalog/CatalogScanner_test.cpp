@@ -19,14 +19,15 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 }
 
 class CatalogTest : public ::testing::Test {
-protected:
+  protected:
     // Scans and returns what was appended to the kind's array.
     std::vector<std::string> Scan(const std::string& dir, const std::string& kind,
                                   const std::string& playerDir = "\\users\\anna",
                                   bool* started = nullptr) {
         std::vector<std::string> paths, games;
         const bool ok = ScanCatalog(dir, "\\*.*", kind, {paths, games, playerDir});
-        if (started) *started = ok;
+        if (started)
+            *started = ok;
         EXPECT_TRUE(kind == "lcfg" || kind == "ucfg" ? paths.empty() : games.empty());
         return kind == "lcfg" || kind == "ucfg" ? games : paths;
     }
@@ -51,8 +52,9 @@ TEST_F(CatalogTest, PlayersAreFoundOneLevelDownWithTheirNames) {
 TEST_F(CatalogTest, AnEntryComesBeforeEverythingBelowIt) {
     m_tree.Write("base/users/saves.d/slot.sav", "");
     const std::string users = Base() + "\\users";
-    EXPECT_EQ(Scan(users, "copy"), (std::vector<std::string>{users + "\\saves.d=%GAMEDIR%\\saves.d",
-                                                             users + "\\saves.d\\slot.sav=%GAMEDIR%\\slot.sav"}));
+    EXPECT_EQ(Scan(users, "copy"),
+              (std::vector<std::string>{users + "\\saves.d=%GAMEDIR%\\saves.d",
+                                        users + "\\saves.d\\slot.sav=%GAMEDIR%\\slot.sav"}));
     // Below a directory whose own name has the extension, the whole path's extension is
     // longer: the player file there is not listed.
     m_tree.Write("base/users/old.lcfg/user.lcfg", "[GLOBAL]\r\nNAME=Old\r\n");
@@ -80,7 +82,8 @@ TEST_F(CatalogTest, SkinsNeedBothFilesAndGetTheirFullPath) {
     m_tree.Write("base/skins/nested/deeper/skin.ini", "[MAIN]\r\nNAME=Deeper\r\n");
     m_tree.Write("base/skins/file.bmp", "BM");
     EXPECT_EQ(Sorted(Scan(Base() + "\\skins", "bmp")),
-              Sorted({"Winter=" + Base() + "\\skins\\winter", Cp("без имени=") + Base() + "\\skins\\plain"}));
+              Sorted({"Winter=" + Base() + "\\skins\\winter",
+                      Cp("без имени=") + Base() + "\\skins\\plain"}));
 }
 
 TEST_F(CatalogTest, EmptyOrMissingDirectoriesGiveNothing) {
@@ -99,7 +102,8 @@ TEST_F(CatalogTest, ProgramFilesAreFoundByTheExtensionOfTheWholePath) {
     m_tree.Write("games/Race/tools/deep/patch.exe", "");
     m_tree.Write("games/Race/readme", "");
     const std::string game = m_tree.Text("games/Race");
-    EXPECT_EQ(Sorted(Scan(game, "exe")), Sorted({game + "\\bin\\race.exe", game + "\\tools\\deep\\patch.exe"}));
+    EXPECT_EQ(Sorted(Scan(game, "exe")),
+              Sorted({game + "\\bin\\race.exe", game + "\\tools\\deep\\patch.exe"}));
     m_tree.Write("games/Race.2/bin/race.exe", "");
     EXPECT_TRUE(Scan(m_tree.Text("games/Race.2"), "exe").empty());
 }
@@ -127,19 +131,22 @@ TEST_F(CatalogTest, AnUnknownKindSearchesButAppendsNothing) {
 
 TEST_F(CatalogTest, ALinkBackOntoTheWalkIsNotDescendedAgain) {
     m_tree.Write("base/users/anna/race.cfg", "");
-    ASSERT_EQ(symlink(m_tree.Host("base/users").c_str(), m_tree.Host("base/users/anna/up.d").c_str()), 0);
-    ASSERT_EQ(symlink(m_tree.Host("base/users/anna").c_str(), m_tree.Host("base/users/self.d").c_str()), 0);
+    ASSERT_EQ(
+        symlink(m_tree.Host("base/users").c_str(), m_tree.Host("base/users/anna/up.d").c_str()), 0);
+    ASSERT_EQ(
+        symlink(m_tree.Host("base/users/anna").c_str(), m_tree.Host("base/users/self.d").c_str()),
+        0);
     ASSERT_EQ(symlink("/nonexistent", m_tree.Host("base/users/anna/broken.d").c_str()), 0);
     const std::string users = Base() + "\\users";
     // self.d leads to anna, which is not on the walk there: its contents appear once more.
-    EXPECT_EQ(Sorted(Scan(users, "copy")),
-              Sorted({users + "\\anna\\race.cfg=%GAMEDIR%\\race.cfg",
-                      users + "\\anna\\up.d=%GAMEDIR%\\up.d",
-                      users + "\\anna\\broken.d=%GAMEDIR%\\broken.d",
-                      users + "\\self.d=%GAMEDIR%\\self.d",
-                      users + "\\self.d\\race.cfg=%GAMEDIR%\\race.cfg",
-                      users + "\\self.d\\up.d=%GAMEDIR%\\up.d",
-                      users + "\\self.d\\broken.d=%GAMEDIR%\\broken.d"}));
+    EXPECT_EQ(
+        Sorted(Scan(users, "copy")),
+        Sorted(
+            {users + "\\anna\\race.cfg=%GAMEDIR%\\race.cfg", users + "\\anna\\up.d=%GAMEDIR%\\up.d",
+             users + "\\anna\\broken.d=%GAMEDIR%\\broken.d", users + "\\self.d=%GAMEDIR%\\self.d",
+             users + "\\self.d\\race.cfg=%GAMEDIR%\\race.cfg",
+             users + "\\self.d\\up.d=%GAMEDIR%\\up.d",
+             users + "\\self.d\\broken.d=%GAMEDIR%\\broken.d"}));
 }
 
 TEST_F(CatalogTest, ScansAppendToWhatTheArrayHolds) {

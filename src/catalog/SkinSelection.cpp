@@ -31,12 +31,14 @@ void CConfigDlg::OnClickedBrowseSkins() {
 void CConfigDlg::OnCatalogDblClk() {
     // A double-click beside the lines chooses nothing.
     const int selection = m_listCatalog.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_catalogPaths.size()) return;
+    if (selection < 0 || static_cast<std::size_t>(selection) >= m_catalogPaths.size())
+        return;
     const std::string& entry = m_catalogPaths[selection];
     ShowItem(IDC_CATALOG, SW_HIDE);
 
     if (IsItemVisible(IDC_LABEL_RUN)) {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}) ShowItem(id, SW_SHOW);
+        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
+            ShowItem(id, SW_SHOW);
         if (m_runList.size() >= static_cast<std::size_t>(kMaxRunEntries)) {
             ShowWarning(this, LoadText(168));
             return;
@@ -47,7 +49,8 @@ void CConfigDlg::OnCatalogDblClk() {
     }
     if (IsItemVisible(IDC_LABEL_COPY)) {
         SetItemText(IDC_LABEL_COPY, LoadText(154));
-        for (int id : {IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY}) {
+        for (int id : {IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
+                       IDC_SET_COPY}) {
             ShowItem(id, SW_SHOW);
         }
         if (m_copyList.size() >= static_cast<std::size_t>(kMaxCopyEntries)) {
@@ -62,7 +65,8 @@ void CConfigDlg::OnCatalogDblClk() {
     ShowItem(IDC_PREVIEW, SW_SHOW);
     auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
     const auto item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     const std::string page = tree->GetItemText(item);
     if (page == LoadText(143)) {
         m_playerSkin = SkinReference(entry);

@@ -159,7 +159,8 @@ TEST(SkinReferenceTest, IsTheSkinsDirectoryAndTheSkinsName) {
         {"Winter=D:\\skinsoft\\base\\skins\\winter", "\\skins\\winter"},
         {"a\\b=D:\\base\\skins\\x", "\\skins\\x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SkinReference(c.entry), c.reference) << c.entry;
+    for (const auto& c : cases)
+        EXPECT_EQ(SkinReference(c.entry), c.reference) << c.entry;
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ class GameListTest : public DialogTest {
         auto* tree = Dialog().GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
         return tree->GetItemText(tree->GetSelectedItem());
     }
-
 };
 
 TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOwnFile) {

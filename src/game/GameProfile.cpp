@@ -9,11 +9,13 @@ std::string GameProfilePath(const std::string& baseDir, const std::string& playe
     return baseDir + playerDir + "\\cfg\\" + gameFile;
 }
 
-std::vector<std::string> ReadProfileList(const std::string& path, const std::string& section, int limit) {
+std::vector<std::string> ReadProfileList(const std::string& path, const std::string& section,
+                                         int limit) {
     std::vector<std::string> list;
     for (int i = 0; i < limit; ++i) {
         std::string value = ReadIniValue(path, section, section + std::to_string(i));
-        if (value.empty() || value == " ") break;
+        if (value.empty() || value == " ")
+            break;
         list.push_back(std::move(value));
     }
     return list;
@@ -21,7 +23,9 @@ std::vector<std::string> ReadProfileList(const std::string& path, const std::str
 
 GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     GameProfileWrites out;
-    const auto keep = [&](std::string s) -> std::string_view { return out.texts.emplace_back(std::move(s)); };
+    const auto keep = [&](std::string s) -> std::string_view {
+        return out.texts.emplace_back(std::move(s));
+    };
     const auto add = [&](const char* section, std::string_view key, std::string_view value) {
         out.writes.push_back({section, key, value});
     };
@@ -73,14 +77,17 @@ void CConfigDlg::LoadGameProfile() {
 }
 
 void CConfigDlg::LoadRunList() {
-    m_runList = ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "RUN", kMaxRunEntries);
+    m_runList =
+        ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "RUN", kMaxRunEntries);
 }
 
 void CConfigDlg::LoadCopyList() {
-    m_copyList = ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "COPY", kMaxCopyEntries);
+    m_copyList = ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "COPY",
+                                 kMaxCopyEntries);
 }
 
 bool CConfigDlg::SaveGameProfile() {
-    return WriteGameProfile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile),
-                            {m_gameName, m_gameInfo, m_gameSkin, m_gameDir, m_gameUrl, m_runList, m_copyList});
+    return WriteGameProfile(
+        GameProfilePath(m_baseDir, m_playerDir, m_gameFile),
+        {m_gameName, m_gameInfo, m_gameSkin, m_gameDir, m_gameUrl, m_runList, m_copyList});
 }

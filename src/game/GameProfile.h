@@ -37,7 +37,8 @@ struct GameProfileWrites {
 GameProfileWrites BuildGameProfileWrites(const GameProfileData& data);
 
 // Writes a profile in one replacement; `createOnly` refuses an existing file.
-bool WriteGameProfile(const std::string& path, const GameProfileData& data, bool createOnly = false);
+bool WriteGameProfile(const std::string& path, const GameProfileData& data,
+                      bool createOnly = false);
 
 // The catalog entry of a game profile split at its last "=": the name shown, and the file.
 std::string GameEntryName(const std::string& entry);

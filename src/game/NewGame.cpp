@@ -11,8 +11,8 @@ void CConfigDlg::OnClickedNewGame() {
     const std::string file = platform::FormatTime(platform::Now(), "newgame_%m%d%H%M%S.ucfg");
     const std::string path = GameProfilePath(m_baseDir, m_playerDir, file);
     GameProfileData data{platform::Utf8ToCp1251("новый игровой профайл на основе ") + m_gameName,
-                         platform::Utf8ToCp1251("произведено создание нового профайла на основе ") + m_gameName +
-                             platform::Utf8ToCp1251(" профайла. Измените этот текст."),
+                         platform::Utf8ToCp1251("произведено создание нового профайла на основе ") +
+                             m_gameName + platform::Utf8ToCp1251(" профайла. Измените этот текст."),
                          m_gameSkin,
                          m_gameDir,
                          m_gameUrl,
@@ -21,7 +21,8 @@ void CConfigDlg::OnClickedNewGame() {
     // A profile made in the same second (of any year) is never overwritten; when the new
     // file cannot be made, the open profile stays open with its edits.
     if (!WriteGameProfile(path, data, /*createOnly=*/true)) {
-        ShowWarning(this, LoadText(platform::PathExists(path) ? kTextGameExists : kTextNewGameFailed));
+        ShowWarning(this,
+                    LoadText(platform::PathExists(path) ? kTextGameExists : kTextNewGameFailed));
         return;
     }
     m_gameFile = file;
@@ -30,8 +31,9 @@ void CConfigDlg::OnClickedNewGame() {
     LoadGameProfile();
     GameToControls();
     ShowEditorControls(SW_HIDE);
-    if (auto* label = GetDlgItem(IDC_LABEL_URL)) label->SetFocus();
+    if (auto* label = GetDlgItem(IDC_LABEL_URL))
+        label->SetFocus();
     ShowGameGeneralControls();
-    WriteLog("newprofile", "[USER]:" + Quoted(m_playerName) + " created new [GAME PROFILE]:" + Quoted(m_gameName) +
-                               " (" + m_gameFile + ")");
+    WriteLog("newprofile", "[USER]:" + Quoted(m_playerName) + " created new [GAME PROFILE]:" +
+                               Quoted(m_gameName) + " (" + m_gameFile + ")");
 }

@@ -50,7 +50,6 @@ class NewGameTest : public DialogTest {
         ASSERT_TRUE(Visible(IDC_NEW_GAME));
     }
 
-
     static constexpr const char* kOldFile = "base/users/anna/cfg/race.ucfg";
     static constexpr const char* kNewFile = "base/users/anna/cfg/newgame_0502143015.ucfg";
     std::string m_gameDir;

@@ -11,29 +11,37 @@ namespace {
 
 void Fill(CListBox& list, const CStringArray& entries, const std::string& gameDir) {
     list.ResetContent();
-    for (const std::string& entry : entries) list.AddString(Replaced(entry, kGameDirPlaceholder, gameDir));
+    for (const std::string& entry : entries)
+        list.AddString(Replaced(entry, kGameDirPlaceholder, gameDir));
 }
 
 void RemoveSelected(CListBox& list, CStringArray& entries) {
     const int selection = list.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= entries.size()) return;
+    if (selection < 0 || static_cast<std::size_t>(selection) >= entries.size())
+        return;
     entries.erase(entries.begin() + selection);
 }
 
 }  // namespace
 
-void CConfigDlg::FillRunList() { Fill(m_listRun, m_runList, m_gameDir); }
+void CConfigDlg::FillRunList() {
+    Fill(m_listRun, m_runList, m_gameDir);
+}
 
-void CConfigDlg::FillCopyList() { Fill(m_listCopy, m_copyList, m_gameDir); }
+void CConfigDlg::FillCopyList() {
+    Fill(m_listCopy, m_copyList, m_gameDir);
+}
 
 void CConfigDlg::OnClickedRemoveRun() {
-    if (m_listRun.GetCurSel() < 0) return;
+    if (m_listRun.GetCurSel() < 0)
+        return;
     RemoveSelected(m_listRun, m_runList);
     FillRunList();
 }
 
 void CConfigDlg::OnClickedRemoveCopy() {
-    if (m_listCopy.GetCurSel() < 0) return;
+    if (m_listCopy.GetCurSel() < 0)
+        return;
     RemoveSelected(m_listCopy, m_copyList);
     FillCopyList();
 }
@@ -42,18 +50,22 @@ void CConfigDlg::OnClickedAddRun() {
     platform::ui::CWaitCursor wait;
     m_catalogPaths.clear();
     // No game directory is no place to look: "\*.*" alone would walk the whole disk.
-    if (!m_gameDir.empty()) ScanCatalog(m_gameDir, "\\*.*", "exe");
+    if (!m_gameDir.empty())
+        ScanCatalog(m_gameDir, "\\*.*", "exe");
     m_listCatalog.ResetContent();
-    for (const std::string& candidate : m_catalogPaths) m_listCatalog.AddString(Replaced(candidate, m_gameDir, ""));
+    for (const std::string& candidate : m_catalogPaths)
+        m_listCatalog.AddString(Replaced(candidate, m_gameDir, ""));
     if (!m_catalogPaths.empty()) {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}) ShowItem(id, SW_HIDE);
+        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
+            ShowItem(id, SW_HIDE);
         MoveItem(IDC_CATALOG, 170, 50, 320, 110);
         ShowItem(IDC_CATALOG, SW_SHOW);
         MoveItem(IDC_HINT, 170, 170, 320, 110);
         SetItemText(IDC_HINT, LoadText(170));
         ShowItem(IDC_HINT, SW_SHOW);
     } else {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}) ShowItem(id, SW_SHOW);
+        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
+            ShowItem(id, SW_SHOW);
         FillRunList();
         MoveItem(IDC_HINT, 170, 170, 320, 110);
         SetItemText(IDC_HINT, LoadText(171));
@@ -68,9 +80,11 @@ void CConfigDlg::OnClickedAddCopy() {
     ScanCatalog(users, "\\*.*", "copy");
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths) {
-        m_listCatalog.AddString(Replaced(platform::SplitAt(candidate, "=", platform::SplitPart::Before), users, ""));
+        m_listCatalog.AddString(
+            Replaced(platform::SplitAt(candidate, "=", platform::SplitPart::Before), users, ""));
     }
-    for (int id : {IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_HINT}) {
+    for (int id : {IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
+                   IDC_REMOVE_COPY, IDC_HINT}) {
         ShowItem(id, SW_HIDE);
     }
     MoveItem(IDC_CATALOG, 170, 50, 320, 110);
@@ -80,7 +94,8 @@ void CConfigDlg::OnClickedAddCopy() {
 
 void CConfigDlg::OnDblclkCopyList() {
     const int selection = m_listCopy.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_copyList.size()) return;
+    if (selection < 0 || static_cast<std::size_t>(selection) >= m_copyList.size())
+        return;
     std::string target = platform::SplitAt(m_copyList[selection], "=", platform::SplitPart::After);
     platform::Replace(target, kGameDirPlaceholder, "");
     SetItemText(IDC_GAME_URL, target);
@@ -88,10 +103,13 @@ void CConfigDlg::OnDblclkCopyList() {
 }
 
 void CConfigDlg::OnClickedSetCopyTarget() {
-    if (m_copyEditIndex < 0) return;
+    if (m_copyEditIndex < 0)
+        return;
     const std::string target = ItemText(IDC_GAME_URL);
-    if (static_cast<std::size_t>(m_copyEditIndex) >= m_copyList.size()) return;
+    if (static_cast<std::size_t>(m_copyEditIndex) >= m_copyList.size())
+        return;
     std::string& entry = m_copyList[m_copyEditIndex];
-    entry = platform::SplitAt(entry, "=", platform::SplitPart::Before) + "=" + kGameDirPlaceholder + target;
+    entry = platform::SplitAt(entry, "=", platform::SplitPart::Before) + "=" + kGameDirPlaceholder +
+            target;
     FillCopyList();
 }

@@ -70,7 +70,6 @@ class RunCopyListsTest : public DialogTest {
         return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
     }
 
-
     void ExpectLimitMessage() {
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0].text, LoadText(168));
@@ -141,7 +140,8 @@ TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {
     m_tree.Write("games/Docs/readme.txt", "text");
     // No game directory at all is no place to look either: "\*.*" alone would walk the
     // whole disk from its root.
-    const std::pair<std::string, std::string> dirs[] = {  // as written, as read
+    const std::pair<std::string, std::string> dirs[] = {
+        // as written, as read
         {m_tree.Text("games/Docs"), m_tree.Text("games/Docs")},
         {m_tree.Text("games/Missing"), m_tree.Text("games/Missing")},
         {" ", ""}};

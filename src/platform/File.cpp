@@ -27,7 +27,7 @@ bool InjectedFailure(FileOp op) {
 }
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     Fd(Fd&& o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
     Fd& operator=(Fd&& o) noexcept {
@@ -40,7 +40,8 @@ public:
     }
     ~Fd() { Reset(); }
     void Reset() {
-        if (m_fd >= 0) close(m_fd);
+        if (m_fd >= 0)
+            close(m_fd);
         m_fd = -1;
     }
     int Get() const { return m_fd; }
@@ -51,7 +52,7 @@ public:
     }
     explicit operator bool() const { return m_fd >= 0; }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -60,30 +61,37 @@ private:
 // find it, so "USER.LCFG" writes the existing "user.lcfg". Sets `host` to the path used.
 Fd OpenPath(std::string_view path, int flags, mode_t mode, std::string* host = nullptr) {
     auto direct = HostPath(path);
-    if (!direct) return Fd();
+    if (!direct)
+        return Fd();
     int fd = open(direct->c_str(), (flags & ~O_CREAT) | O_CLOEXEC, mode);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        if (auto resolved = ResolveHostPath(path)) direct = std::move(resolved);
+        if (auto resolved = ResolveHostPath(path))
+            direct = std::move(resolved);
         fd = open(direct->c_str(), flags | O_CLOEXEC, mode);
     }
-    if (host) *host = *direct;
+    if (host)
+        *host = *direct;
     return Fd(fd);
 }
 
 bool ReadAll(int fd, std::string& out) {
     out.clear();
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     for (;;) {
-        if (done == out.size()) out.resize(out.size() + 4096);
+        if (done == out.size())
+            out.resize(out.size() + 4096);
         const ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         done += static_cast<std::size_t>(n);
     }
     out.resize(done);
@@ -98,7 +106,8 @@ bool WriteAll(int fd, std::string_view bytes) {
         }
         const ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -107,7 +116,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 bool Sync(int fd) {
-    if (InjectedFailure(FileOp::Fsync)) return false;
+    if (InjectedFailure(FileOp::Fsync))
+        return false;
     return fsync(fd) == 0;
 }
 
@@ -116,17 +126,22 @@ bool Sync(int fd) {
 bool LockExclusive(int fd, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
 std::string DirName(const std::string& host) {
     const std::size_t slash = host.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return host.substr(0, slash);
 }
 
@@ -136,17 +151,22 @@ constexpr auto kWritePatience = std::chrono::seconds(5);
 
 bool FileCanBeOpened(std::string_view path) {
     Fd fd = OpenPath(path, O_RDONLY | O_NONBLOCK, 0);
-    if (!fd) return false;
+    if (!fd)
+        return false;
     struct stat st;
-    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     return flock(fd.Get(), LOCK_SH | LOCK_NB) == 0;
 }
 
 bool CreateOneDirectory(std::string_view path) {
     auto host = HostPath(path);
-    if (!host) return false;
-    if (mkdir(host->c_str(), 0777) == 0) return true;
-    if (errno != ENOENT) return false;
+    if (!host)
+        return false;
+    if (mkdir(host->c_str(), 0777) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
     // A parent that exists in another letter case.
     auto resolved = ResolveHostPath(path);
     return resolved && *resolved != *host && mkdir(resolved->c_str(), 0777) == 0;
@@ -155,7 +175,8 @@ bool CreateOneDirectory(std::string_view path) {
 bool IsDirectory(std::string_view path) {
     auto host = HostPath(path);
     struct stat st;
-    if (host && stat(host->c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (host && stat(host->c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
     host = ResolveHostPath(path);
     return host && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -163,7 +184,8 @@ bool IsDirectory(std::string_view path) {
 bool PathExists(std::string_view path) {
     struct stat st;
     auto host = HostPath(path);
-    if (host && lstat(host->c_str(), &st) == 0) return true;
+    if (host && lstat(host->c_str(), &st) == 0)
+        return true;
     host = ResolveHostPath(path);
     return host && lstat(host->c_str(), &st) == 0;
 }
@@ -171,22 +193,27 @@ bool PathExists(std::string_view path) {
 std::optional<std::string> ReadFileBytes(std::string_view path) {
     Fd fd = OpenPath(path, O_RDONLY | O_NONBLOCK, 0);
     std::string bytes;
-    if (!fd || !ReadAll(fd.Get(), bytes)) return std::nullopt;
+    if (!fd || !ReadAll(fd.Get(), bytes))
+        return std::nullopt;
     return bytes;
 }
 
 std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
                                                  std::chrono::milliseconds patience) {
     Fd fd = OpenPath(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (!fd || !LockExclusive(fd.Get(), patience)) return std::nullopt;
+    if (!fd || !LockExclusive(fd.Get(), patience))
+        return std::nullopt;
     return ExclusiveFile(fd.Release());
 }
 
-ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept : m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
 
 ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
     if (this != &other) {
-        if (m_fd >= 0) close(m_fd);
+        if (m_fd >= 0)
+            close(m_fd);
         m_fd = other.m_fd;
         other.m_fd = -1;
     }
@@ -194,10 +221,13 @@ ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
 }
 
 ExclusiveFile::~ExclusiveFile() {
-    if (m_fd >= 0) close(m_fd);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
-bool ExclusiveFile::Append(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes); }
+bool ExclusiveFile::Append(std::string_view bytes) {
+    return m_fd >= 0 && WriteAll(m_fd, bytes);
+}
 
 bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
                         bool createOnly) {
@@ -210,36 +240,45 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
     for (int attempt = 0; attempt < 100 && !target; ++attempt) {
         target = OpenPath(path, O_RDONLY, 0, &host);
         created = false;
-        if (target && createOnly) return false;
+        if (target && createOnly)
+            return false;
         if (!target && errno == ENOENT) {
             target = Fd(open(host.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             created = static_cast<bool>(target);
-            if (!target && errno == EEXIST) continue;
+            if (!target && errno == EEXIST)
+                continue;
         }
-        if (!target || !LockExclusive(target.Get(), kWritePatience)) return false;
+        if (!target || !LockExclusive(target.Get(), kWritePatience))
+            return false;
         struct stat current {};
-        if (fstat(target.Get(), &held) != 0 || !S_ISREG(held.st_mode)) return false;
+        if (fstat(target.Get(), &held) != 0 || !S_ISREG(held.st_mode))
+            return false;
         if (stat(host.c_str(), &current) != 0 || current.st_ino != held.st_ino ||
             current.st_dev != held.st_dev) {
             target.Reset();
         }
     }
-    if (!target) return false;
+    if (!target)
+        return false;
     // A file we made for the lock goes again when nothing replaces it, so a failed
     // write leaves no trace.
     auto fail = [&] {
-        if (created) unlink(host.c_str());
+        if (created)
+            unlink(host.c_str());
         return false;
     };
-    if ((held.st_mode & 0222) == 0) return fail();  // read-only, as the attribute on Windows
+    if ((held.st_mode & 0222) == 0)
+        return fail();  // read-only, as the attribute on Windows
 
     std::string bytes;
-    if (!ReadAll(target.Get(), bytes) || !edit(bytes)) return fail();
+    if (!ReadAll(target.Get(), bytes) || !edit(bytes))
+        return fail();
 
     const std::string dir = DirName(host);
     std::string temp = dir + "/.kestrovin-XXXXXX";
     Fd out(mkostemp(temp.data(), O_CLOEXEC));
-    if (!out) return fail();
+    if (!out)
+        return fail();
     const bool written = fchmod(out.Get(), held.st_mode & 07777) == 0 &&
                          WriteAll(out.Get(), bytes) && Sync(out.Get());
     out.Reset();
@@ -252,11 +291,15 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
 }
 
 void ResetFileOps() {
-    for (auto& c : g_opCounts) c = 0;
-    for (auto& f : g_failAt) f = 0;
+    for (auto& c : g_opCounts)
+        c = 0;
+    for (auto& f : g_failAt)
+        f = 0;
 }
 
-int FileOpCount(FileOp op) { return g_opCounts[static_cast<std::size_t>(op)]; }
+int FileOpCount(FileOp op) {
+    return g_opCounts[static_cast<std::size_t>(op)];
+}
 
 void FailFileOp(FileOp op, int nth) {
     g_failAt[static_cast<std::size_t>(op)] = g_opCounts[static_cast<std::size_t>(op)] + nth;

@@ -29,7 +29,7 @@ std::optional<std::string> ReadFileBytes(std::string_view path);
 
 // A file opened for writing with no sharing, created if missing, contents kept.
 class ExclusiveFile {
-public:
+  public:
     // Waits up to `patience` while another process of ours holds the file.
     static std::optional<ExclusiveFile> Open(std::string_view path,
                                              std::chrono::milliseconds patience);
@@ -42,7 +42,7 @@ public:
     // Writes `bytes` at the end of the file in one write; true when all were written.
     bool Append(std::string_view bytes);
 
-private:
+  private:
     explicit ExclusiveFile(int fd) : m_fd(fd) {}
     int m_fd = -1;
 };

@@ -13,7 +13,8 @@
 namespace platform {
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    if (pattern == "*" || pattern == "*.*") return true;
+    if (pattern == "*" || pattern == "*.*")
+        return true;
     // Iterative wildcard match with one backtrack point, linear for a single "*".
     std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
@@ -31,7 +32,8 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -48,14 +50,16 @@ struct FileFind::Impl {
     bool pending = false;
 
     ~Impl() {
-        if (dir) closedir(dir);
+        if (dir)
+            closedir(dir);
     }
 
     const struct stat* Followed(const std::string& name) const {
         if (!statDone) {
             statDone = true;
             struct stat st;
-            if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0) followed = st;
+            if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+                followed = st;
         }
         return followed ? &*followed : nullptr;
     }
@@ -71,13 +75,15 @@ void FileFind::Close() {
 
 bool FileFind::FindFile(std::string_view spec) {
     Close();
-    if (spec.size() >= kMaxPath) return false;
+    if (spec.size() >= kMaxPath)
+        return false;
     const std::size_t sep = spec.find_last_of("\\/");
     const std::string_view dirPart = sep == std::string_view::npos ? "." : spec.substr(0, sep + 1);
     const std::string_view pattern = sep == std::string_view::npos ? spec : spec.substr(sep + 1);
     auto dirText = FullPathName(dirPart);
     auto host = HostPath(dirPart);
-    if (!dirText || !host) return false;
+    if (!dirText || !host)
+        return false;
 
     auto impl = std::make_unique<Impl>();
     impl->dir = opendir(host->c_str());
@@ -87,14 +93,17 @@ bool FileFind::FindFile(std::string_view spec) {
             impl->dir = opendir(host->c_str());
         }
     }
-    if (impl->dir == nullptr) return false;
+    if (impl->dir == nullptr)
+        return false;
     struct stat st;
-    if (fstat(dirfd(impl->dir), &st) != 0) return false;
+    if (fstat(dirfd(impl->dir), &st) != 0)
+        return false;
     impl->dev = st.st_dev;
     impl->ino = st.st_ino;
     impl->pattern = pattern.empty() ? "*" : std::string(pattern);
     impl->dirText = std::move(*dirText);
-    if (impl->dirText.back() == '\\') impl->dirText.pop_back();
+    if (impl->dirText.back() == '\\')
+        impl->dirText.pop_back();
     impl->hostDir = std::move(*host);
     m_impl = std::move(impl);
     if (!Advance()) {
@@ -109,7 +118,8 @@ bool FileFind::Advance() {
     errno = 0;
     while (dirent* e = readdir(m_impl->dir)) {
         std::string name = Utf8ToCp1251(e->d_name);
-        if (!MatchesPattern(name, m_impl->pattern)) continue;
+        if (!MatchesPattern(name, m_impl->pattern))
+            continue;
         m_name = std::move(name);
         m_impl->type = e->d_type;
         m_impl->followed.reset();
@@ -120,7 +130,8 @@ bool FileFind::Advance() {
 }
 
 bool FileFind::FindNextFile() {
-    if (!m_impl) return false;
+    if (!m_impl)
+        return false;
     if (m_impl->pending) {
         m_impl->pending = false;
         return true;
@@ -129,37 +140,48 @@ bool FileFind::FindNextFile() {
 }
 
 std::string FileFind::GetFilePath() const {
-    if (!m_impl) return {};
+    if (!m_impl)
+        return {};
     return m_impl->dirText + '\\' + m_name;
 }
 
-bool FileFind::IsDots() const { return m_name == "." || m_name == ".."; }
+bool FileFind::IsDots() const {
+    return m_name == "." || m_name == "..";
+}
 
 bool FileFind::IsLink() const {
-    if (!m_impl) return false;
-    if (m_impl->type != DT_UNKNOWN) return m_impl->type == DT_LNK;
+    if (!m_impl)
+        return false;
+    if (m_impl->type != DT_UNKNOWN)
+        return m_impl->type == DT_LNK;
     struct stat st;
     return fstatat(dirfd(m_impl->dir), m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISLNK(st.st_mode);
 }
 
 bool FileFind::IsDirectory() const {
-    if (!m_impl) return false;
-    if (m_impl->type == DT_DIR) return true;
-    if (m_impl->type != DT_LNK && m_impl->type != DT_UNKNOWN) return false;
+    if (!m_impl)
+        return false;
+    if (m_impl->type == DT_DIR)
+        return true;
+    if (m_impl->type != DT_LNK && m_impl->type != DT_UNKNOWN)
+        return false;
     const struct stat* st = m_impl->Followed(m_name);
     return st && S_ISDIR(st->st_mode);
 }
 
 std::optional<std::pair<dev_t, ino_t>> FileFind::DirectoryIdentity() const {
-    if (!IsDirectory()) return std::nullopt;
+    if (!IsDirectory())
+        return std::nullopt;
     const struct stat* st = m_impl->Followed(m_name);
-    if (!st) return std::nullopt;
+    if (!st)
+        return std::nullopt;
     return std::make_pair(st->st_dev, st->st_ino);
 }
 
 std::pair<dev_t, ino_t> FileFind::SearchIdentity() const {
-    if (!m_impl) return {0, 0};
+    if (!m_impl)
+        return {0, 0};
     return {m_impl->dev, m_impl->ino};
 }
 

@@ -16,7 +16,7 @@ namespace platform {
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 class FileFind {
-public:
+  public:
     FileFind();
     ~FileFind();
     FileFind(const FileFind&) = delete;
@@ -47,7 +47,7 @@ public:
     // The identity of the directory being searched.
     std::pair<dev_t, ino_t> SearchIdentity() const;
 
-private:
+  private:
     bool Advance();
 
     struct Impl;

@@ -22,12 +22,21 @@ TEST(FileFindTest, PatternsMatchWithoutCase) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"user.lcfg", "*.lcfg", true},  {"USER.LCFG", "*.lcfg", true}, {"user.lcfg.bak", "*.lcfg", false},
-        {"noext", "*.*", true},         {".", "*.*", true},            {"a.lcfg", "*.LCFG", true},
-        {"x.ucfg", "?.ucfg", true},     {"xy.ucfg", "?.ucfg", false},  {"race.exe", "race.exe", true},
-        {".lcfg", "*.lcfg", true},      {"lcfg", "*.lcfg", false},     {"abc", "a*c*", true},
+        {"user.lcfg", "*.lcfg", true},
+        {"USER.LCFG", "*.lcfg", true},
+        {"user.lcfg.bak", "*.lcfg", false},
+        {"noext", "*.*", true},
+        {".", "*.*", true},
+        {"a.lcfg", "*.LCFG", true},
+        {"x.ucfg", "?.ucfg", true},
+        {"xy.ucfg", "?.ucfg", false},
+        {"race.exe", "race.exe", true},
+        {".lcfg", "*.lcfg", true},
+        {"lcfg", "*.lcfg", false},
+        {"abc", "a*c*", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
@@ -40,7 +49,8 @@ TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
     std::vector<std::string> expected;  // readdir order, as the file system yields it
     for (const auto& e : std::filesystem::directory_iterator(tree.Host("base/users/anna"))) {
         const std::string name = Utf8ToCp1251(e.path().filename().string());
-        if (MatchesPattern(name, "*.lcfg")) expected.push_back(name);
+        if (MatchesPattern(name, "*.lcfg"))
+            expected.push_back(name);
     }
     FileFind find;
     // Doubled separators and another letter case in the directory still find it; the
@@ -65,10 +75,13 @@ TEST(FileFindTest, DotsCountAsMatchesAndDirectoriesAreTold) {
     FileFind find;
     ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
     std::map<std::string, std::pair<bool, bool>> seen;  // name -> dots, directory
-    while (find.FindNextFile()) seen[find.GetFileName()] = {find.IsDots(), find.IsDirectory()};
-    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{
-                        {".", {true, true}}, {"..", {true, true}}, {"sub", {false, true}},
-                        {"f", {false, false}}, {"link", {false, true}}}));
+    while (find.FindNextFile())
+        seen[find.GetFileName()] = {find.IsDots(), find.IsDirectory()};
+    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{".", {true, true}},
+                                                                  {"..", {true, true}},
+                                                                  {"sub", {false, true}},
+                                                                  {"f", {false, false}},
+                                                                  {"link", {false, true}}}));
 }
 
 TEST(FileFindTest, SearchesThatCannotStartFail) {

@@ -1,10 +1,10 @@
 #include "platform/File.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,7 +18,7 @@ using testing_support::TempTree;
 
 // Holds a file exclusively in a child process until the returned pipe is closed.
 class HolderProcess {
-public:
+  public:
     HolderProcess(const std::string& hostPath) {
         int ready[2], release[2];
         EXPECT_EQ(pipe(ready), 0);
@@ -46,7 +46,7 @@ public:
         waitpid(m_pid, nullptr, 0);
     }
 
-private:
+  private:
     pid_t m_pid;
     int m_release;
 };
@@ -69,7 +69,8 @@ TEST(FileTest, FileCanBeOpenedOnlyForReadableRegularFilesNotHeldExclusively) {
 }
 
 TEST(FileTest, FileCanBeOpenedIsFalseForAnUnreadableFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
     TempTree tree;
     tree.Write("secret", "x");
     chmod(tree.Host("secret").c_str(), 0);
@@ -129,7 +130,8 @@ TEST(FileTest, EditFileAtomicallyKeepsPermissionsAndRefusesReadOnlyFiles) {
 
 int EntryCount(const std::string& dir) {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+        ++n;
     return n;
 }
 

@@ -6,11 +6,15 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -28,28 +32,32 @@ struct Line {
 };
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : m_text(text) {}
 
     bool Next(Line& line) {
-        if (m_pos >= m_text.size()) return false;
+        if (m_pos >= m_text.size())
+            return false;
         line.begin = m_pos;
         std::size_t end = m_pos;
-        while (end < m_text.size() && m_text[end] != '\n' && m_text[end] != '\r') ++end;
+        while (end < m_text.size() && m_text[end] != '\n' && m_text[end] != '\r')
+            ++end;
         line.end = end;
         if (end < m_text.size()) {
-            end += (m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n') ? 2 : 1;
+            end +=
+                (m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n') ? 2 : 1;
         }
         line.next = m_pos = end;
         Classify(line);
         return true;
     }
 
-private:
+  private:
     void Classify(Line& line) const {
         const std::string_view content = Trim(m_text.substr(line.begin, line.end - line.begin));
         line.kind = LineKind::Other;
-        if (content.empty() || content.front() == ';') return;
+        if (content.empty() || content.front() == ';')
+            return;
         if (content.front() == '[') {
             std::string_view name = content.substr(1);
             name = name.substr(0, name.find(']'));
@@ -58,7 +66,8 @@ private:
             return;
         }
         const std::size_t eq = content.find('=');
-        if (eq == std::string_view::npos) return;
+        if (eq == std::string_view::npos)
+            return;
         line.kind = LineKind::Key;
         line.name = Trim(content.substr(0, eq));
         line.value = content.substr(eq + 1);
@@ -69,7 +78,9 @@ private:
 };
 
 // Everything from a NUL on is invisible to a C-string interface.
-std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+std::string_view UpToNul(std::string_view s) {
+    return s.substr(0, s.find('\0'));
+}
 
 std::string CleanValue(std::string_view value) {
     std::string out;
@@ -77,7 +88,8 @@ std::string CleanValue(std::string_view value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+                ++i;
             out += ' ';
         } else {
             out += c;
@@ -101,7 +113,8 @@ std::string ReadIniText(std::string_view text, std::string_view section, std::st
     bool seen = false;
     while (reader.Next(line)) {
         if (line.kind == LineKind::Section) {
-            if (inSection) return {};
+            if (inSection)
+                return {};
             // Only the first copy of a repeated section counts.
             inSection = !seen && EqualsNoCaseCp1251(line.name, section);
             seen = seen || inSection;
@@ -130,7 +143,8 @@ void WriteIniText(std::string& text, std::string_view section, std::string_view 
     bool insertNeedsBreak = false;
     while (reader.Next(line)) {
         if (line.kind == LineKind::Section) {
-            if (inSection) break;
+            if (inSection)
+                break;
             if (insertAfter == std::string::npos && EqualsNoCaseCp1251(line.name, section)) {
                 inSection = true;
                 insertAfter = line.next;
@@ -151,7 +165,8 @@ void WriteIniText(std::string& text, std::string_view section, std::string_view 
 
     std::string added;
     if (insertAfter == std::string::npos) {
-        if (!text.empty() && !EndsLine(text)) added += "\r\n";
+        if (!text.empty() && !EndsLine(text))
+            added += "\r\n";
         added += '[';
         added += section;
         added += "]\r\n";
@@ -169,7 +184,8 @@ void WriteIniText(std::string& text, std::string_view section, std::string_view 
 std::string ReadProfileString(std::string_view path, std::string_view section,
                               std::string_view key) {
     auto bytes = ReadFileBytes(path);
-    if (!bytes) return {};
+    if (!bytes)
+        return {};
     return ReadIniText(*bytes, section, key);
 }
 
@@ -178,7 +194,8 @@ bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> wr
     return EditFileAtomically(
         path,
         [&](std::string& text) {
-            for (const ProfileWrite& w : writes) WriteIniText(text, w.section, w.key, w.value);
+            for (const ProfileWrite& w : writes)
+                WriteIniText(text, w.section, w.key, w.value);
             return true;
         },
         createOnly);

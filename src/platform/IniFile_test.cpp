@@ -27,79 +27,124 @@ struct Golden {
     std::optional<std::string> output;  // none: the same as the input
 };
 
-Step R(std::string s, std::string k, std::string expected) { return {Step::Read, s, k, expected}; }
-Step W(std::string s, std::string k, std::string v) { return {Step::Write, s, k, v}; }
+Step R(std::string s, std::string k, std::string expected) {
+    return {Step::Read, s, k, expected};
+}
+Step W(std::string s, std::string k, std::string v) {
+    return {Step::Write, s, k, v};
+}
 
 const std::string kLong(300, 'v');
 
 const Golden kReadCases[] = {
     {"comment lines are skipped, a later semicolon is data",
-     "[GLOBAL]\r\n  ;NAME=hidden\r\nNAME=a;b\r\n", {R("GLOBAL", "NAME", "a;b")}, {}},
+     "[GLOBAL]\r\n  ;NAME=hidden\r\nNAME=a;b\r\n",
+     {R("GLOBAL", "NAME", "a;b")},
+     {}},
     {"keys before the first section belong to none",
-     "NAME=x\r\n[GLOBAL]\r\nOTHER=1\r\n", {R("GLOBAL", "NAME", "")}, {}},
+     "NAME=x\r\n[GLOBAL]\r\nOTHER=1\r\n",
+     {R("GLOBAL", "NAME", "")},
+     {}},
     {"blank lines and lines without = are ignored",
-     "[GLOBAL]\r\n\r\n   \r\njunk line\r\nNAME=x\r\n", {R("GLOBAL", "NAME", "x")}, {}},
+     "[GLOBAL]\r\n\r\n   \r\njunk line\r\nNAME=x\r\n",
+     {R("GLOBAL", "NAME", "x")},
+     {}},
     {"header blanks, text after ] and a missing ] are tolerated",
      "  [ GLOBAL ] trailing\r\nNAME=x\r\n[RUN\r\nRUN0=y\r\n",
-     {R("GLOBAL", "NAME", "x"), R("RUN", "RUN0", "y")}, {}},
+     {R("GLOBAL", "NAME", "x"), R("RUN", "RUN0", "y")},
+     {}},
     {"blanks around names and = are ignored, the value is trimmed",
-     "[GLOBAL]\r\n \t NAME \t=\t  Anna Maria  \t\r\n", {R("GLOBAL", "NAME", "Anna Maria")}, {}},
+     "[GLOBAL]\r\n \t NAME \t=\t  Anna Maria  \t\r\n",
+     {R("GLOBAL", "NAME", "Anna Maria")},
+     {}},
     {"one matching pair of outer quotes goes, blanks inside stay",
      "[Q]\r\na=\"  x \"\r\nb='y'\r\nc=\"z'\r\nd=\"\r\ne=\"\"in\"\"\r\n",
      {R("Q", "a", "  x "), R("Q", "b", "y"), R("Q", "c", "\"z'"), R("Q", "d", "\""),
-      R("Q", "e", "\"in\"")}, {}},
+      R("Q", "e", "\"in\"")},
+     {}},
     {"section and key names compare without case, Cyrillic too",
      Cp("[Игры]\r\nИмя=1\r\n[global]\r\nname=2\r\n"),
-     {R(Cp("ИГРЫ"), Cp("иМЯ"), "1"), R("GLOBAL", "NAME", "2")}, {}},
+     {R(Cp("ИГРЫ"), Cp("иМЯ"), "1"), R("GLOBAL", "NAME", "2")},
+     {}},
     {"only the first copy of a repeated section counts",
-     "[A]\r\nk=1\r\n[B]\r\n[a]\r\nk=2\r\nj=3\r\n", {R("A", "k", "1"), R("A", "j", "")}, {}},
+     "[A]\r\nk=1\r\n[B]\r\n[a]\r\nk=2\r\nj=3\r\n",
+     {R("A", "k", "1"), R("A", "j", "")},
+     {}},
     {"the first of a repeated key is read", "[A]\r\nk=1\r\nK=2\r\n", {R("A", "k", "1")}, {}},
     {"a read gives at most 254 characters",
-     "[CLIENT]\r\nSERVER=" + kLong + "\r\n", {R("CLIENT", "SERVER", std::string(254, 'v'))}, {}},
-    {"missing section or key reads empty", "[A]\r\nk=1\r\n", {R("B", "k", ""), R("A", "x", "")}, {}},
+     "[CLIENT]\r\nSERVER=" + kLong + "\r\n",
+     {R("CLIENT", "SERVER", std::string(254, 'v'))},
+     {}},
+    {"missing section or key reads empty",
+     "[A]\r\nk=1\r\n",
+     {R("B", "k", ""), R("A", "x", "")},
+     {}},
     {"a UTF-8 byte-order mark sticks to the first line",
      "\xEF\xBB\xBF[GLOBAL]\r\nNAME=x\r\n[B]\r\nk=1\r\n",
-     {R("GLOBAL", "NAME", ""), R("B", "k", "1")}, {}},
-    {"LF-only and CR-only line ends", "[A]\nk=1\n[B]\rk=2\r[C]\r\nk=3",
-     {R("A", "k", "1"), R("B", "k", "2"), R("C", "k", "3")}, {}},
+     {R("GLOBAL", "NAME", ""), R("B", "k", "1")},
+     {}},
+    {"LF-only and CR-only line ends",
+     "[A]\nk=1\n[B]\rk=2\r[C]\r\nk=3",
+     {R("A", "k", "1"), R("B", "k", "2"), R("C", "k", "3")},
+     {}},
     {"the value is everything after the first =",
      "[COPY]\r\nCOPY0=\\anna\\race.cfg=%GAMEDIR%\\race.cfg\r\n",
-     {R("COPY", "COPY0", "\\anna\\race.cfg=%GAMEDIR%\\race.cfg")}, {}},
-    {"a NUL byte ends a value", std::string("[A]\r\nk=ab\0cd\r\nj=2\r\n", 19),
-     {R("A", "k", "ab"), R("A", "j", "2")}, {}},
+     {R("COPY", "COPY0", "\\anna\\race.cfg=%GAMEDIR%\\race.cfg")},
+     {}},
+    {"a NUL byte ends a value",
+     std::string("[A]\r\nk=ab\0cd\r\nj=2\r\n", 19),
+     {R("A", "k", "ab"), R("A", "j", "2")},
+     {}},
 };
 
 const Golden kWriteCases[] = {
     {"an existing key is replaced in place, its line end kept",
-     "[GLOBAL]\r\nNAME=old\r\nX=1\n", {W("GLOBAL", "name", "new"), W("GLOBAL", "X", "2")},
+     "[GLOBAL]\r\nNAME=old\r\nX=1\n",
+     {W("GLOBAL", "name", "new"), W("GLOBAL", "X", "2")},
      "[GLOBAL]\r\nNAME=new\r\nX=2\n"},
     {"a replaced key line loses its blanks and keeps the file's spelling",
-     "[GLOBAL]\r\n  Name \t= old value \r\n", {W("global", "NAME", "v")}, "[GLOBAL]\r\nName=v\r\n"},
+     "[GLOBAL]\r\n  Name \t= old value \r\n",
+     {W("global", "NAME", "v")},
+     "[GLOBAL]\r\nName=v\r\n"},
     {"a new key goes after the section's last key line",
-     "[A]\r\nk=1\r\n\r\n;note\r\n[B]\r\nk=1\r\n", {W("A", "j", "2")},
+     "[A]\r\nk=1\r\n\r\n;note\r\n[B]\r\nk=1\r\n",
+     {W("A", "j", "2")},
      "[A]\r\nk=1\r\nj=2\r\n\r\n;note\r\n[B]\r\nk=1\r\n"},
     {"a section without keys gets the key after its header",
-     "[A]\r\n\r\n[B]\r\n", {W("A", "k", "1")}, "[A]\r\nk=1\r\n\r\n[B]\r\n"},
+     "[A]\r\n\r\n[B]\r\n",
+     {W("A", "k", "1")},
+     "[A]\r\nk=1\r\n\r\n[B]\r\n"},
     {"a missing section is appended with its key",
-     "[A]\nk=1\n", {W("GAME", "RUN0", "x")}, "[A]\nk=1\n[GAME]\r\nRUN0=x\r\n"},
+     "[A]\nk=1\n",
+     {W("GAME", "RUN0", "x")},
+     "[A]\nk=1\n[GAME]\r\nRUN0=x\r\n"},
     {"a last line without an end gets one before anything is added",
-     "[A]\r\nk=1", {W("A", "j", "2"), W("B", "x", "")}, "[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=\r\n"},
+     "[A]\r\nk=1",
+     {W("A", "j", "2"), W("B", "x", "")},
+     "[A]\r\nk=1\r\nj=2\r\n[B]\r\nx=\r\n"},
     {"a header as the last line without an end", "[A]", {W("A", "k", "1")}, "[A]\r\nk=1\r\n"},
-    {"a missing file is created", std::nullopt,
+    {"a missing file is created",
+     std::nullopt,
      {W("GLOBAL", "NAME", "x"), W("COPY", "COPY0", ""), W("RUN", "RUN0", "y")},
      "[GLOBAL]\r\nNAME=x\r\n[COPY]\r\nCOPY0=\r\n[RUN]\r\nRUN0=y\r\n"},
     {"line breaks in a value are written as single blanks",
-     "[GLOBAL]\r\nINFO=x\r\n", {W("GLOBAL", "INFO", "a\r\nb\nc\rd\n\n[EVIL]\r\nk=v")},
+     "[GLOBAL]\r\nINFO=x\r\n",
+     {W("GLOBAL", "INFO", "a\r\nb\nc\rd\n\n[EVIL]\r\nk=v")},
      "[GLOBAL]\r\nINFO=a b c d  [EVIL] k=v\r\n"},
     {"writes go to the first copy of a repeated section and the first of a repeated key",
-     "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\n", {W("A", "k", "9"), W("A", "n", "4")},
+     "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\n",
+     {W("A", "k", "9"), W("A", "n", "4")},
      "[A]\r\nk=9\r\nk=2\r\nn=4\r\n[A]\r\nk=3\r\n"},
     {"commented keys and keys before any section are not replaced",
-     "k=0\r\n[A]\r\n;k=1\r\nj=2\r\n", {W("A", "k", "5")}, "k=0\r\n[A]\r\n;k=1\r\nj=2\r\nk=5\r\n"},
-    {"a written value reads back trimmed and cut to 254", "[A]\r\n",
+     "k=0\r\n[A]\r\n;k=1\r\nj=2\r\n",
+     {W("A", "k", "5")},
+     "k=0\r\n[A]\r\n;k=1\r\nj=2\r\nk=5\r\n"},
+    {"a written value reads back trimmed and cut to 254",
+     "[A]\r\n",
      {W("A", "k", "  " + kLong), R("A", "k", std::string(254, 'v'))},
      "[A]\r\nk=  " + kLong + "\r\n"},
-    {"CP1251 bytes pass through unchanged", Cp("[GLOBAL]\r\nNAME=Анна\r\n"),
+    {"CP1251 bytes pass through unchanged",
+     Cp("[GLOBAL]\r\nNAME=Анна\r\n"),
      {W("GLOBAL", "NAME", Cp("Пётр")), R("GLOBAL", "NAME", Cp("Пётр"))},
      Cp("[GLOBAL]\r\nNAME=Пётр\r\n")},
 };
@@ -107,11 +152,13 @@ const Golden kWriteCases[] = {
 void RunGolden(const Golden& g) {
     SCOPED_TRACE(g.name);
     TempTree tree;
-    if (g.input) tree.Write("p.ini", *g.input);
+    if (g.input)
+        tree.Write("p.ini", *g.input);
     const std::string path = tree.Text("p.ini");
     for (const Step& s : g.steps) {
         if (s.kind == Step::Read) {
-            EXPECT_EQ(ReadProfileString(path, s.section, s.key), s.value) << s.section << "/" << s.key;
+            EXPECT_EQ(ReadProfileString(path, s.section, s.key), s.value)
+                << s.section << "/" << s.key;
         } else {
             EXPECT_TRUE(WriteProfileString(path, s.section, s.key, s.value));
         }
@@ -125,11 +172,13 @@ void RunGolden(const Golden& g) {
 }
 
 TEST(IniFileTest, ReadsFollowTheProfileRules) {
-    for (const Golden& g : kReadCases) RunGolden(g);
+    for (const Golden& g : kReadCases)
+        RunGolden(g);
 }
 
 TEST(IniFileTest, WritesFollowTheProfileRules) {
-    for (const Golden& g : kWriteCases) RunGolden(g);
+    for (const Golden& g : kWriteCases)
+        RunGolden(g);
 }
 
 TEST(IniFileTest, MissingAndUnusableFilesReadEmptyAndFailToWrite) {
@@ -146,11 +195,13 @@ TEST(IniFileTest, SeveralWritesReplaceTheFileOnceAsSequentialWritesWould) {
     TempTree tree;
     tree.Write("batch.ini", "[GLOBAL]\r\nNAME=a\r\nEXTRA=keep\r\n");
     tree.Write("single.ini", tree.Read("batch.ini"));
-    const ProfileWrite writes[] = {{"GLOBAL", "NAME", "b"}, {"GLOBAL", "LOG", "0"}, {"RUN", "RUN0", "x"}};
+    const ProfileWrite writes[] = {
+        {"GLOBAL", "NAME", "b"}, {"GLOBAL", "LOG", "0"}, {"RUN", "RUN0", "x"}};
     ResetFileOps();
     ASSERT_TRUE(WriteProfileStrings(tree.Text("batch.ini"), writes));
     EXPECT_EQ(FileOpCount(FileOp::Rename), 1);
-    for (const auto& w : writes) ASSERT_TRUE(WriteProfileString(tree.Text("single.ini"), w.section, w.key, w.value));
+    for (const auto& w : writes)
+        ASSERT_TRUE(WriteProfileString(tree.Text("single.ini"), w.section, w.key, w.value));
     EXPECT_EQ(tree.Read("batch.ini"), tree.Read("single.ini"));
 }
 

@@ -16,7 +16,9 @@
 namespace platform {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 struct DriveTable {
     std::array<std::optional<std::string>, 26> roots;
@@ -24,22 +26,29 @@ struct DriveTable {
 
 DriveTable ParseDriveTable(const char* text) {
     DriveTable table;
-    if (text == nullptr) return table;
+    if (text == nullptr)
+        return table;
     std::string_view rest(text);
     while (!rest.empty()) {
         const std::size_t end = rest.find(';');
         std::string_view item = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         const std::size_t eq = item.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos)
+            continue;
         std::string_view letter = item.substr(0, eq);
-        if (letter.size() == 2 && letter[1] == ':') letter = letter.substr(0, 1);
-        if (letter.size() != 1) continue;
+        if (letter.size() == 2 && letter[1] == ':')
+            letter = letter.substr(0, 1);
+        if (letter.size() != 1)
+            continue;
         const char upper = static_cast<char>(LowerCp1251(letter[0]) - 'a' + 'A');
-        if (upper < 'A' || upper > 'Z') continue;
+        if (upper < 'A' || upper > 'Z')
+            continue;
         std::string root(item.substr(eq + 1));
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-        if (root.empty()) continue;
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        if (root.empty())
+            continue;
         table.roots[upper - 'A'] = std::move(root);
     }
     return table;
@@ -50,7 +59,8 @@ std::shared_ptr<const DriveTable> g_table;
 
 std::shared_ptr<const DriveTable> CurrentTable() {
     std::lock_guard lock(g_tableMutex);
-    if (!g_table) g_table = std::make_shared<DriveTable>(ParseDriveTable(std::getenv("KESTROVIN_DRIVES")));
+    if (!g_table)
+        g_table = std::make_shared<DriveTable>(ParseDriveTable(std::getenv("KESTROVIN_DRIVES")));
     return g_table;
 }
 
@@ -63,13 +73,16 @@ struct ParsedPath {
 void AppendNames(std::string_view text, std::vector<std::string>& names) {
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && IsSeparator(text[i])) ++i;
+        while (i < text.size() && IsSeparator(text[i]))
+            ++i;
         std::size_t j = i;
-        while (j < text.size() && !IsSeparator(text[j])) ++j;
+        while (j < text.size() && !IsSeparator(text[j]))
+            ++j;
         if (j > i) {
             std::string_view name = text.substr(i, j - i);
             if (name == "..") {
-                if (!names.empty()) names.pop_back();
+                if (!names.empty())
+                    names.pop_back();
             } else if (name != ".") {
                 names.emplace_back(name);
             }
@@ -79,16 +92,19 @@ void AppendNames(std::string_view text, std::vector<std::string>& names) {
 }
 
 std::optional<ParsedPath> Parse(std::string_view path) {
-    if (path.empty() || path.size() >= kMaxPath) return std::nullopt;
+    if (path.empty() || path.size() >= kMaxPath)
+        return std::nullopt;
     ParsedPath parsed;
-    const bool hasDrive = path.size() >= 2 && path[1] == ':' &&
-                          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    const bool hasDrive =
+        path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (hasDrive) {
         parsed.drive = static_cast<char>(path[0] & ~0x20);
         path.remove_prefix(2);
     } else if (!IsSeparator(path[0])) {
         std::string cwd(4096, '\0');
-        if (getcwd(cwd.data(), cwd.size()) == nullptr) return std::nullopt;
+        if (getcwd(cwd.data(), cwd.size()) == nullptr)
+            return std::nullopt;
         cwd.resize(cwd.find('\0'));
         AppendNames(Utf8ToCp1251(cwd), parsed.names);
     }
@@ -106,22 +122,26 @@ std::string ToText(const ParsedPath& parsed) {
         text += '\\';
         text += name;
     }
-    if (parsed.names.empty()) text += '\\';
+    if (parsed.names.empty())
+        text += '\\';
     return text;
 }
 
 // The host directory a parsed path starts from: "" for "/", or a drive's root.
 std::optional<std::string> HostRoot(const ParsedPath& parsed) {
-    if (parsed.drive == 0) return std::string();
+    if (parsed.drive == 0)
+        return std::string();
     auto table = CurrentTable();
     const auto& root = table->roots[parsed.drive - 'A'];
-    if (!root) return std::nullopt;
+    if (!root)
+        return std::nullopt;
     return *root == "/" ? std::string() : *root;
 }
 
 std::optional<ParsedPath> ParseFull(std::string_view path) {
     auto parsed = Parse(path);
-    if (!parsed || ToText(*parsed).size() >= kMaxPath) return std::nullopt;
+    if (!parsed || ToText(*parsed).size() >= kMaxPath)
+        return std::nullopt;
     return parsed;
 }
 
@@ -133,11 +153,14 @@ bool NameExists(const std::string& hostPath) {
 // The one entry of `dir` equal to `name` without regard to case, if there is exactly one.
 std::optional<std::string> FindNoCase(const std::string& dir, const std::string& name) {
     std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.empty() ? "/" : dir.c_str()), closedir);
-    if (!d) return std::nullopt;
+    if (!d)
+        return std::nullopt;
     std::optional<std::string> found;
     while (dirent* e = readdir(d.get())) {
-        if (!EqualsNoCaseCp1251(Utf8ToCp1251(e->d_name), name)) continue;
-        if (found) return std::nullopt;
+        if (!EqualsNoCaseCp1251(Utf8ToCp1251(e->d_name), name))
+            continue;
+        if (found)
+            return std::nullopt;
         found = e->d_name;
     }
     return found;
@@ -147,28 +170,34 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
 
 std::optional<std::string> FullPathName(std::string_view path) {
     auto parsed = ParseFull(path);
-    if (!parsed) return std::nullopt;
+    if (!parsed)
+        return std::nullopt;
     return ToText(*parsed);
 }
 
 std::optional<std::string> HostPath(std::string_view path) {
     auto parsed = ParseFull(path);
-    if (!parsed) return std::nullopt;
+    if (!parsed)
+        return std::nullopt;
     auto host = HostRoot(*parsed);
-    if (!host) return std::nullopt;
+    if (!host)
+        return std::nullopt;
     for (const std::string& name : parsed->names) {
         *host += '/';
         *host += Cp1251ToUtf8(name);
     }
-    if (host->empty()) *host = "/";
+    if (host->empty())
+        *host = "/";
     return host;
 }
 
 std::optional<std::string> ResolveHostPath(std::string_view path) {
     auto parsed = ParseFull(path);
-    if (!parsed) return std::nullopt;
+    if (!parsed)
+        return std::nullopt;
     auto host = HostRoot(*parsed);
-    if (!host) return std::nullopt;
+    if (!host)
+        return std::nullopt;
     bool searching = true;
     for (const std::string& name : parsed->names) {
         std::string exact = *host + '/' + Cp1251ToUtf8(name);
@@ -183,15 +212,18 @@ std::optional<std::string> ResolveHostPath(std::string_view path) {
         }
         *host = std::move(exact);
     }
-    if (host->empty()) *host = "/";
+    if (host->empty())
+        *host = "/";
     return host;
 }
 
 std::optional<std::string> ExistingHostPath(std::string_view path) {
     auto host = HostPath(path);
-    if (host && NameExists(*host)) return host;
+    if (host && NameExists(*host))
+        return host;
     host = ResolveHostPath(path);
-    if (host && NameExists(*host)) return host;
+    if (host && NameExists(*host))
+        return host;
     return std::nullopt;
 }
 
@@ -203,7 +235,8 @@ void ReloadDriveTable() {
 std::string HostToPathText(std::string_view hostPath) {
     std::string text = Utf8ToCp1251(hostPath);
     for (char& c : text) {
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     }
     return text;
 }

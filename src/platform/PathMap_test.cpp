@@ -14,7 +14,7 @@ using testing_support::Cp;
 using testing_support::TempTree;
 
 class PathMapTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("KESTROVIN_DRIVES", "D=/mnt/games/;k:=/srv/share;bad;7=/x;E=", 1);
         ReloadDriveTable();
@@ -42,7 +42,8 @@ TEST_F(PathMapTest, FullPathNameFoldsSeparatorsDotsAndDrives) {
         {"\\" + std::string(258, 'a'), "\\" + std::string(258, 'a')},
         {"\\" + std::string(259, 'a'), std::nullopt},  // 260 characters
     };
-    for (const auto& c : cases) EXPECT_EQ(FullPathName(c.path), c.full) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(FullPathName(c.path), c.full) << c.path;
 }
 
 TEST_F(PathMapTest, RelativePathsResolveAgainstTheCurrentDirectory) {
@@ -71,7 +72,8 @@ TEST_F(PathMapTest, HostPathMapsDrivesThroughTheTable) {
         {"\\\\server\\share", "/server/share"},
         {"\\", "/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(HostPath(c.path), c.host) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(HostPath(c.path), c.host) << c.path;
 }
 
 TEST_F(PathMapTest, HostPathConvertsCp1251NamesToUtf8) {

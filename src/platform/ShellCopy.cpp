@@ -25,21 +25,25 @@ struct Item {
 };
 
 class Copier {
-public:
+  public:
     explicit Copier(const CopyProgressFn& progress) : m_progress(progress) {}
 
     // Lists everything first, so the progress knows the total.
     bool Collect(const std::string& from, const std::string& to, std::set<Identity>& walk) {
         std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(from.c_str()), closedir);
-        if (!dir) return false;
+        if (!dir)
+            return false;
         struct stat self;
-        if (fstat(dirfd(dir.get()), &self) != 0) return false;
+        if (fstat(dirfd(dir.get()), &self) != 0)
+            return false;
         const Identity id{self.st_dev, self.st_ino};
-        if (!walk.insert(id).second) return true;  // a link back onto the walk
+        if (!walk.insert(id).second)
+            return true;  // a link back onto the walk
         bool ok = true;
         while (dirent* e = readdir(dir.get())) {
             const std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
+            if (name == "." || name == "..")
+                continue;
             struct stat st;
             const std::string source = from + '/' + name;
             if (stat(source.c_str(), &st) != 0) {
@@ -48,7 +52,8 @@ public:
             }
             const std::string target = to + '/' + name;
             if (S_ISDIR(st.st_mode)) {
-                if (walk.count({st.st_dev, st.st_ino}) != 0) continue;
+                if (walk.count({st.st_dev, st.st_ino}) != 0)
+                    continue;
                 m_items.push_back({source, target, true});
                 ok = Collect(source, target, walk) && ok;
             } else if (S_ISREG(st.st_mode)) {
@@ -65,28 +70,33 @@ public:
         std::size_t done = 0;
         for (const Item& item : m_items) {
             if (item.directory) {
-                if (mkdir(item.to.c_str(), 0777) != 0 && errno != EEXIST) ok = false;
+                if (mkdir(item.to.c_str(), 0777) != 0 && errno != EEXIST)
+                    ok = false;
                 continue;
             }
-            if (!Report(done, item.from)) return false;
+            if (!Report(done, item.from))
+                return false;
             ok = CopyFile(item.from, item.to) && ok;
             ++done;
         }
         return Report(done, {}) && ok;
     }
 
-private:
+  private:
     bool Report(std::size_t done, const std::string& current) {
-        if (!m_progress) return true;
+        if (!m_progress)
+            return true;
         return m_progress({done, m_files, HostToPathText(current)});
     }
 
     static bool CopyFile(const std::string& from, const std::string& to) {
         const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return false;
+        if (in < 0)
+            return false;
         struct stat st;
         fstat(in, &st);
-        const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
+        const int out =
+            open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
         if (out < 0) {
             close(in);
             return false;
@@ -95,21 +105,24 @@ private:
         std::vector<char> buf(1 << 16);
         for (;;) {
             const ssize_t n = read(in, buf.data(), buf.size());
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0) {
                 ok = n == 0;
                 break;
             }
             for (ssize_t off = 0; off < n;) {
                 const ssize_t w = write(out, buf.data() + off, static_cast<std::size_t>(n - off));
-                if (w < 0 && errno == EINTR) continue;
+                if (w < 0 && errno == EINTR)
+                    continue;
                 if (w <= 0) {
                     ok = false;
                     break;
                 }
                 off += w;
             }
-            if (!ok) break;
+            if (!ok)
+                break;
         }
         close(in);
         return close(out) == 0 && ok;
@@ -123,7 +136,8 @@ private:
 std::optional<std::string> ExistingHost(std::string_view path) {
     auto host = HostPath(path);
     struct stat st;
-    if (host && stat(host->c_str(), &st) == 0) return host;
+    if (host && stat(host->c_str(), &st) == 0)
+        return host;
     return ResolveHostPath(path);
 }
 
@@ -134,7 +148,8 @@ bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
     auto from = ExistingHost(fromDir);
     auto to = ExistingHost(toDir);
     struct stat st;
-    if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
     Copier copier(progress);
     std::set<Identity> walk{{st.st_dev, st.st_ino}};  // never copy the target into itself
     const bool listed = copier.Collect(*from, *to, walk);

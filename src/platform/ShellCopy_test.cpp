@@ -22,7 +22,8 @@ TEST(ShellCopyTest, CopiesEverythingRecursivelyAndReportsProgress) {
     tree.Write("base/users/user_0502143015/user.lcfg", "old");
 
     std::vector<CopyProgress> reports;
-    ASSERT_TRUE(CopyDirectoryContents(tree.Text("base/users/default"), tree.Text("base/users/user_0502143015"),
+    ASSERT_TRUE(CopyDirectoryContents(tree.Text("base/users/default"),
+                                      tree.Text("base/users/user_0502143015"),
                                       [&](const CopyProgress& p) {
                                           reports.push_back(p);
                                           return true;
@@ -48,7 +49,8 @@ TEST(ShellCopyTest, StopsWhenAskedAndFailsWithoutATarget) {
     tree.Write("from/a", "1");
     tree.Write("from/b", "2");
     tree.MakeDir("to");
-    EXPECT_FALSE(CopyDirectoryContents(tree.Text("from"), tree.Text("to"), [](const CopyProgress&) { return false; }));
+    EXPECT_FALSE(CopyDirectoryContents(tree.Text("from"), tree.Text("to"),
+                                       [](const CopyProgress&) { return false; }));
     EXPECT_FALSE(tree.Exists("to/a") || tree.Exists("to/b"));
     EXPECT_FALSE(CopyDirectoryContents(tree.Text("from"), tree.Text("missing")));
     EXPECT_FALSE(CopyDirectoryContents(tree.Text("nothing"), tree.Text("to")));

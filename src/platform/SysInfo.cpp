@@ -17,11 +17,14 @@ SystemNames g_names;
 
 std::optional<std::string> SystemComputerName() {
     char buf[256] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0) return std::nullopt;
+    if (gethostname(buf, sizeof buf - 1) != 0)
+        return std::nullopt;
     std::string name(buf);
     // The Windows name has no domain part.
-    if (const std::size_t dot = name.find('.'); dot != std::string::npos) name.resize(dot);
-    if (name.empty()) return std::nullopt;
+    if (const std::size_t dot = name.find('.'); dot != std::string::npos)
+        name.resize(dot);
+    if (name.empty())
+        return std::nullopt;
     return Utf8ToCp1251(name);
 }
 
@@ -40,7 +43,8 @@ std::optional<std::string> SystemUserName() {
 }
 
 std::optional<std::string> Fit(std::optional<std::string> name, std::size_t bufferChars) {
-    if (!name || bufferChars == 0 || name->size() > bufferChars - 1) return std::nullopt;
+    if (!name || bufferChars == 0 || name->size() > bufferChars - 1)
+        return std::nullopt;
     return name;
 }
 

@@ -10,7 +10,8 @@ namespace {
 TEST(SysInfoTest, NamesLongerThanTheBufferFail) {
     for (std::size_t length : {1u, 31u, 32u, 33u, 60u}) {
         const std::string name(length, 'n');
-        SetSystemNamesForTests({[&] { return std::optional(name); }, [&] { return std::optional(name); }});
+        SetSystemNamesForTests(
+            {[&] { return std::optional(name); }, [&] { return std::optional(name); }});
         const bool fits = length <= 32;
         EXPECT_EQ(QueryComputerName().has_value(), fits) << length;
         EXPECT_EQ(QueryUserName().has_value(), fits) << length;

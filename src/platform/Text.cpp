@@ -19,17 +19,22 @@ constexpr std::array<char16_t, 64> kHigh = {
 };
 
 char32_t ToUnicode(unsigned char b) {
-    if (b < 0x80) return b;
-    if (b >= 0xC0) return 0x0410 + (b - 0xC0);
+    if (b < 0x80)
+        return b;
+    if (b >= 0xC0)
+        return 0x0410 + (b - 0xC0);
     return kHigh[b - 0x80];
 }
 
 // Returns -1 when CP1251 has no byte for the code point.
 int FromUnicode(char32_t cp) {
-    if (cp < 0x80) return static_cast<int>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(0xC0 + (cp - 0x0410));
+    if (cp < 0x80)
+        return static_cast<int>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F)
+        return static_cast<int>(0xC0 + (cp - 0x0410));
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+        if (kHigh[i] == cp)
+            return static_cast<int>(0x80 + i);
     }
     return -1;
 }
@@ -91,7 +96,8 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);
-    for (char c : cp1251) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    for (char c : cp1251)
+        AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -109,53 +115,77 @@ std::string Utf8ToCp1251(std::string_view utf8) {
 bool FitsCp1251(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        if (!DecodeUtf8(utf8, i, cp) || FromUnicode(cp) < 0) return false;
+        if (!DecodeUtf8(utf8, i, cp) || FromUnicode(cp) < 0)
+            return false;
     }
     return true;
 }
 
 char LowerCp1251(char c) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 0x20);
-    if (b >= 0xC0 && b <= 0xDF) return static_cast<char>(b + 0x20);
+    if (b >= 'A' && b <= 'Z')
+        return static_cast<char>(b + 0x20);
+    if (b >= 0xC0 && b <= 0xDF)
+        return static_cast<char>(b + 0x20);
     switch (b) {
-        case 0x80: return '\x90';  // Ђ
-        case 0x81: return '\x83';  // Ѓ
-        case 0x8A: return '\x9A';  // Љ
-        case 0x8C: return '\x9C';  // Њ
-        case 0x8D: return '\x9D';  // Ќ
-        case 0x8E: return '\x9E';  // Ћ
-        case 0x8F: return '\x9F';  // Џ
-        case 0xA1: return '\xA2';  // Ў
-        case 0xA3: return '\xBC';  // Ј
-        case 0xA5: return '\xB4';  // Ґ
-        case 0xA8: return '\xB8';  // Ё
-        case 0xAA: return '\xBA';  // Є
-        case 0xAF: return '\xBF';  // Ї
-        case 0xB2: return '\xB3';  // І
-        case 0xBD: return '\xBE';  // Ѕ
-        default: return c;
+        case 0x80:
+            return '\x90';  // Ђ
+        case 0x81:
+            return '\x83';  // Ѓ
+        case 0x8A:
+            return '\x9A';  // Љ
+        case 0x8C:
+            return '\x9C';  // Њ
+        case 0x8D:
+            return '\x9D';  // Ќ
+        case 0x8E:
+            return '\x9E';  // Ћ
+        case 0x8F:
+            return '\x9F';  // Џ
+        case 0xA1:
+            return '\xA2';  // Ў
+        case 0xA3:
+            return '\xBC';  // Ј
+        case 0xA5:
+            return '\xB4';  // Ґ
+        case 0xA8:
+            return '\xB8';  // Ё
+        case 0xAA:
+            return '\xBA';  // Є
+        case 0xAF:
+            return '\xBF';  // Ї
+        case 0xB2:
+            return '\xB3';  // І
+        case 0xBD:
+            return '\xBE';  // Ѕ
+        default:
+            return c;
     }
 }
 
 std::string LowerCp1251(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = LowerCp1251(c);
+    for (char& c : out)
+        c = LowerCp1251(c);
     return out;
 }
 
 bool EqualsNoCaseCp1251(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerCp1251(a[i]) != LowerCp1251(b[i])) return false;
+        if (LowerCp1251(a[i]) != LowerCp1251(b[i]))
+            return false;
     }
     return true;
 }
 
 int Replace(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return 0;
+    if (from.empty())
+        return 0;
     std::size_t pos = text.find(from);
-    if (pos == std::string::npos) return 0;
+    if (pos == std::string::npos)
+        return 0;
     std::string out;
     out.reserve(text.size());
     std::size_t start = 0;
@@ -179,8 +209,10 @@ std::string Replaced(std::string_view text, std::string_view from, std::string_v
 
 std::string SplitAt(std::string_view text, std::string_view separator, SplitPart part) {
     const std::size_t pos = separator.empty() ? std::string_view::npos : text.find(separator);
-    if (pos == std::string_view::npos) return std::string(text);
-    if (part == SplitPart::Before) return std::string(text.substr(0, pos));
+    if (pos == std::string_view::npos)
+        return std::string(text);
+    if (part == SplitPart::Before)
+        return std::string(text.substr(0, pos));
     return std::string(text.substr(pos + 1));
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 TEST(TextTest, EveryCp1251ByteRoundTripsThroughUtf8) {
     std::string all;
-    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
     EXPECT_TRUE(FitsCp1251(Cp1251ToUtf8(all)));
 }
@@ -61,7 +62,8 @@ TEST(TextTest, ReplaceIsExactLeftToRightWithoutOverlaps) {
     } cases[] = {
         {"aaaa", "aa", "b", "bb", 2},
         {"aaa", "aa", "b", "ba", 1},
-        {"D:\\Games\\Race\\bin\\race.exe", "D:\\Games\\Race", "%GAMEDIR%", "%GAMEDIR%\\bin\\race.exe", 1},
+        {"D:\\Games\\Race\\bin\\race.exe", "D:\\Games\\Race", "%GAMEDIR%",
+         "%GAMEDIR%\\bin\\race.exe", 1},
         {"d:\\games\\race\\x.exe", "D:\\Games\\Race", "%GAMEDIR%", "d:\\games\\race\\x.exe", 0},
         {"abc", "", "x", "abc", 0},
         {"%GAMEDIR%\\a=%GAMEDIR%\\b", "%GAMEDIR%", "", "\\a=\\b", 2},
@@ -90,7 +92,8 @@ TEST(TextTest, SplitAtTakesFirstOccurrence) {
         {"=x", "=", SplitPart::Before, ""},
         {"x=", "=", SplitPart::After, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitAt(c.text, c.sep, c.part), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitAt(c.text, c.sep, c.part), c.expected) << c.text;
 }
 
 }  // namespace

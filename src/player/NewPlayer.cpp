@@ -7,9 +7,11 @@
 
 bool CConfigDlg::CreatePlayerProfile() {
     const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
-    if (name.empty() || !CreateDirectoryLevel(m_baseDir + "\\users\\" + name)) return false;
+    if (name.empty() || !CreateDirectoryLevel(m_baseDir + "\\users\\" + name))
+        return false;
     m_playerDir = "users\\" + name;
-    platform::ui::CopyWithProgress(this, m_baseDir + "\\users\\default", m_baseDir + "\\" + m_playerDir);
+    platform::ui::CopyWithProgress(this, m_baseDir + "\\users\\default",
+                                   m_baseDir + "\\" + m_playerDir);
     BuildTabTree(m_baseDir + "\\" + m_playerDir + "\\user.lcfg");
 
     m_playerName = name;
@@ -19,7 +21,8 @@ bool CConfigDlg::CreatePlayerProfile() {
     SetItemText(IDC_LAST_LOGON, stamp);
     m_created = stamp;
     SetItemText(IDC_CREATED, stamp);
-    if (!SavePlayerProfile()) ShowWarning(this, LoadText(kTextSaveFailed));
+    if (!SavePlayerProfile())
+        ShowWarning(this, LoadText(kTextSaveFailed));
     return true;
 }
 

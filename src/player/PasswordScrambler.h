@@ -32,5 +32,6 @@ std::string UnscramblePassword(std::string_view text, std::string_view plain = k
 // True when `typed` is the password of the player whose stored form is `stored`. A stored
 // form with a character outside `stored` alphabet (the unformatted literal among them)
 // admits no password.
-bool PasswordMatches(const std::string& stored, const std::string& typed, const std::string& playerDir,
-                     std::string_view plain = kAlphabetPlain, std::string_view storedAlphabet = kAlphabetStored);
+bool PasswordMatches(const std::string& stored, const std::string& typed,
+                     const std::string& playerDir, std::string_view plain = kAlphabetPlain,
+                     std::string_view storedAlphabet = kAlphabetStored);

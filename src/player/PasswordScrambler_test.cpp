@@ -24,7 +24,8 @@ TEST(PasswordScramblerTest, AlphabetsAreTwoDerangedOrdersOfTheRepertoire) {
               std::set<char>(repertoire.begin(), repertoire.end()));
     EXPECT_EQ(std::set<char>(kAlphabetStored.begin(), kAlphabetStored.end()),
               std::set<char>(repertoire.begin(), repertoire.end()));
-    for (std::size_t i = 0; i < 85; ++i) EXPECT_NE(kAlphabetPlain[i], kAlphabetStored[i]) << i;
+    for (std::size_t i = 0; i < 85; ++i)
+        EXPECT_NE(kAlphabetPlain[i], kAlphabetStored[i]) << i;
 }
 
 TEST(PasswordScramblerTest, EveryKeyTextOfTheRepertoireRoundTripsChangingEveryCharacter) {
@@ -33,7 +34,8 @@ TEST(PasswordScramblerTest, EveryKeyTextOfTheRepertoireRoundTripsChangingEveryCh
                                    std::string("secret1!usersanna")}) {
         const std::string stored = ScramblePassword(key);
         ASSERT_EQ(stored.size(), key.size());
-        for (std::size_t i = 0; i < key.size(); ++i) EXPECT_NE(stored[i], key[i]);
+        for (std::size_t i = 0; i < key.size(); ++i)
+            EXPECT_NE(stored[i], key[i]);
         EXPECT_EQ(UnscramblePassword(stored), key);
     }
     EXPECT_NE(ScramblePassword("Secret1!usersanna"), ScramblePassword("secret1!usersanna"));

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
-#include "player/PasswordScrambler.h"
 #include "platform/Text.h"
+#include "player/PasswordScrambler.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
@@ -13,19 +13,23 @@
 int ParseLeadingNumber(std::string_view text) {
     long long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         value = value * 10 + (c - '0');
-        if (value > INT_MAX) return INT_MAX;
+        if (value > INT_MAX)
+            return INT_MAX;
     }
     return static_cast<int>(value);
 }
 
 std::string PlayerStamp(std::time_t when, const std::string& computer, const std::string& user) {
-    return platform::FormatTime(when, "%d-%m-%Y %H:%M:%S") + " on Computer:" + computer + " User:" + user;
+    return platform::FormatTime(when, "%d-%m-%Y %H:%M:%S") + " on Computer:" + computer +
+           " User:" + user;
 }
 
 std::string PlayerDirFromPath(std::string_view path) {
-    return platform::SplitAt(TextAfterMarker(path, "\\base"), "\\user.lcfg", platform::SplitPart::Before);
+    return platform::SplitAt(TextAfterMarker(path, "\\base"), "\\user.lcfg",
+                             platform::SplitPart::Before);
 }
 
 std::string PlayerProfilePath(const std::string& baseDir, const std::string& playerDir) {
@@ -41,9 +45,11 @@ void CConfigDlg::LoadPlayerProfile(std::string path) {
     m_playerDir = PlayerDirFromPath(path);
     const std::time_t now = platform::Now();
     m_lastLogon = ReadIniValue(path, "GLOBAL", "LASTLOGON");
-    if (m_lastLogon.empty()) m_lastLogon = PlayerStamp(now, QuerySystemName(0), QuerySystemName(1));
+    if (m_lastLogon.empty())
+        m_lastLogon = PlayerStamp(now, QuerySystemName(0), QuerySystemName(1));
     m_created = ReadIniValue(path, "GLOBAL", "CREATED");
-    if (m_created.empty()) m_created = PlayerStamp(now, QuerySystemName(0), QuerySystemName(1));
+    if (m_created.empty())
+        m_created = PlayerStamp(now, QuerySystemName(0), QuerySystemName(1));
 }
 
 bool CConfigDlg::SavePlayerProfile() {

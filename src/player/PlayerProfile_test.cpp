@@ -19,9 +19,18 @@ TEST(PlayerProfileRules, NumbersAreTheLeadingDigits) {
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"12", 12}, {"12abc", 12}, {"012", 12}, {"-1", 0}, {"x5", 0},
-                 {"", 0},    {" 5", 0},     {"7x", 7},   {"2147483647", INT_MAX}, {"99999999999", INT_MAX}};
-    for (const auto& c : cases) EXPECT_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
+    } cases[] = {{"12", 12},
+                 {"12abc", 12},
+                 {"012", 12},
+                 {"-1", 0},
+                 {"x5", 0},
+                 {"", 0},
+                 {" 5", 0},
+                 {"7x", 7},
+                 {"2147483647", INT_MAX},
+                 {"99999999999", INT_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
 }
 
 TEST(PlayerProfileRules, PlayerDirectoryComesFromThePathAfterBase) {
@@ -35,7 +44,8 @@ TEST(PlayerProfileRules, PlayerDirectoryComesFromThePathAfterBase) {
         // Without "\base" the length arithmetic keeps all but the first four characters.
         {"D:\\games\\users\\anna\\user.lcfg", "ames\\users\\anna"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PlayerDirFromPath(c.path), c.dir) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerDirFromPath(c.path), c.dir) << c.path;
 }
 
 TEST(PlayerProfileRules, StampHasDateTimeComputerAndUser) {
@@ -44,12 +54,13 @@ TEST(PlayerProfileRules, StampHasDateTimeComputerAndUser) {
 }
 
 class PlayerProfileTest : public DialogTest {
-protected:
+  protected:
     std::string Stamp() const { return PlayerStamp(m_now, "CLUB07", "admin"); }
 };
 
 TEST_F(PlayerProfileTest, LoadingFillsTheFieldsAndDefaultsMissingStamps) {
-    WritePlayer("anna", Cp("Анна"), "pw", "SKIN_DEFAULT=\\skins\\winter\r\nLOG=7x\r\nACCESS=-3\r\nLASTLOGON=then\r\n");
+    WritePlayer("anna", Cp("Анна"), "pw",
+                "SKIN_DEFAULT=\\skins\\winter\r\nLOG=7x\r\nACCESS=-3\r\nLASTLOGON=then\r\n");
     Start({"user:anna"});
     auto& d = Dialog();
     EXPECT_EQ(d.m_playerName, Cp("Анна"));
@@ -79,8 +90,9 @@ TEST_F(PlayerProfileTest, ALoadOfAMissingFileGivesEmptyFieldsAndTwoStampsOfTheMo
 TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
     const std::string stored = ScramblePassword(PasswordKeyText("old", "\\users\\anna"));
     m_tree.Write("base/users/anna/user.lcfg",
-                 "; kept\r\n[GLOBAL]\r\nNAME=Anna\r\nPASSWORD=" + stored + "\r\nEXTRA=keep\r\nLOG=7x\r\nACCESS=-3\r\n"
-                 "\r\n[OTHER]\r\nX=1\r\n");
+                 "; kept\r\n[GLOBAL]\r\nNAME=Anna\r\nPASSWORD=" + stored +
+                     "\r\nEXTRA=keep\r\nLOG=7x\r\nACCESS=-3\r\n"
+                     "\r\n[OTHER]\r\nX=1\r\n");
     Start({"user:anna"});
     SelectTreeItem(LoadText(147));
     Type(IDC_PLAYER_NAME, "Anne");
@@ -93,7 +105,8 @@ TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
                   "\r\nEXTRA=keep\r\nLOG=7\r\nACCESS=0\r\nSKIN_DEFAULT=\r\nLASTLOGON=" + Stamp() +
                   "\r\nCREATED=" + Stamp() + "\r\n\r\n[OTHER]\r\nX=1\r\n");
     EXPECT_EQ(LogOf("main"),
-              "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 [USER]:admin\n");
+              "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
+              "[USER]:admin\n");
 }
 
 TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
@@ -103,11 +116,13 @@ TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
     for (const std::string& typed : {std::string("two words"), Cp("пароль")}) {
         Type(IDC_PASSWORD, typed);
         Click(IDC_SAVE);
-        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"), "unformated password");
+        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+                  "unformated password");
     }
     Type(IDC_PASSWORD, "");
     Click(IDC_SAVE);
-    EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"), ScramblePassword("usersanna"));
+    EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+              ScramblePassword("usersanna"));
 }
 
 TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {

@@ -21,14 +21,16 @@ void CConfigDlg::OnClickedSave() {
             ShowWarning(this, LoadText(kTextSaveFailed));
             return;
         }
-        WriteLog("main", "[USER]:" + Quoted(m_playerName) + " saved [USER PROFILE]:" + Quoted(m_playerDir));
+        WriteLog("main",
+                 "[USER]:" + Quoted(m_playerName) + " saved [USER PROFILE]:" + Quoted(m_playerDir));
     } else if (page == LoadText(149) || page == LoadText(144) || page == LoadText(145) ||
                page == LoadText(146)) {
         if (!SaveGameProfile()) {
             ShowWarning(this, LoadText(kTextSaveFailed));
             return;
         }
-        WriteLog("main", "[USER]:" + Quoted(m_playerName) + " saved [GAME PROFILE]:" + Quoted(m_gameFile));
+        WriteLog("main",
+                 "[USER]:" + Quoted(m_playerName) + " saved [GAME PROFILE]:" + Quoted(m_gameFile));
     }
 }
 
@@ -46,7 +48,8 @@ void CConfigDlg::ShowWelcome() {
 }
 
 void CConfigDlg::LoginStep() {
-    if (m_comboPlayers.GetCurSel() < 0) m_comboPlayers.SetCurSel(0);
+    if (m_comboPlayers.GetCurSel() < 0)
+        m_comboPlayers.SetCurSel(0);
     if (m_comboPlayers.GetWindowText() == LoadText(164)) {
         // The player is made before the form turns into the editor, so a failure leaves
         // the form as it was.
@@ -76,7 +79,8 @@ void CConfigDlg::LoginStep() {
     m_playerName = ReadIniValue(path, "GLOBAL", "NAME");
     // Every player, the template "default" too, needs the password: whoever opens the
     // template edits what each new player inherits.
-    if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain, m_alphabetStored)) {
+    if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain,
+                         m_alphabetStored)) {
         WriteLog("access", "[USER]:" + Quoted(m_playerName) + " enter wrong password.");
         ShowWarning(this, LoadText(163));
         return;

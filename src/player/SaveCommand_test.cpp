@@ -19,7 +19,7 @@ using testing_support::Cp;
 using testing_support::DialogTest;
 
 class LoginStepTest : public DialogTest {
-protected:
+  protected:
     // Chooses the combo item showing `name` (CP1251) and types the password.
     void Choose(const std::string& name, const std::string& password) {
         auto& combo = Dialog().m_comboPlayers;
@@ -78,8 +78,8 @@ TEST_F(LoginStepTest, AWrongPasswordIsLoggedAndWarnedAndTheFormStays) {
     Choose(Cp("Анна"), "PW");
     const int chosen = Dialog().m_comboPlayers.GetCurSel();
     Click(IDC_SAVE);
-    EXPECT_EQ(LogOf("access"),
-              "14:30:15 [USER]:\"" + Cp("Анна") + "\" enter wrong password. [COMP]:CLUB07 [USER]:admin\n");
+    EXPECT_EQ(LogOf("access"), "14:30:15 [USER]:\"" + Cp("Анна") +
+                                   "\" enter wrong password. [COMP]:CLUB07 [USER]:admin\n");
     ExpectWarning(163);
     EXPECT_EQ(Title(), LoginTitle());
     EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), chosen);
@@ -109,9 +109,11 @@ TEST_F(LoginStepTest, StoredFormsNoPasswordScramblesToAdmitNobody) {
     foreign[2] = '"';
     ASSERT_EQ(UnscramblePassword(foreign), key);
     for (const std::string& stored : {std::string(kUnformattedPassword), foreign}) {
-        m_tree.Write("base/users/eve/user.lcfg", "[GLOBAL]\r\nNAME=Eve\r\nPASSWORD=" + stored + "\r\n");
+        m_tree.Write("base/users/eve/user.lcfg",
+                     "[GLOBAL]\r\nNAME=Eve\r\nPASSWORD=" + stored + "\r\n");
         Start();
-        for (const std::string& typed : {std::string("ab") + kAlphabetPlain[0], std::string(""), std::string("unformated password")}) {
+        for (const std::string& typed : {std::string("ab") + kAlphabetPlain[0], std::string(""),
+                                         std::string("unformated password")}) {
             Choose("Eve", typed);
             Click(IDC_SAVE);
             ExpectWarning(163);
@@ -165,12 +167,13 @@ TEST_F(LoginStepTest, ANewPlayerFromTheFormCopiesTheTemplateAndIsLogged) {
     EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"),
               "[GLOBAL]\r\nNAME=user_0502143015\r\nPASSWORD=" +
                   ScramblePassword(PasswordKeyText("Pw1", "\\users\\user_0502143015")) +
-                  "\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=7\r\nACCESS=1\r\nLASTLOGON=" + stamp + "\r\nCREATED=" +
-                  stamp + "\r\n");
+                  "\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=7\r\nACCESS=1\r\nLASTLOGON=" + stamp +
+                  "\r\nCREATED=" + stamp + "\r\n");
     EXPECT_EQ(m_tree.Read("base/users/user_0502143015/cfg/race.ucfg"),
               m_tree.Read("base/users/default/cfg/race.ucfg"));
     EXPECT_EQ(m_tree.Read("base/users/default/user.lcfg"), templateFile);
-    EXPECT_EQ(LogOf("newuser"), "14:30:15 [USER PROFILE]:\\users\\user_0502143015 [COMP]:CLUB07 [USER]:admin\n");
+    EXPECT_EQ(LogOf("newuser"),
+              "14:30:15 [USER PROFILE]:\\users\\user_0502143015 [COMP]:CLUB07 [USER]:admin\n");
     // The game list of the new player holds the template's game profiles.
     SelectTreeItem(LoadText(148));
     EXPECT_EQ(Lines(IDC_GAME_LIST), (std::vector<std::string>{"Race"}));

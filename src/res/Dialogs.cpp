@@ -17,7 +17,8 @@ namespace st = platform::ui::style;
 constexpr unsigned kEdit = st::kBorder | st::kTabStop | st::kEditAutoHScroll;
 constexpr unsigned kStatic = st::kGroup;
 constexpr unsigned kButton = st::kTabStop;
-constexpr unsigned kList = st::kTabStop | st::kListNotify | st::kListNoIntegralHeight | st::kListStaticEdge;
+constexpr unsigned kList =
+    st::kTabStop | st::kListNotify | st::kListNoIntegralHeight | st::kListStaticEdge;
 
 DialogTemplate MakeTemplate() {
     using K = ControlKind;
@@ -26,26 +27,31 @@ DialogTemplate MakeTemplate() {
     t.controls = {
         {1000, K::Edit, kEdit, "", 4, 146, 168, 13},
         {1001, K::Edit, kEdit | st::kEditReadOnly, "", 11, 2, 113, 13},
-        {1023, K::ListBox, kList | st::kVScroll | st::kHScroll | st::kListScrollAlways, "", 206, 200, 51, 36},
+        {1023, K::ListBox, kList | st::kVScroll | st::kHScroll | st::kListScrollAlways, "", 206,
+         200, 51, 36},
         {1026, K::Edit, kEdit, "", 187, 39, 32, 14},
         {1019, K::ListBox, kList | st::kVScroll | st::kHScroll, "", 269, 208, 52, 21},
         {1024, K::ListBox, kList | st::kVScroll, "", 264, 186, 51, 18},
-        {1032, K::TreeView, st::kTabStop | st::kBorder | st::kTreeHasLines | st::kTreeHasButtons, "", 242, 4, 55, 36},
+        {1032, K::TreeView, st::kTabStop | st::kBorder | st::kTreeHasLines | st::kTreeHasButtons,
+         "", 242, 4, 55, 36},
         {1030, K::Button, kButton, "Add", 327, 90, 38, 15},
         {1031, K::Button, kButton, "Remove", 327, 110, 37, 15},
         {1033, K::Button, kButton, "Add", 317, 26, 38, 15},
         {1035, K::Button, kButton, "Set", 319, 44, 38, 15},
         {1034, K::Button, kButton, "Remove", 321, 60, 37, 15},
-        {1006, K::Button, kButton | st::kButtonDefault | st::kButtonEtched, "Save", 289, 236, 40, 16},
+        {1006, K::Button, kButton | st::kButtonDefault | st::kButtonEtched, "Save", 289, 236, 40,
+         16},
         {1, K::Button, kButton | st::kButtonEtched, "Exit", 334, 236, 35, 16},
         {1014, K::Static, kStatic, "Name:", 5, 28, 57, 10},
         {1015, K::Static, kStatic, "Directory:", 37, 116, 57, 12},
         {1004, K::Static, kStatic | st::kStaticEtched, "user directory", 13, 67, 168, 12},
         {1016, K::Static, kStatic, "Skin:", 40, 28, 57, 10},
         {1017, K::Static, kStatic, "Created:", 75, 25, 57, 12},
-        {1002, K::Static, kStatic | st::kStaticEtched, "01-01-2003 01:01 User: Comp:", 11, 71, 168, 12},
+        {1002, K::Static, kStatic | st::kStaticEtched, "01-01-2003 01:01 User: Comp:", 11, 71, 168,
+         12},
         {1018, K::Static, kStatic, "Last logon:", 3, 50, 57, 12},
-        {1003, K::Static, kStatic | st::kStaticEtched, "01-01-2003 01:01 User: Comp:", 10, 65, 168, 12},
+        {1003, K::Static, kStatic | st::kStaticEtched, "01-01-2003 01:01 User: Comp:", 10, 65, 168,
+         12},
         {1010, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 83, 244, 32, 8},
         {1012, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 47, 244, 32, 8},
         {1013, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 1, 244, 43, 8},
@@ -56,7 +62,8 @@ DialogTemplate MakeTemplate() {
         {1011, K::Static, kStatic | st::kVisible, "System message", 1, 221, 62, 15},
         {1005, K::Static, kStatic | st::kStaticEtched | st::kVisible, "", 207, 7, 33, 25},
         {1021, K::Button, kButton | st::kButtonVCenter, ":::", 7, 108, 16, 13},
-        {1025, K::Edit, st::kBorder | st::kTabStop | st::kEditMultiLine | st::kVScroll | st::kEditAutoVScroll, "",
+        {1025, K::Edit,
+         st::kBorder | st::kTabStop | st::kEditMultiLine | st::kVScroll | st::kEditAutoVScroll, "",
          24, 15, 168, 13},
         {1036, K::Static, kStatic, "Game info:", 59, 47, 57, 12},
         {1037, K::ListBox, kList | st::kVScroll, "", 161, 203, 35, 33},
@@ -64,25 +71,42 @@ DialogTemplate MakeTemplate() {
         {1040, K::Static, kStatic | st::kStaticCenter, "Static", 160, 106, 118, 11},
         {1007, K::Edit, kEdit, "", 115, 82, 168, 13},
         {1008, K::Edit, kEdit | st::kEditReadOnly, "", 121, 116, 168, 13},
-        {1042, K::ComboBox, st::kTabStop | st::kComboDropDown | st::kVScroll | st::kVisible, "", 212, 135, 140, 56},
+        {1042, K::ComboBox, st::kTabStop | st::kComboDropDown | st::kVScroll | st::kVisible, "",
+         212, 135, 140, 56},
         {1043, K::Edit, kEdit | st::kEditPassword | st::kVisible, "", 215, 160, 136, 12},
         {1044, K::Static, kStatic | st::kStaticEtched | st::kVisible, "Static", 167, 177, 90, 15},
         {1045, K::Button, kButton, "GAME", 339, 181, 30, 12},
     };
     // Names for assistive technology, and for tools that find controls by name.
     const std::pair<int, const char*> names[] = {
-        {1000, "Имя игрока"},          {1001, "Скин игрока"},          {1002, "Создан"},
-        {1003, "Последний доступ"},    {1004, "Директория игрока"},    {1005, "Картинка скина"},
-        {1007, "Название игры"},       {1008, "Директория игры"},      {1011, "Строка состояния"},
-        {1019, "Копируемые файлы"},    {1023, "Профайлы игр"},         {1024, "Запускаемые файлы"},
-        {1025, "Информация об игре"},  {1026, "Веб-сайт или путь копирования"},
-        {1032, "Дерево закладок"},     {1037, "Список для выбора"},    {1038, "Скин игры"},
-        {1040, "Подсказка"},           {1042, "Игрок"},                {1043, "Пароль"},
-        {1010, "Линия"},               {1012, "Линия"},                {1013, "Линия"},
+        {1000, "Имя игрока"},
+        {1001, "Скин игрока"},
+        {1002, "Создан"},
+        {1003, "Последний доступ"},
+        {1004, "Директория игрока"},
+        {1005, "Картинка скина"},
+        {1007, "Название игры"},
+        {1008, "Директория игры"},
+        {1011, "Строка состояния"},
+        {1019, "Копируемые файлы"},
+        {1023, "Профайлы игр"},
+        {1024, "Запускаемые файлы"},
+        {1025, "Информация об игре"},
+        {1026, "Веб-сайт или путь копирования"},
+        {1032, "Дерево закладок"},
+        {1037, "Список для выбора"},
+        {1038, "Скин игры"},
+        {1040, "Подсказка"},
+        {1042, "Игрок"},
+        {1043, "Пароль"},
+        {1010, "Линия"},
+        {1012, "Линия"},
+        {1013, "Линия"},
     };
     for (auto& control : t.controls) {
         for (const auto& [id, name] : names) {
-            if (control.id == id) control.accessibleName = platform::Utf8ToCp1251(name);
+            if (control.id == id)
+                control.accessibleName = platform::Utf8ToCp1251(name);
         }
     }
     return t;
@@ -100,13 +124,16 @@ double SegmentDistance(double px, double py, double ax, double ay, double bx, do
 std::uint32_t IconColour(double x, double y) {
     const double r = 0.18;
     const double cx = std::clamp(x, r, 1 - r), cy = std::clamp(y, r, 1 - r);
-    if (std::hypot(x - cx, y - cy) > r) return 0x00000000;
+    if (std::hypot(x - cx, y - cy) > r)
+        return 0x00000000;
     const double stroke = 0.075;
     const double k = std::min({SegmentDistance(x, y, 0.32, 0.22, 0.32, 0.78),
                                SegmentDistance(x, y, 0.36, 0.52, 0.72, 0.22),
                                SegmentDistance(x, y, 0.45, 0.45, 0.74, 0.78)});
-    if (std::hypot(x - 0.70, y - 0.56) < 0.06) return 0xFFF2A93B;
-    if (k < stroke) return 0xFFFFFFFF;
+    if (std::hypot(x - 0.70, y - 0.56) < 0.06)
+        return 0xFFF2A93B;
+    if (k < stroke)
+        return 0xFFFFFFFF;
     const int shade = static_cast<int>(0x30 + 0x40 * (1 - y));
     return 0xFF000000u | (0x1E << 16) | (shade << 8) | 0x8C;
 }
@@ -140,7 +167,8 @@ platform::ui::IconImage ProgramIconImage(int size) {
             if (a > 0) {
                 out = (static_cast<std::uint32_t>(a / n * 255 + 0.5) << 24) |
                       (static_cast<std::uint32_t>(red / a + 0.5) << 16) |
-                      (static_cast<std::uint32_t>(green / a + 0.5) << 8) | static_cast<std::uint32_t>(blue / a + 0.5);
+                      (static_cast<std::uint32_t>(green / a + 0.5) << 8) |
+                      static_cast<std::uint32_t>(blue / a + 0.5);
             }
             pixels[static_cast<std::size_t>(y) * size + x] = out;
         }
@@ -150,6 +178,7 @@ platform::ui::IconImage ProgramIconImage(int size) {
 
 platform::ui::CIcon ProgramIcon() {
     std::vector<platform::ui::IconImage> images;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) images.push_back(ProgramIconImage(size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        images.push_back(ProgramIconImage(size));
     return platform::ui::CIcon(std::move(images));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The program's dialog template and icon.
 
-#include "platform/ui/Icon.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/Icon.h"
 
 #include <vector>
 

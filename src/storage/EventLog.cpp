@@ -8,13 +8,16 @@
 #include "storage/ProfileAccess.h"
 
 std::string QuerySystemName(int which) {
-    if (which != 0 && which != 1) return {};
+    if (which != 0 && which != 1)
+        return {};
     auto computer = platform::QueryComputerName();
     auto name = which == 0 ? computer : platform::QueryUserName();
     return name ? *name : kNameUnavailable;
 }
 
-std::string LogDirectory(const std::string& baseDir) { return baseDir + "\\global\\logs\\"; }
+std::string LogDirectory(const std::string& baseDir) {
+    return baseDir + "\\global\\logs\\";
+}
 
 std::string LogFileName(std::time_t when, const std::string& logName) {
     return platform::FormatTime(when, "%m-%d-%Y_") + logName + ".log";
@@ -23,7 +26,8 @@ std::string LogFileName(std::time_t when, const std::string& logName) {
 std::string LogRecord(std::time_t when, const std::string& text, const std::string& computer,
                       const std::string& user) {
     std::string record = platform::FormatTime(when, "%H:%M:%S ");
-    for (char c : text) record += (c == '\r' || c == '\n') ? ' ' : c;
+    for (char c : text)
+        record += (c == '\r' || c == '\n') ? ' ' : c;
     record += " [COMP]:";
     record += computer;
     record += " [USER]:";
@@ -40,6 +44,7 @@ bool WriteLog(const std::string& baseDir, const std::string& logName, const std:
     // line: wait for it a little.
     auto file = platform::ExclusiveFile::Open(dir + LogFileName(now, logName),
                                               std::chrono::milliseconds(1000));
-    if (!file) return false;
+    if (!file)
+        return false;
     return file->Append(LogRecord(now, text, QuerySystemName(0), QuerySystemName(1)));
 }

@@ -13,7 +13,7 @@ using testing_support::LocalTime;
 using testing_support::TempTree;
 
 class EventLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::SetClockForTests([this] { return m_now; });
         SetNames("PC1", "anna");
@@ -35,7 +35,8 @@ protected:
 TEST_F(EventLogTest, RecordAndFileNameAreExact) {
     EXPECT_EQ(LogFileName(m_now, "newuser"), "05-02-2006_newuser.log");
     EXPECT_EQ(LogRecord(m_now, "T", "PC1", "anna"), "14:03:09 T [COMP]:PC1 [USER]:anna\n");
-    EXPECT_EQ(LogRecord(m_now, "a\r\nb\nc", "PC1", "anna"), "14:03:09 a  b c [COMP]:PC1 [USER]:anna\n");
+    EXPECT_EQ(LogRecord(m_now, "a\r\nb\nc", "PC1", "anna"),
+              "14:03:09 a  b c [COMP]:PC1 [USER]:anna\n");
 }
 
 TEST_F(EventLogTest, RecordsOfOneDayGoIntoOneFileInOrder) {
@@ -43,8 +44,9 @@ TEST_F(EventLogTest, RecordsOfOneDayGoIntoOneFileInOrder) {
     ASSERT_TRUE(WriteLog(m_base, "main", text));
     m_now += 5;
     ASSERT_TRUE(WriteLog(m_base, "main", "second"));
-    EXPECT_EQ(m_tree.Read("base/global/logs/05-02-2006_main.log"),
-              "14:03:09 " + text + " [COMP]:PC1 [USER]:anna\n14:03:14 second [COMP]:PC1 [USER]:anna\n");
+    EXPECT_EQ(
+        m_tree.Read("base/global/logs/05-02-2006_main.log"),
+        "14:03:09 " + text + " [COMP]:PC1 [USER]:anna\n14:03:14 second [COMP]:PC1 [USER]:anna\n");
 }
 
 TEST_F(EventLogTest, MidnightStartsTheNextDaysFile) {
@@ -89,8 +91,9 @@ TEST_F(EventLogTest, NamesThatCannotBeHadBecomeThePlaceholder) {
 
 TEST_F(EventLogTest, TheUserQueryAsksForTheComputerFirst) {
     std::vector<std::string> asked;
-    platform::SetSystemNamesForTests({[&] { return asked.push_back("computer"), std::optional<std::string>("PC"); },
-                                      [&] { return asked.push_back("user"), std::optional<std::string>("u"); }});
+    platform::SetSystemNamesForTests(
+        {[&] { return asked.push_back("computer"), std::optional<std::string>("PC"); },
+         [&] { return asked.push_back("user"), std::optional<std::string>("u"); }});
     EXPECT_EQ(QuerySystemName(1), "u");
     EXPECT_EQ(asked, (std::vector<std::string>{"computer", "user"}));
 }

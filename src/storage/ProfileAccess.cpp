@@ -6,22 +6,27 @@
 
 bool ReadBaseDir(std::string& baseDir) {
     std::string value = ReadIniValue(kConfigFile, "CLIENT", "SERVER");
-    if (value.empty()) return false;
+    if (value.empty())
+        return false;
     baseDir = std::move(value);
     return true;
 }
 
-std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key) {
+std::string ReadIniValue(const std::string& file, const std::string& section,
+                         const std::string& key) {
     return platform::ReadProfileString(file, section, key);
 }
 
-bool FileExists(const std::string& path) { return platform::FileCanBeOpened(path); }
+bool FileExists(const std::string& path) {
+    return platform::FileCanBeOpened(path);
+}
 
 bool WriteIniValues(const std::string& file, const std::string& section,
                     std::initializer_list<IniValue> values) {
     std::vector<platform::ProfileWrite> writes;
     writes.reserve(values.size());
-    for (const IniValue& v : values) writes.push_back({section, v.key, v.value});
+    for (const IniValue& v : values)
+        writes.push_back({section, v.key, v.value});
     return platform::WriteProfileStrings(file, writes);
 }
 
@@ -29,13 +34,16 @@ bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWr
     return platform::WriteProfileStrings(file, writes);
 }
 
-bool CreateDirectoryLevel(const std::string& path) { return platform::CreateOneDirectory(path); }
+bool CreateDirectoryLevel(const std::string& path) {
+    return platform::CreateOneDirectory(path);
+}
 
 std::string TextAfterMarker(std::string_view fullPath, std::string_view marker) {
     const std::size_t found = fullPath.find(marker);
     const long long position = found == std::string_view::npos ? -1 : static_cast<long long>(found);
-    const long long count = static_cast<long long>(fullPath.size()) -
-                            static_cast<long long>(marker.size()) - position;
-    if (count <= 0) return {};
+    const long long count =
+        static_cast<long long>(fullPath.size()) - static_cast<long long>(marker.size()) - position;
+    if (count <= 0)
+        return {};
     return std::string(fullPath.substr(fullPath.size() - static_cast<std::size_t>(count)));
 }

@@ -15,7 +15,8 @@ inline constexpr const char* kConfigFile = "system\\kestrovin.ini";
 bool ReadBaseDir(std::string& baseDir);
 
 // One INI value: at most 254 characters; "" for a missing file, section or key.
-std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key);
+std::string ReadIniValue(const std::string& file, const std::string& section,
+                         const std::string& key);
 
 // True when the file can be opened for reading with no sharing (not a directory, not
 // missing, not held exclusively by another process, path under 260 characters).

@@ -12,7 +12,7 @@ using testing_support::TempTree;
 // Runs the test body with the current directory in a fresh tree, as the program runs in
 // the directory that holds "system".
 class InTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(getcwd(m_old, sizeof m_old), nullptr);
         ASSERT_EQ(chdir(m_tree.Root().c_str()), 0);
@@ -53,14 +53,16 @@ TEST_F(InTree, ARelativeBaseDirectoryWorksFromTheDirectoryThatHoldsSystem) {
     std::string baseDir;
     ASSERT_TRUE(ReadBaseDir(baseDir));
     EXPECT_TRUE(FileExists(baseDir + "\\users\\default\\user.lcfg"));
-    EXPECT_EQ(ReadIniValue(baseDir + "\\\\users\\default\\user.lcfg", "GLOBAL", "NAME"), "Template");
+    EXPECT_EQ(ReadIniValue(baseDir + "\\\\users\\default\\user.lcfg", "GLOBAL", "NAME"),
+              "Template");
     ASSERT_EQ(chdir("system"), 0);
     EXPECT_FALSE(FileExists(baseDir + "\\users\\default\\user.lcfg"));
 }
 
 TEST_F(InTree, WritesCreateAMissingFileButNoDirectory) {
     m_tree.MakeDir("base/users/anna");
-    EXPECT_TRUE(WriteIniValues("base\\users\\anna\\user.lcfg", "GLOBAL", {{"NAME", "Anna"}, {"LOG", "0"}}));
+    EXPECT_TRUE(
+        WriteIniValues("base\\users\\anna\\user.lcfg", "GLOBAL", {{"NAME", "Anna"}, {"LOG", "0"}}));
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\nLOG=0\r\n");
     EXPECT_FALSE(WriteIniValues("base\\users\\bob\\user.lcfg", "GLOBAL", {{"NAME", "Bob"}}));
     EXPECT_FALSE(m_tree.Exists("base/users/bob"));
@@ -76,7 +78,8 @@ TEST(TextAfterMarkerTest, KeepsTheTailByLengthArithmetic) {
         {"D:\\games\\x.lcfg", "\\base\\", "mes\\x.lcfg"},
         {"\\a", "\\base\\", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(TextAfterMarker(c.path, c.marker), c.expected) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(TextAfterMarker(c.path, c.marker), c.expected) << c.path;
 }
 
 }  // namespace

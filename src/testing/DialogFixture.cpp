@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "platform/Clock.h"
-#include "platform/Text.h"
 #include "platform/SysInfo.h"
+#include "platform/Text.h"
 #include "platform/gfx/BitmapEncode.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiTesting.h"
@@ -27,7 +27,9 @@ namespace testing_support {
 using platform::ui::CListBox;
 using platform::ui::CTreeCtrl;
 
-void EnsureApplication() { platform::ui::testing::EnsureApplication(); }
+void EnsureApplication() {
+    platform::ui::testing::EnsureApplication();
+}
 
 void DialogTest::SetUp() {
     EnsureApplication();
@@ -37,8 +39,10 @@ void DialogTest::SetUp() {
     ASSERT_EQ(chdir(m_tree.Root().c_str()), 0);
     m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() + "\r\n");
     m_tree.MakeDir("base/global/logs");
-    WritePlayer("default", Cp("Шаблон"), "admin", "SKIN_DEFAULT=\\skins\\winter\r\nLOG=7x\r\nACCESS=1\r\n");
-    m_tree.Write("base/users/default/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=D:\\Games\\Race\r\n");
+    WritePlayer("default", Cp("Шаблон"), "admin",
+                "SKIN_DEFAULT=\\skins\\winter\r\nLOG=7x\r\nACCESS=1\r\n");
+    m_tree.Write("base/users/default/cfg/race.ucfg",
+                 "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=D:\\Games\\Race\r\n");
 
     m_now = LocalTime(2006, 5, 2, 14, 30, 15);
     platform::SetClockForTests([this] { return m_now; });
@@ -63,8 +67,8 @@ void DialogTest::TearDown() {
     ASSERT_EQ(chdir(m_oldDir.c_str()), 0);
 }
 
-void DialogTest::WritePlayer(const std::string& dir, const std::string& name, const std::string& password,
-                             const std::string& extraLines) {
+void DialogTest::WritePlayer(const std::string& dir, const std::string& name,
+                             const std::string& password, const std::string& extraLines) {
     const std::string stored = ScramblePassword(PasswordKeyText(password, "\\users\\" + dir));
     m_tree.Write("base/users/" + dir + "/user.lcfg",
                  "[GLOBAL]\r\nNAME=" + name + "\r\nPASSWORD=" + stored + "\r\n" + extraLines);
@@ -73,7 +77,8 @@ void DialogTest::WritePlayer(const std::string& dir, const std::string& name, co
 void DialogTest::WriteSkin(const std::string& dir, const std::string& name, int width, int height,
                            std::uint32_t colour) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, colour);
-    m_tree.Write("base/skins/" + dir + "/title.bmp", platform::EncodeBmp24(platform::Bitmap(width, height, pixels)));
+    m_tree.Write("base/skins/" + dir + "/title.bmp",
+                 platform::EncodeBmp24(platform::Bitmap(width, height, pixels)));
     m_tree.Write("base/skins/" + dir + "/skin.ini", "[MAIN]\r\nNAME=" + name + "\r\n");
 }
 
@@ -83,7 +88,9 @@ CConfigDlg& DialogTest::Start(std::vector<std::string> arguments) {
     return *m_dialog;
 }
 
-void DialogTest::Click(int id) { m_dialog->SendNotification(platform::ui::Notification::Clicked, id); }
+void DialogTest::Click(int id) {
+    m_dialog->SendNotification(platform::ui::Notification::Clicked, id);
+}
 
 void DialogTest::Type(int id, const std::string& text) {
     // Typing changes the text and tells the dialog, as a program change does.
@@ -110,24 +117,34 @@ void DialogTest::ChooseCombo(int index) {
     m_dialog->SendNotification(platform::ui::Notification::SelEndOk, IDC_PLAYERS);
 }
 
-bool DialogTest::Visible(int id) const { return m_dialog->IsItemVisible(id); }
+bool DialogTest::Visible(int id) const {
+    return m_dialog->IsItemVisible(id);
+}
 
-platform::ui::CRect DialogTest::Place(int id) const { return m_dialog->GetDlgItem(id)->GetWindowRect(); }
+platform::ui::CRect DialogTest::Place(int id) const {
+    return m_dialog->GetDlgItem(id)->GetWindowRect();
+}
 
 void DialogTest::ExpectPlace(int id, int x, int y, int width, int height) const {
     const platform::ui::CRect r = Place(id);
-    EXPECT_EQ((std::vector<int>{r.left, r.top, r.Width(), r.Height()}), (std::vector<int>{x, y, width, height}))
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.Width(), r.Height()}),
+              (std::vector<int>{x, y, width, height}))
         << "place of control " << id;
 }
 
-std::string DialogTest::Text(int id) const { return m_dialog->ItemText(id); }
+std::string DialogTest::Text(int id) const {
+    return m_dialog->ItemText(id);
+}
 
-std::string DialogTest::Title() const { return m_dialog->GetWindowText(); }
+std::string DialogTest::Title() const {
+    return m_dialog->GetWindowText();
+}
 
 std::vector<std::string> DialogTest::Lines(int listId) const {
     std::vector<std::string> lines;
     auto* list = m_dialog->GetDlgItemAs<CListBox>(listId);
-    for (int i = 0; list && i < list->GetCount(); ++i) lines.push_back(list->GetText(i));
+    for (int i = 0; list && i < list->GetCount(); ++i)
+        lines.push_back(list->GetText(i));
     return lines;
 }
 
@@ -136,14 +153,18 @@ std::vector<std::string> DialogTest::ClippedTexts() const {
     for (const auto& c : ConfigDialogTemplate().controls) {
         const platform::ui::CWnd* item = m_dialog->GetDlgItem(c.id);
         QWidget* w = item ? item->Widget() : nullptr;
-        if (w == nullptr || w->isHidden()) continue;
+        if (w == nullptr || w->isHidden())
+            continue;
         const QString text = QString::fromUtf8(platform::Cp1251ToUtf8(item->GetWindowText()));
         const QFontMetrics metrics(w->font());
         bool fits = true;
-        if (auto* frame = qobject_cast<QFrame*>(w); frame && c.kind == platform::ui::ControlKind::Static) {
-            if (text.isEmpty()) continue;
+        if (auto* frame = qobject_cast<QFrame*>(w);
+            frame && c.kind == platform::ui::ControlKind::Static) {
+            if (text.isEmpty())
+                continue;
             const QRect room = frame->contentsRect();
-            const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
             fits = needed.width() <= room.width() && needed.height() <= room.height();
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             fits = metrics.horizontalAdvance(button->text()) + 6 <= button->width();
@@ -158,14 +179,16 @@ std::vector<std::string> DialogTest::ClippedTexts() const {
             }
             continue;
         }
-        if (!fits) clipped.push_back(std::to_string(c.id) + ": " + text.toStdString());
+        if (!fits)
+            clipped.push_back(std::to_string(c.id) + ": " + text.toStdString());
     }
     return clipped;
 }
 
 void DialogTest::Screenshot(const std::string& name) const {
     const char* dir = std::getenv("KESTROVIN_SCREENSHOTS");
-    if (dir == nullptr || *dir == '\0') return;
+    if (dir == nullptr || *dir == '\0')
+        return;
     QDir().mkpath(QString::fromUtf8(dir));
     QWidget* window = m_dialog->DialogWidget();
     window->show();

@@ -20,7 +20,7 @@ namespace testing_support {
 void EnsureApplication();
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -32,8 +32,8 @@ protected:
     void WritePlayer(const std::string& dir, const std::string& name, const std::string& password,
                      const std::string& extraLines = {});
     // A skin directory with a generated picture (`width` x `height`, one colour).
-    void WriteSkin(const std::string& dir, const std::string& name, int width = 100, int height = 50,
-                   std::uint32_t colour = 0x3366CC);
+    void WriteSkin(const std::string& dir, const std::string& name, int width = 100,
+                   int height = 50, std::uint32_t colour = 0x3366CC);
 
     // Creates the dialog with a command line and runs its initialisation.
     CConfigDlg& Start(std::vector<std::string> arguments = {});
@@ -69,7 +69,7 @@ protected:
     std::vector<platform::ui::MessageBoxCall> m_boxes;
     std::vector<std::string> m_opened;
 
-private:
+  private:
     std::unique_ptr<CConfigDlg> m_dialog;
     std::string m_oldDir;
 };

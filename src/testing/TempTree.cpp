@@ -18,16 +18,21 @@ namespace fs = std::filesystem;
 
 TempTree::TempTree() {
     std::string pattern = "/tmp/kestrovintestXXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
     m_root = pattern;
 }
 
-TempTree::~TempTree() { RemoveTree(m_root); }
+TempTree::~TempTree() {
+    RemoveTree(m_root);
+}
 
 std::string TempTree::Host(std::string_view rel) const {
-    if (rel.empty()) return m_root;
+    if (rel.empty())
+        return m_root;
     std::string path = m_root;
-    if (rel.front() != '/') path += '/';
+    if (rel.front() != '/')
+        path += '/';
     path += rel;
     return path;
 }
@@ -41,10 +46,13 @@ void TempTree::Write(std::string_view rel, std::string_view bytes) const {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
-void TempTree::MakeDir(std::string_view rel) const { fs::create_directories(Host(rel)); }
+void TempTree::MakeDir(std::string_view rel) const {
+    fs::create_directories(Host(rel));
+}
 
 std::string TempTree::Read(std::string_view rel) const {
     std::ifstream in(Host(rel), std::ios::binary);
@@ -82,6 +90,8 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
     return std::mktime(&tm);
 }
 
-std::string Cp(std::string_view utf8) { return platform::Utf8ToCp1251(utf8); }
+std::string Cp(std::string_view utf8) {
+    return platform::Utf8ToCp1251(utf8);
+}
 
 }  // namespace testing_support

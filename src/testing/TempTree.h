@@ -8,7 +8,7 @@
 namespace testing_support {
 
 class TempTree {
-public:
+  public:
     // Makes a fresh directory under /tmp whose path holds no "." (the catalog rules read
     // extensions from whole paths).
     TempTree();
@@ -28,7 +28,7 @@ public:
     std::string Read(std::string_view rel) const;
     bool Exists(std::string_view rel) const;
 
-private:
+  private:
     std::string m_root;
 };
 

@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Cp(const char* utf8) { return platform::Utf8ToCp1251(utf8); }
+std::string Cp(const char* utf8) {
+    return platform::Utf8ToCp1251(utf8);
+}
 
 struct Demo {
     fs::path root;
@@ -42,7 +44,8 @@ struct Demo {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    void Ini(const fs::path& rel, const std::string& section, std::initializer_list<IniValue> values) const {
+    void Ini(const fs::path& rel, const std::string& section,
+             std::initializer_list<IniValue> values) const {
         fs::create_directories((root / rel).parent_path());
         if (!WriteIniValues(Text(root / rel), section, values)) {
             std::fprintf(stderr, "kestrovin-demo: cannot write %s\n", (root / rel).c_str());
@@ -53,7 +56,8 @@ struct Demo {
     void Player(const std::string& dir, const std::string& name, const std::string& password,
                 const std::string& skin) const {
         const std::string playerDir = "\\users\\" + dir;
-        const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
+        const std::string stamp =
+            PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
         Ini("base/users/" + dir + "/user.lcfg", "GLOBAL",
             {{"NAME", name},
              {"PASSWORD", ScramblePassword(PasswordKeyText(password, playerDir))},
@@ -64,13 +68,18 @@ struct Demo {
              {"ACCESS", dir == "default" ? "1" : "0"}});
     }
 
-    void Game(const std::string& dir, const std::string& file, const std::string& name, const std::string& info,
-              const std::string& skin, const std::string& game, std::vector<std::string> run,
-              std::vector<std::string> copy) const {
+    void Game(const std::string& dir, const std::string& file, const std::string& name,
+              const std::string& info, const std::string& skin, const std::string& game,
+              std::vector<std::string> run, std::vector<std::string> copy) const {
         const fs::path rel = "base/users/" + dir + "/cfg/" + file;
         fs::create_directories((root / rel).parent_path());
-        const GameProfileData data{name, info, skin, Text(root / "games" / game), "http://kestrovin.example/" + game,
-                                   std::move(run), std::move(copy)};
+        const GameProfileData data{name,
+                                   info,
+                                   skin,
+                                   Text(root / "games" / game),
+                                   "http://kestrovin.example/" + game,
+                                   std::move(run),
+                                   std::move(copy)};
         if (!WriteGameProfile(Text(root / rel), data)) {
             std::fprintf(stderr, "kestrovin-demo: cannot write %s\n", (root / rel).c_str());
             std::exit(1);
@@ -78,7 +87,8 @@ struct Demo {
     }
 
     // A skin picture: a sky gradient over hills, with the skin's own colours.
-    void Skin(const std::string& dir, const std::string& name, std::uint32_t sky, std::uint32_t ground) const {
+    void Skin(const std::string& dir, const std::string& name, std::uint32_t sky,
+              std::uint32_t ground) const {
         constexpr int w = 160, h = 120;
         std::vector<std::uint32_t> pixels(w * h);
         auto mix = [](std::uint32_t a, std::uint32_t b, double t) {
@@ -94,12 +104,15 @@ struct Demo {
                 const double hill = 80 + 14 * std::sin(x / 17.0) + 6 * std::sin(x / 5.3);
                 const double sun = std::hypot(x - 118.0, y - 30.0);
                 std::uint32_t c = mix(sky, 0xFFFFFF, y / 140.0);
-                if (sun < 14) c = 0xFFE070;
-                if (y > hill) c = mix(ground, 0x000000, (y - hill) / 90.0);
+                if (sun < 14)
+                    c = 0xFFE070;
+                if (y > hill)
+                    c = mix(ground, 0x000000, (y - hill) / 90.0);
                 pixels[y * w + x] = c;
             }
         }
-        WriteFile("base/skins/" + dir + "/title.bmp", platform::EncodeBmp24(platform::Bitmap(w, h, pixels)));
+        WriteFile("base/skins/" + dir + "/title.bmp",
+                  platform::EncodeBmp24(platform::Bitmap(w, h, pixels)));
         Ini("base/skins/" + dir + "/skin.ini", "MAIN", {{"NAME", name}});
     }
 };
@@ -113,7 +126,8 @@ int main(int argc, char** argv) {
     }
     Demo demo{fs::absolute(argv[1]).lexically_normal(), {}};
     if (demo.root.string().find('.') != std::string::npos) {
-        std::fprintf(stderr, "kestrovin-demo: the directory's path must hold no \".\": %s\n", demo.root.c_str());
+        std::fprintf(stderr, "kestrovin-demo: the directory's path must hold no \".\": %s\n",
+                     demo.root.c_str());
         return 2;
     }
     std::error_code ec;
@@ -146,14 +160,16 @@ int main(int argc, char** argv) {
         const std::string dir = p.dir;
         demo.WriteFile("base/users/" + dir + "/race.cfg", "[Race]\r\nPlayer=" + dir + "\r\n");
         demo.WriteFile("base/users/" + dir + "/saves/slot1.sav", "save");
-        demo.Game(dir, "race.ucfg", Cp("Гонки"), Cp("Гонки по ночному городу."), "\\skins\\winter", "Race",
-                  {"%GAMEDIR%\\bin\\race.exe"}, {"\\" + dir + "\\race.cfg=%GAMEDIR%\\race.cfg"});
-        demo.Game(dir, "quest.ucfg", Cp("Квест"), Cp("Приключения в старом замке."), "\\skins\\summer", "Quest",
-                  {"%GAMEDIR%\\quest.exe"}, {});
+        demo.Game(dir, "race.ucfg", Cp("Гонки"), Cp("Гонки по ночному городу."), "\\skins\\winter",
+                  "Race", {"%GAMEDIR%\\bin\\race.exe"},
+                  {"\\" + dir + "\\race.cfg=%GAMEDIR%\\race.cfg"});
+        demo.Game(dir, "quest.ucfg", Cp("Квест"), Cp("Приключения в старом замке."),
+                  "\\skins\\summer", "Quest", {"%GAMEDIR%\\quest.exe"}, {});
     }
 
     std::printf("Demo base directory: %s\n", (demo.root / "base").c_str());
     std::printf("Players (directory, name, password):\n");
-    for (const P& p : players) std::printf("  %-8s %-8s %s\n", p.dir, p.name, p.password);
+    for (const P& p : players)
+        std::printf("  %-8s %-8s %s\n", p.dir, p.name, p.password);
     return 0;
 }

@@ -1,4 +1,5 @@
-// Writes the program icon as PNG files for the desktop: <dir>/<size>x<size>/apps/kestrovinconfig.png.
+// Writes the program icon as PNG files for the desktop:
+// <dir>/<size>x<size>/apps/kestrovinconfig.png.
 
 #include <QDir>
 #include <QGuiApplication>

@@ -12,7 +12,9 @@ constexpr unsigned kLoadFromFile = 0x10;
 
 }  // namespace
 
-std::optional<platform::Bitmap> LoadBitmapResource(int /*id*/, unsigned /*flags*/) { return std::nullopt; }
+std::optional<platform::Bitmap> LoadBitmapResource(int /*id*/, unsigned /*flags*/) {
+    return std::nullopt;
+}
 
 CBitmapStatic::CBitmapStatic() = default;
 CBitmapStatic::~CBitmapStatic() = default;
@@ -26,7 +28,8 @@ int CBitmapStatic::LoadFromResource(int id) {
     m_resourceId = id;
     m_filePath.clear();
     auto bitmap = LoadBitmapResource(id & 0xFFFF, platform::kLoadMap3DColors);
-    if (!bitmap) return 0;
+    if (!bitmap)
+        return 0;
     Keep(std::move(*bitmap));
     return static_cast<int>(sizeof m_bitmapInfo);
 }
@@ -35,38 +38,47 @@ void CBitmapStatic::LoadFromFile(const std::string& path) {
     m_resourceId = -1;
     m_filePath = path;
     const auto host = platform::ExistingHostPath(path);
-    if (!host) return;
+    if (!host)
+        return;
     auto bitmap = platform::Bitmap::LoadFile(*host, kLoadFromFile | platform::kLoadTransparent,
                                              platform::SystemColoursFromPalette());
-    if (!bitmap) return;
+    if (!bitmap)
+        return;
     Keep(std::move(*bitmap));
 }
 
 void CBitmapStatic::Keep(platform::Bitmap bitmap) {
     m_hBitmap = std::make_unique<platform::Bitmap>(std::move(bitmap));
     m_bitmapInfo = {m_hBitmap->Width(), m_hBitmap->Height()};
-    if (IsAttached()) Invalidate(true);
+    if (IsAttached())
+        Invalidate(true);
 }
 
 bool CBitmapStatic::OnEraseBkgnd(platform::DeviceContext* dc) {
-    if (dc == nullptr) return true;
+    if (dc == nullptr)
+        return true;
     const platform::ui::CRect rect = GetClientRect();
     // The picture always fills the control; its last row and column are left out.
-    if (m_hBitmap && dc->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), *m_hBitmap, 0, 0,
-                                    m_bitmapInfo.bmWidth - 1, m_bitmapInfo.bmHeight - 1)) {
+    if (m_hBitmap && dc->StretchBlt(rect.left, rect.top, rect.Width(), rect.Height(), *m_hBitmap, 0,
+                                    0, m_bitmapInfo.bmWidth - 1, m_bitmapInfo.bmHeight - 1)) {
         return true;
     }
-    dc->PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), platform::SystemColoursFromPalette().btnFace);
+    dc->PatBlt(rect.left, rect.top, rect.Width(), rect.Height(),
+               platform::SystemColoursFromPalette().btnFace);
     return true;
 }
 
 void CBitmapStatic::DrawItem(const platform::ui::DRAWITEMSTRUCT& item) {
     const std::string text = GetWindowText();
-    if (text.empty() || item.dc == nullptr) return;
+    if (text.empty() || item.dc == nullptr)
+        return;
     const platform::ui::CRect rect = item.rcItem;
-    unsigned format = platform::kDtWordBreak | platform::kDtSingleLine | platform::kDtNoClip | platform::kDtNoPrefix;
-    if (GetStyle() & platform::ui::style::kStaticCenterImage) format |= platform::kDtVCenter;
-    if (GetStyle() & platform::ui::style::kStaticCenter) format |= platform::kDtCenter;
+    unsigned format = platform::kDtWordBreak | platform::kDtSingleLine | platform::kDtNoClip |
+                      platform::kDtNoPrefix;
+    if (GetStyle() & platform::ui::style::kStaticCenterImage)
+        format |= platform::kDtVCenter;
+    if (GetStyle() & platform::ui::style::kStaticCenter)
+        format |= platform::kDtCenter;
     const platform::BkMode previous = item.dc->SetBkMode(platform::BkMode::Transparent);
     item.dc->DrawTextCp1251(text, rect.left, rect.top, rect.Width(), rect.Height(), format);
     item.dc->SetBkMode(previous);

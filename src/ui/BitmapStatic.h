@@ -9,7 +9,7 @@
 #include "platform/ui/Wnd.h"
 
 class CBitmapStatic : public platform::ui::CStatic {
-public:
+  public:
     CBitmapStatic();
     ~CBitmapStatic() override;
 
@@ -29,10 +29,10 @@ public:
     int ResourceId() const { return m_resourceId; }
     const std::string& FilePath() const { return m_filePath; }
 
-protected:
+  protected:
     void PreSubclassWindow() override;
 
-private:
+  private:
     void Keep(platform::Bitmap bitmap);
 
     std::unique_ptr<platform::Bitmap> m_hBitmap;

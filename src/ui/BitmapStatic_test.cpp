@@ -19,19 +19,24 @@ constexpr std::uint32_t kBlue = 0x2040C0, kRed = 0xFF0000, kGreen = 0x00FF00;
 // A picture whose last column is red and last row green: neither may show once stretched.
 std::string EdgedBmp(int width, int height, std::uint32_t body = kBlue) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, body);
-    for (int y = 0; y < height; ++y) pixels[y * width + width - 1] = kRed;
-    for (int x = 0; x < width; ++x) pixels[(height - 1) * width + x] = kGreen;
+    for (int y = 0; y < height; ++y)
+        pixels[y * width + width - 1] = kRed;
+    for (int x = 0; x < width; ++x)
+        pixels[(height - 1) * width + x] = kGreen;
     return platform::EncodeBmp24(platform::Bitmap(width, height, pixels));
 }
 
 class BitmapStaticTest : public DialogTest {
-protected:
+  protected:
     CBitmapStatic& Preview() { return Dialog().m_preview; }
-    QImage Grab() { return Preview().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Grab() {
+        return Preview().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     int Count(const QImage& image, std::uint32_t rgb) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == rgb;
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == rgb;
         return n;
     }
 };
@@ -95,7 +100,8 @@ TEST_F(BitmapStaticTest, ASystemColourChangeReloadsTheFile) {
 
 TEST_F(BitmapStaticTest, TheControlBecomesOwnerDrawnAndDrawsItsTextCentred) {
     Start({"template state"});
-    EXPECT_EQ(Preview().GetStyle() & platform::ui::style::kStaticTypeMask, platform::ui::style::kStaticOwnerDraw);
+    EXPECT_EQ(Preview().GetStyle() & platform::ui::style::kStaticTypeMask,
+              platform::ui::style::kStaticOwnerDraw);
     Dialog().MoveItem(IDC_PREVIEW, 0, 0, 200, 40);
     const QImage blank = Grab();
     Preview().SetWindowText("W&W");
@@ -103,7 +109,8 @@ TEST_F(BitmapStaticTest, TheControlBecomesOwnerDrawnAndDrawsItsTextCentred) {
     int minX = 200, maxX = -1;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 200; ++x)
-            if (text.pixel(x, y) != blank.pixel(x, y)) minX = std::min(minX, x), maxX = std::max(maxX, x);
+            if (text.pixel(x, y) != blank.pixel(x, y))
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
     ASSERT_GE(maxX, 0) << "no text drawn";
     EXPECT_NEAR((minX + maxX) / 2.0, 100, 3);
 }

@@ -68,15 +68,18 @@ std::string CConfigDlg::ItemText(int id) const {
 }
 
 void CConfigDlg::SetItemText(int id, const std::string& text) {
-    if (CWnd* item = GetDlgItem(id)) item->SetWindowText(text);
+    if (CWnd* item = GetDlgItem(id))
+        item->SetWindowText(text);
 }
 
 void CConfigDlg::ShowItem(int id, int command) {
-    if (CWnd* item = GetDlgItem(id)) item->ShowWindow(command);
+    if (CWnd* item = GetDlgItem(id))
+        item->ShowWindow(command);
 }
 
 void CConfigDlg::MoveItem(int id, int x, int y, int width, int height) {
-    if (CWnd* item = GetDlgItem(id)) item->MoveWindow(x, y, width, height);
+    if (CWnd* item = GetDlgItem(id))
+        item->MoveWindow(x, y, width, height);
 }
 
 bool CConfigDlg::IsItemVisible(int id) const {

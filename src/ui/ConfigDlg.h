@@ -62,7 +62,7 @@ enum ControlId : int {
 inline constexpr int IDC_EXIT = platform::ui::IDOK;
 
 class CConfigDlg : public platform::ui::CDialog {
-public:
+  public:
     // `arguments`: the command line after the program name (CP1251).
     explicit CConfigDlg(std::vector<std::string> arguments = {});
     ~CConfigDlg() override;
@@ -74,7 +74,8 @@ public:
 
     // Storage (storage/ through these members).
     bool ReadBaseDir();
-    std::string ReadIniValue(const std::string& file, const std::string& section, const std::string& key);
+    std::string ReadIniValue(const std::string& file, const std::string& section,
+                             const std::string& key);
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
     std::string QuerySystemName(int which);
@@ -171,16 +172,18 @@ public:
     std::string m_alphabetStored;
     std::string m_alphabetPlain;
 
-protected:
+  protected:
     void DoDataExchange(platform::ui::CDataExchange* dx) override;
     const platform::ui::MessageMap* GetMessageMap() const override;
 
-private:
+  private:
     std::vector<std::string> m_arguments;
 };
 
 // A text between double quotation marks, as titles and log lines show names.
-inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+inline std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // The text of the tab tree's root item.
 std::string TreeRootText();

@@ -14,14 +14,16 @@ TEST(StringTableTest, GivesTheTextsByIdInCp1251) {
     EXPECT_EQ(LoadText(163), Cp("Пароль введен неверно!"));
     EXPECT_EQ(LoadText(164), Cp("Создать нового пользователя"));
     EXPECT_EQ(LoadText(177), "test");
-    EXPECT_EQ(LoadText(172), Cp("примечание: \"от куда копировать = куда копировать\".\n кнопка EDIT "
-                                "позволит вручную отредактировать место копирования файла."));
+    EXPECT_EQ(LoadText(172),
+              Cp("примечание: \"от куда копировать = куда копировать\".\n кнопка EDIT "
+                 "позволит вручную отредактировать место копирования файла."));
     // Texts 145 and 154 read the same; the copy page relies on that.
     EXPECT_EQ(LoadText(145), LoadText(154));
 }
 
 TEST(StringTableTest, AnIdWithoutTextGivesOneBlank) {
-    for (int id : {0, 128, 178, 199, -1, 100000}) EXPECT_EQ(LoadText(id), " ") << id;
+    for (int id : {0, 128, 178, 199, -1, 100000})
+        EXPECT_EQ(LoadText(id), " ") << id;
 }
 
 TEST(StringTableTest, KeepsEveryLineBreak) {

@@ -6,7 +6,9 @@ using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 using platform::ui::TreeInsert;
 
-std::string TreeRootText() { return platform::Utf8ToCp1251("Дерево закладок"); }
+std::string TreeRootText() {
+    return platform::Utf8ToCp1251("Дерево закладок");
+}
 
 void CConfigDlg::BuildTabTree(std::string path) {
     LoadPlayerProfile(path);
@@ -15,7 +17,8 @@ void CConfigDlg::BuildTabTree(std::string path) {
     ShowEditorControls(SW_HIDE);
 
     auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
-    if (tree == nullptr) return;
+    if (tree == nullptr)
+        return;
     tree->ShowWindow(SW_SHOW);
     tree->MoveWindow(5, 25, 150, 300);
     tree->DeleteAllItems();
@@ -36,7 +39,8 @@ void CConfigDlg::BuildTabTree(std::string path) {
 void CConfigDlg::OnSelchangedTabTree() {
     auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
     const auto item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     const std::string text = tree->GetItemText(item);
     ShowEditorControls(SW_HIDE);
     SetWindowText("KestrovinConfig: waiting for order");
@@ -46,18 +50,23 @@ void CConfigDlg::OnSelchangedTabTree() {
         ShowItem(IDC_HINT, SW_SHOW);
     };
     const auto show = [this](std::initializer_list<int> ids) {
-        for (int id : ids) ShowItem(id, SW_SHOW);
+        for (int id : ids)
+            ShowItem(id, SW_SHOW);
     };
-    const auto playerTitle = [this] { SetWindowText("KestrovinConfig: edit " + Quoted(m_playerName)); };
-    const auto gameTitle = [this] { SetWindowText("KestrovinConfig: edit game " + Quoted(m_gameName)); };
+    const auto playerTitle = [this] {
+        SetWindowText("KestrovinConfig: edit " + Quoted(m_playerName));
+    };
+    const auto gameTitle = [this] {
+        SetWindowText("KestrovinConfig: edit game " + Quoted(m_gameName));
+    };
 
     if (text == LoadText(167)) {
         hint(166);
     } else if (text == LoadText(147)) {
         SetStatusText(LoadText(137));
         MoveItem(IDC_LABEL_DIR, 190, 57, 90, 20);
-        show({IDC_LABEL_NAME, IDC_PLAYER_NAME, IDC_LABEL_DIR, IDC_PLAYER_DIR, IDC_LABEL_LOGON, IDC_LAST_LOGON,
-              IDC_LABEL_CREATED, IDC_CREATED, IDC_SAVE, IDC_PASSWORD});
+        show({IDC_LABEL_NAME, IDC_PLAYER_NAME, IDC_LABEL_DIR, IDC_PLAYER_DIR, IDC_LABEL_LOGON,
+              IDC_LAST_LOGON, IDC_LABEL_CREATED, IDC_CREATED, IDC_SAVE, IDC_PASSWORD});
         SetItemText(IDC_LABEL_SECOND, LoadText(160));
         MoveItem(IDC_LABEL_SECOND, 190, 190, 90, 22);
         ShowItem(IDC_LABEL_SECOND, SW_SHOW);
@@ -87,7 +96,8 @@ void CConfigDlg::OnSelchangedTabTree() {
         SetItemText(IDC_GAME_URL, m_gameUrl);
         ShowItem(IDC_GAME_URL, SW_SHOW);
         MoveItem(IDC_GAME_URL, 250, 55, 290, 20);
-        show({IDC_LABEL_INFO, IDC_GAME_INFO, IDC_LABEL_NAME, IDC_GAME_NAME, IDC_GAME_DIR, IDC_SAVE});
+        show(
+            {IDC_LABEL_INFO, IDC_GAME_INFO, IDC_LABEL_NAME, IDC_GAME_NAME, IDC_GAME_DIR, IDC_SAVE});
         gameTitle();
     } else if (text == LoadText(144)) {
         SetStatusText(LoadText(136));
@@ -99,7 +109,8 @@ void CConfigDlg::OnSelchangedTabTree() {
         SetStatusText(LoadText(140));
         m_copyEditIndex = -1;
         FillCopyList();
-        show({IDC_LABEL_COPY, IDC_COPY_LIST, IDC_ADD_COPY, IDC_SET_COPY, IDC_REMOVE_COPY, IDC_SAVE});
+        show(
+            {IDC_LABEL_COPY, IDC_COPY_LIST, IDC_ADD_COPY, IDC_SET_COPY, IDC_REMOVE_COPY, IDC_SAVE});
         gameTitle();
         SetItemText(IDC_LABEL_COPY, LoadText(145));
         MoveItem(IDC_GAME_URL, 230, 230, 260, 22);

@@ -13,7 +13,7 @@ using testing_support::Cp;
 using testing_support::DialogTest;
 
 class TabTreeTest : public DialogTest {
-protected:
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         WritePlayer("anna", "Anna", "pw");
@@ -30,11 +30,12 @@ protected:
     std::set<int> Shown() {
         std::set<int> shown;
         for (const auto& c : ConfigDialogTemplate().controls) {
-            if (c.id == 1 || c.id == IDC_TAB_TREE || c.id == IDC_STATUS || c.id == 1010 || c.id == 1012 ||
-                c.id == 1013) {
+            if (c.id == 1 || c.id == IDC_TAB_TREE || c.id == IDC_STATUS || c.id == 1010 ||
+                c.id == 1012 || c.id == 1013) {
                 continue;
             }
-            if (Visible(c.id)) shown.insert(c.id);
+            if (Visible(c.id))
+                shown.insert(c.id);
         }
         return shown;
     }
@@ -50,10 +51,13 @@ TEST_F(TabTreeTest, TheTreeHoldsTheNinePagesExpandedWithNoneSelected) {
     EXPECT_EQ(Tree().GetItemText(top[0]), LoadText(142));
     EXPECT_EQ(Tree().GetItemText(top[1]), LoadText(148));
     std::vector<std::string> player, games;
-    for (auto item : Tree().GetChildren(top[0])) player.push_back(Tree().GetItemText(item));
-    for (auto item : Tree().GetChildren(top[1])) games.push_back(Tree().GetItemText(item));
+    for (auto item : Tree().GetChildren(top[0]))
+        player.push_back(Tree().GetItemText(item));
+    for (auto item : Tree().GetChildren(top[1]))
+        games.push_back(Tree().GetItemText(item));
     EXPECT_EQ(player, (std::vector<std::string>{LoadText(147), LoadText(143)}));
-    EXPECT_EQ(games, (std::vector<std::string>{LoadText(149), LoadText(144), LoadText(145), LoadText(146)}));
+    EXPECT_EQ(games, (std::vector<std::string>{LoadText(149), LoadText(144), LoadText(145),
+                                               LoadText(146)}));
     EXPECT_TRUE(Tree().IsExpanded(root) && Tree().IsExpanded(top[0]) && Tree().IsExpanded(top[1]));
     EXPECT_EQ(Tree().GetSelectedItem(), nullptr);
     ExpectPlace(IDC_TAB_TREE, 5, 25, 150, 300);
@@ -75,7 +79,12 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
     } pages[] = {
         {Cp("Дерево закладок"), false, {1040}, waiting, 0, 166},
         {LoadText(142), false, {1040}, waiting, 0, 165},
-        {LoadText(147), false, {1014, 1000, 1015, 1004, 1018, 1003, 1017, 1002, 1006, 1043, 1044, 1040}, player, 137, 175},
+        {LoadText(147),
+         false,
+         {1014, 1000, 1015, 1004, 1018, 1003, 1017, 1002, 1006, 1043, 1044, 1040},
+         player,
+         137,
+         175},
         {LoadText(143), false, {1016, 1001, 1021, 1005, 1006}, player, 135, 0},
         {LoadText(148), false, {1020, 1023, 1040}, waiting, 138, 174},
         {LoadText(149), false, {1040}, waiting, 0, 139},
@@ -84,19 +93,26 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
         {LoadText(146), false, {1040}, waiting, 0, 139},
         {LoadText(149), true, {1015, 1027, 1026, 1036, 1025, 1014, 1007, 1008, 1006}, game, 134, 0},
         {LoadText(144), true, {1016, 1038, 1021, 1005, 1006}, game, 136, 0},
-        {LoadText(145), true, {1028, 1019, 1033, 1035, 1034, 1006, 1026, 1044, 1040}, game, 140, 173},
+        {LoadText(145),
+         true,
+         {1028, 1019, 1033, 1035, 1034, 1006, 1026, 1044, 1040},
+         game,
+         140,
+         173},
         {LoadText(146), true, {1029, 1024, 1030, 1031, 1006}, game, 141, 0},
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(p.item + (p.gameOpen ? " (game open)" : ""));
         Start({"user:anna"});
-        if (p.gameOpen) OpenGame();
+        if (p.gameOpen)
+            OpenGame();
         Dialog().SetStatusText("before");
         SelectTreeItem(p.item);
         EXPECT_EQ(Shown(), p.shown);
         EXPECT_EQ(Title(), p.title);
         EXPECT_EQ(Text(IDC_STATUS), p.status ? LoadText(p.status) : "before");
-        if (p.hint) EXPECT_EQ(Text(IDC_HINT), LoadText(p.hint));
+        if (p.hint)
+            EXPECT_EQ(Text(IDC_HINT), LoadText(p.hint));
     }
 }
 

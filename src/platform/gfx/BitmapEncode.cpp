@@ -14,7 +14,8 @@ void Put32(std::string& out, std::uint32_t v) {
 }
 
 // File header and 40-byte info header for a bottom-up image.
-std::string Headers(int width, int height, int bitCount, std::uint32_t paletteEntries, std::uint32_t imageBytes) {
+std::string Headers(int width, int height, int bitCount, std::uint32_t paletteEntries,
+                    std::uint32_t imageBytes) {
     const std::uint32_t offset = 14 + 40 + paletteEntries * 4;
     std::string out;
     out += "BM";
@@ -63,7 +64,8 @@ std::string EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& i
     const std::size_t row = RowBytes(width, 8);
     std::string out = Headers(width, height, 8, static_cast<std::uint32_t>(palette.size()),
                               static_cast<std::uint32_t>(row * height));
-    for (std::uint32_t c : palette) Put32(out, c & 0xFFFFFF);
+    for (std::uint32_t c : palette)
+        Put32(out, c & 0xFFFFFF);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             out += static_cast<char>(indices[static_cast<std::size_t>(y) * width + x]);

@@ -12,7 +12,7 @@ namespace platform::ui {
 class CDialog;
 
 class CWinApp {
-public:
+  public:
     CWinApp();
     virtual ~CWinApp();
 
@@ -32,7 +32,7 @@ public:
 
     static CWinApp* Current();
 
-private:
+  private:
     std::vector<std::string> m_args;
     CDialog* m_mainWnd = nullptr;
     int m_exitStatus = 0;

@@ -60,8 +60,8 @@ TEST(WinApp, RunSetsTheDialogLook) {
     char program[] = "kestrovinconfig";
     char* argv[] = {program, nullptr};
     app.Run(1, argv);
-    EXPECT_EQ(QApplication::font().families(),
-              (QStringList{QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}));
+    EXPECT_EQ(QApplication::font().families(), (QStringList{QStringLiteral("DejaVu Sans Condensed"),
+                                                            QStringLiteral("DejaVu Sans")}));
     EXPECT_EQ(QApplication::font().pixelSize(), 11);
     EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
 }

@@ -13,7 +13,7 @@ struct IconImage {
 };
 
 class CIcon {
-public:
+  public:
     CIcon() = default;
     explicit CIcon(std::vector<IconImage> images) : m_images(std::move(images)) {}
     bool IsNull() const { return m_images.empty(); }
@@ -21,7 +21,7 @@ public:
     // The image closest to `size` pixels (the largest not above it, else the smallest).
     const IconImage* Best(int size) const;
 
-private:
+  private:
     std::vector<IconImage> m_images;
 };
 

@@ -36,14 +36,14 @@ void SetDocumentOpener(std::function<bool(const std::string&)> opener);
 
 // Shows the wait cursor for its lifetime.
 class CWaitCursor {
-public:
+  public:
     CWaitCursor();
     ~CWaitCursor();
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
     void Restore();
 
-private:
+  private:
     bool m_active = false;
 };
 
