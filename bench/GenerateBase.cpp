@@ -82,11 +82,11 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--skins") {
             o.skins = ParseCount(value, 0);
         } else if (arg == "--player-with-games") {
-            const std::string_view spec = value;
-            const std::size_t colon = spec.rfind(':');
+            const std::string_view pair = value;
+            const std::size_t colon = pair.rfind(':');
             if (colon == std::string_view::npos || colon == 0)
                 Usage();
-            o.collector = std::string(spec.substr(0, colon));
+            o.collector = std::string(pair.substr(0, colon));
             o.collectorGames = ParseCount(value + colon + 1, 0);
             if (o.collector == "default" || o.collector.find_first_of("./\\") != std::string::npos)
                 Usage();

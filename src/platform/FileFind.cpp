@@ -73,13 +73,13 @@ void FileFind::Close() {
     m_name.clear();
 }
 
-bool FileFind::FindFile(std::string_view spec) {
+bool FileFind::FindFile(std::string_view search) {
     Close();
-    if (spec.size() >= kMaxPath)
+    if (search.size() >= kMaxPath)
         return false;
-    const std::size_t sep = spec.find_last_of("\\/");
-    const std::string_view dirPart = sep == std::string_view::npos ? "." : spec.substr(0, sep + 1);
-    const std::string_view pattern = sep == std::string_view::npos ? spec : spec.substr(sep + 1);
+    const std::size_t sep = search.find_last_of("\\/");
+    const std::string_view dirPart = sep == std::string_view::npos ? "." : search.substr(0, sep + 1);
+    const std::string_view pattern = sep == std::string_view::npos ? search : search.substr(sep + 1);
     auto dirText = FullPathName(dirPart);
     auto host = HostPath(dirPart);
     if (!dirText || !host)

@@ -22,10 +22,10 @@ class FileFind {
     FileFind(const FileFind&) = delete;
     FileFind& operator=(const FileFind&) = delete;
 
-    // Starts a search for `spec`, a directory, a separator and a pattern ("D:\base\*.*").
+    // Starts a search for `search`: a directory, a separator and a pattern ("D:\base\*.*").
     // True when the directory could be read and at least one name (the dots included)
     // matched; the search then stands before the first match.
-    bool FindFile(std::string_view spec);
+    bool FindFile(std::string_view search);
 
     // Moves to the next match; false when there is none left.
     bool FindNextFile();
