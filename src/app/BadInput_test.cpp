@@ -28,12 +28,6 @@ const std::string kLongLine(1 << 20, 'x');
 
 class BadInputTest : public DialogTest {
   protected:
-    std::vector<std::string> ComboItems() {
-        std::vector<std::string> items;
-        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i)
-            items.push_back(Dialog().m_comboPlayers.GetLBText(i));
-        return items;
-    }
     // Runs `step`, which must be over within two seconds.
     template <class F>
     void Quickly(F step) {

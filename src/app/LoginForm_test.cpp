@@ -15,15 +15,7 @@ namespace {
 using testing_support::Cp;
 using testing_support::DialogTest;
 
-class LoginFormTest : public DialogTest {
-  protected:
-    std::vector<std::string> ComboItems() {
-        std::vector<std::string> items;
-        for (int i = 0; i < Dialog().m_comboPlayers.GetCount(); ++i)
-            items.push_back(Dialog().m_comboPlayers.GetLBText(i));
-        return items;
-    }
-};
+class LoginFormTest : public DialogTest {};
 
 TEST_F(LoginFormTest, ListsThePlayersInDirectoryOrderThenTheNewPlayerItem) {
     WritePlayer("anna", Cp("Анна"), "a");

@@ -25,16 +25,20 @@ void CConfigDlg::ShowGameGeneralControls() {
     ShowItem(IDC_LABEL_DIR, SW_SHOW);
 }
 
-void CConfigDlg::OnDblclkGameList() {
-    const int selection = m_listGames.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_gameFiles.size())
-        return;
-    m_gameFile = GameEntryFile(m_gameFiles[selection]);
+void CConfigDlg::OpenGameProfile(const std::string& file) {
+    m_gameFile = file;
     LoadGameProfile();
     GameToControls();
     ShowEditorControls(SW_HIDE);
     if (auto* label = GetDlgItem(IDC_LABEL_URL))
         label->SetFocus();
     ShowGameGeneralControls();
+}
+
+void CConfigDlg::OnDblclkGameList() {
+    const int selection = m_listGames.GetCurSel();
+    if (selection < 0 || static_cast<std::size_t>(selection) >= m_gameFiles.size())
+        return;
+    OpenGameProfile(GameEntryFile(m_gameFiles[selection]));
     ShowItem(IDC_NEW_GAME, SW_SHOW);
 }

@@ -25,15 +25,8 @@ void CConfigDlg::OnClickedNewGame() {
                     LoadText(platform::PathExists(path) ? kTextGameExists : kTextNewGameFailed));
         return;
     }
-    m_gameFile = file;
-    m_gameInfo = data.info;
-    m_gameName = data.name;
-    LoadGameProfile();
-    GameToControls();
-    ShowEditorControls(SW_HIDE);
-    if (auto* label = GetDlgItem(IDC_LABEL_URL))
-        label->SetFocus();
-    ShowGameGeneralControls();
+    // The editor holds what the file holds: values come back as a read gives them.
+    OpenGameProfile(file);
     WriteLog("newprofile", "[USER]:" + Quoted(m_playerName) + " created new [GAME PROFILE]:" +
                                Quoted(m_gameName) + " (" + m_gameFile + ")");
 }

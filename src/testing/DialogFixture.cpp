@@ -198,6 +198,13 @@ void DialogTest::Screenshot(const std::string& name) const {
         << "screenshot " << name << " " << picture.width() << "x" << picture.height();
 }
 
+std::vector<std::string> DialogTest::ComboItems() const {
+    std::vector<std::string> items;
+    for (int i = 0; i < m_dialog->m_comboPlayers.GetCount(); ++i)
+        items.push_back(m_dialog->m_comboPlayers.GetLBText(i));
+    return items;
+}
+
 std::string DialogTest::LogOf(const std::string& logName) const {
     return m_tree.Read("base/global/logs/" + LogFileName(m_now, logName));
 }

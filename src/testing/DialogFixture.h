@@ -53,6 +53,7 @@ class DialogTest : public ::testing::Test {
     std::string Text(int id) const;
     std::string Title() const;
     std::vector<std::string> Lines(int listId) const;
+    std::vector<std::string> ComboItems() const;  // the player list of the login form
 
     // The visible controls whose caption does not fit their place (wrapped where the
     // control wraps), as "id: text" lines; empty when every text is whole.

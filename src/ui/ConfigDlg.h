@@ -126,6 +126,8 @@ class CConfigDlg : public platform::ui::CDialog {
     void OnClickedSetCopyTarget();
     void OnClickedNewGame();
     void ShowGameGeneralControls();
+    // Makes `file` the open game profile, loads it and shows its general settings.
+    void OpenGameProfile(const std::string& file);
 
     // Catalogs and skins (catalog/).
     bool ScanCatalog(std::string dir, std::string pattern, std::string kind);
