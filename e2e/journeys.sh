@@ -17,7 +17,8 @@ journey_password() {
   fill 380 201 "newpw1"
   click 462 351
   pause 0.5
-  log_of main | grep -q '\[USER\]:"Anne" saved \[USER PROFILE\]:"\\users\\anna"' || fail "no saved line in the main log"
+  eventually grep -q '\[USER\]:"Anne" saved \[USER PROFILE\]:"\\users\\anna"' "$(log_path main)" ||
+    fail "no saved line in the main log"
   [[ "$(ini_value "$BASE/users/anna/user.lcfg" GLOBAL NAME)" == "Anne" ]] || fail "the name was not saved"
   shot "04-saved"
   click 527 351  # Exit
@@ -42,7 +43,7 @@ journey_wrong_password() {
   local box
   box=$(message_box) || fail "no warning appeared"
   shot "01-wrong-password-warning"
-  log_of access | grep -q 'enter wrong password\. \[COMP\]:' || fail "no access line"
+  eventually grep -q 'enter wrong password\. \[COMP\]:' "$(log_path access)" || fail "no access line"
   xdotool windowactivate --sync "$box" 2>/dev/null || true
   keys Return
   pause 0.5
@@ -63,7 +64,8 @@ journey_new_player() {
   dir=$(find "$BASE/users" -mindepth 1 -maxdepth 1 -name 'user_*' | head -n 1)
   [[ -n "$dir" ]] || fail "no new player directory"
   [[ -f "$dir/cfg/race.ucfg" && -f "$dir/cfg/quest.ucfg" ]] || fail "the template's game profiles were not copied"
-  log_of newuser | grep -q "^[0-9:]* \[USER PROFILE\]:\\\\users\\\\$(basename "$dir") \[COMP\]:" || fail "no newuser line"
+  eventually grep -q "^[0-9:]* \[USER PROFILE\]:\\\\users\\\\$(basename "$dir") \[COMP\]:" "$(log_path newuser)" ||
+    fail "no newuser line"
   [[ "$(player_count)" -eq $((before + 1)) ]] || fail "player count"
 }
 
@@ -85,7 +87,7 @@ journey_run_list() {
   shot "03-run-candidates"
   double_click 250 58
   click 462 351
-  pause 0.5
+  eventually grep -q 'saved \[GAME PROFILE\]' "$(log_path main)" || fail "no saved game line"
   local file
   file=$(log_of main | sed -n 's/.*saved \[GAME PROFILE\]:"\([^"]*\)".*/\1/p' | tail -n 1)
   [[ -n "$file" ]] || fail "no saved game line"
@@ -112,15 +114,18 @@ journey_skin() {
   click 465 37  # ":::"
   shot "02-skin-list"
   double_click 330 78
-  shot "03-skin-chosen"
   # The preview shows the picture: the sky of both demo skins is blue.
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  local r g b
-  read -r r g b <<<"$(convert "$SHOTS/03-skin-chosen.png" -format "%[pixel:p{$((X + 360)),$((Y + 80))}]" info: |
-    grep -o '[0-9]\+' | head -n 3 | tr '\n' ' ')"
-  (( b > r + 40 )) || fail "the preview does not show a skin picture (r=$r g=$g b=$b)"
+  preview_is_blue() {
+    shot "03-skin-chosen"
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    local r g b
+    read -r r g b <<<"$(convert "$SHOTS/03-skin-chosen.png" -format "%[pixel:p{$((X + 360)),$((Y + 80))}]" info: |
+      grep -o '[0-9]\+' | head -n 3 | tr '\n' ' ')"
+    (( b > r + 40 ))
+  }
+  eventually preview_is_blue || fail "the preview does not show a skin picture"
   click 462 351
-  pause 0.5
+  eventually grep -q 'saved \[USER PROFILE\]' "$(log_path main)" || fail "no saved line"
   ini_value "$BASE/users/boris/user.lcfg" GLOBAL SKIN_DEFAULT | grep -q '^\\skins\\' || fail "skin not saved"
   shot "04-skin-saved"
 }

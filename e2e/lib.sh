@@ -25,6 +25,15 @@ shot() {
 
 pause() { sleep "${1:-0.4}"; }
 
+# Runs a check until it holds, for up to 10 s: the program may still be at work.
+eventually() {
+  for _ in $(seq 50); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # The id of a visible top-level window whose title matches, waiting up to 10 s.
 find_window() {
   local pattern=$1 id
@@ -135,7 +144,8 @@ page() {
   pause 0.4
 }
 
-log_of() { cat "$BASE/global/logs/$(date +%m-%d-%Y)_$1.log" 2>/dev/null || true; }
+log_path() { echo "$BASE/global/logs/$(date +%m-%d-%Y)_$1.log"; }
+log_of() { cat "$(log_path "$1")" 2>/dev/null || true; }
 
 ini_value() {  # file section key: the first value, CR removed
   awk -v s="[$2]" -v k="$3" 'BEGIN{IGNORECASE=1} {sub(/\r$/, "")}
