@@ -3,8 +3,10 @@
 #include "app/CommandLine.h"
 #include "platform/Text.h"
 #include "platform/ui/App.h"
+#include "player/PasswordScrambler.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
+#include "ui/StringTable.h"
 
 bool CConfigDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -22,6 +24,19 @@ bool CConfigDlg::OnInitDialog() {
         OnOK();
         return true;
     }
+    // The password alphabets are a setting (built-in unless the configuration names
+    // others). A wrong pair would store passwords no launcher reads: stop instead.
+    std::string refused;
+    const PasswordAlphabets alphabets = ReadPasswordAlphabets(kConfigFile, &refused);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "kestrovinconfig: %s\n", refused.c_str());
+        ShowWarning(this, LoadText(kTextBadAlphabets));
+        OnOK();
+        return true;
+    }
+    m_alphabetPlain = alphabets.plain;
+    m_alphabetStored = alphabets.stored;
+
     if (!FileExists(m_baseDir + "\\users\\default\\user.lcfg")) {
         ShowWarning(this, LoadText(130));
         OnOK();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/DialogTemplate.h"
+#include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
@@ -108,6 +109,42 @@ TEST_F(StartupTest, AMissingTemplatePlayerWarnsAndEnds) {
     EXPECT_EQ(m_boxes[0].text, LoadText(130));
     EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
     EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+}
+
+TEST_F(StartupTest, PasswordAlphabetsCanBeSetAndAWrongPairStopsTheProgram) {
+    const std::string plain(kAlphabetPlain);
+    const std::string rotated = plain.substr(7) + plain.substr(0, 7);
+    const std::string key = PasswordKeyText("pw", "\\users\\anna");
+    // Anna's password stored with the configured alphabets, Bob's with the built-in ones.
+    m_tree.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\nPASSWORD=" +
+                                                  ScramblePassword(key, plain, rotated) + "\r\n");
+    WritePlayer("bob", "Bob", "pw");
+    m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() +
+                                             "\r\n[PASSWORD]\r\nPLAIN=" + plain +
+                                             "\r\nSTORED=" + rotated + "\r\n");
+    for (const auto& [player, opens] : {std::pair{"Anna", true}, std::pair{"Bob", false}}) {
+        SCOPED_TRACE(player);
+        m_boxes.clear();
+        Start();
+        const auto items = ComboItems();
+        ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(
+            static_cast<int>(std::find(items.begin(), items.end(), player) - items.begin())));
+        Type(IDC_PASSWORD, "pw");
+        Click(IDC_SAVE);
+        EXPECT_EQ(Title() == "KestrovinConfig : edit profile", opens);
+        EXPECT_EQ(m_boxes.size(), opens ? 0u : 1u);
+    }
+
+    m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() +
+                                             "\r\n[PASSWORD]\r\nPLAIN=" + plain +
+                                             "\r\nSTORED=" + plain + "\r\n");
+    m_boxes.clear();
+    ::testing::internal::CaptureStderr();
+    Start();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("[PASSWORD]"), std::string::npos);
+    EXPECT_TRUE(Dialog().IsEnded());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadText(kTextBadAlphabets));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "player/PasswordScrambler.h"
 
+#include <array>
+
+#include "storage/ProfileAccess.h"
+
 std::string PasswordKeyText(std::string_view password, std::string_view playerDir) {
     std::string key(password);
     for (char c : playerDir) {
@@ -43,4 +47,37 @@ bool PasswordMatches(const std::string& stored, const std::string& typed,
     if (stored.find_first_not_of(storedAlphabet) != std::string::npos)
         return false;
     return UnscramblePassword(stored, plain, storedAlphabet) == PasswordKeyText(typed, playerDir);
+}
+
+bool AreValidAlphabets(std::string_view plain, std::string_view stored) {
+    if (plain.size() != kAlphabetPlain.size() || stored.size() != kAlphabetPlain.size())
+        return false;
+    std::array<int, 256> inPlain{}, inStored{};
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i] == stored[i])
+            return false;
+        ++inPlain[static_cast<unsigned char>(plain[i])];
+        ++inStored[static_cast<unsigned char>(stored[i])];
+    }
+    for (char c : kAlphabetPlain) {
+        const auto b = static_cast<unsigned char>(c);
+        if (inPlain[b] != 1 || inStored[b] != 1)
+            return false;
+    }
+    return true;
+}
+
+PasswordAlphabets ReadPasswordAlphabets(const std::string& configFile, std::string* warning) {
+    const std::string plain = ReadIniValue(configFile, "PASSWORD", "PLAIN");
+    const std::string stored = ReadIniValue(configFile, "PASSWORD", "STORED");
+    if (plain.empty() && stored.empty())
+        return {std::string(kAlphabetPlain), std::string(kAlphabetStored)};
+    if (AreValidAlphabets(plain, stored))
+        return {plain, stored};
+    // A wrong pair would lock every player out and store passwords no launcher reads.
+    if (warning)
+        *warning =
+            "[PASSWORD] PLAIN and STORED must be two orders of the same 85 characters "
+            "that differ at every position";
+    return {std::string(kAlphabetPlain), std::string(kAlphabetStored)};
 }

@@ -13,6 +13,20 @@ inline constexpr std::string_view kAlphabetPlain =
 inline constexpr std::string_view kAlphabetStored =
     ".90!,*A7LKBTVQCs6>F)#fyv;_Ni$:8Do@aI/U(wJ^+nXqkHY4-cShpW|E52PG%&{le}jMZxdtg<Rrzm1bOu3";
 
+// True when two texts can serve as the alphabets: each is the 85-character repertoire
+// above in some order, and they differ at every position.
+bool AreValidAlphabets(std::string_view plain, std::string_view stored);
+
+// The alphabets a base directory's editors use: [PASSWORD] PLAIN and STORED of the
+// configuration file when set, else the built-in ones above. A pair that is set but not
+// valid gives the built-in ones and says why in `warning`.
+struct PasswordAlphabets {
+    std::string plain;
+    std::string stored;
+};
+PasswordAlphabets ReadPasswordAlphabets(const std::string& configFile,
+                                        std::string* warning = nullptr);
+
 // The stored form of a password whose key text holds a character outside the alphabets.
 inline constexpr std::string_view kUnformattedPassword = "unformated password";
 

@@ -62,4 +62,30 @@ TEST(PasswordScramblerTest, UnscramblingNeverFails) {
     EXPECT_EQ(back.substr(0, 10), UnscramblePassword("unformated"));
 }
 
+TEST(PasswordScramblerTest, OnlyTwoDerangedOrdersOfTheRepertoireAreValidAlphabets) {
+    const std::string plain(kAlphabetPlain), stored(kAlphabetStored);
+    std::string rotated = plain.substr(1) + plain[0];  // differs everywhere from `plain`
+    std::string fixedPoint = stored;
+    std::swap(fixedPoint[0], fixedPoint[std::string(stored).find(plain[0])]);  // plain[0] stays put
+    std::string duplicate = stored;
+    duplicate[1] = duplicate[0];
+    std::string foreign = stored;
+    foreign[3] = ' ';
+    struct Case {
+        std::string plain, stored;
+        bool valid;
+    } cases[] = {
+        {plain, stored, true},
+        {plain, rotated, true},
+        {plain, plain, false},
+        {plain, fixedPoint, false},
+        {plain, duplicate, false},
+        {plain, foreign, false},
+        {plain, stored.substr(1), false},
+        {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreValidAlphabets(c.plain, c.stored), c.valid) << c.stored;
+}
+
 }  // namespace

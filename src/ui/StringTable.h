@@ -12,3 +12,4 @@ inline constexpr int kTextCreateFailed = 201;   // a new player directory could 
 inline constexpr int kTextChoosePlayer = 202;   // the login step has no player to open
 inline constexpr int kTextGameExists = 203;     // a new game profile's file name is taken
 inline constexpr int kTextNewGameFailed = 204;  // a new game profile could not be written
+inline constexpr int kTextBadAlphabets = 205;   // the configured password alphabets are wrong
