@@ -64,8 +64,9 @@ TEST_F(BadInputTest, TheConfigurationFile) {
         ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Dialog().IsEnded(), !c.opens);
         EXPECT_EQ(m_boxes.size(), c.warned ? 1u : 0u);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(Title(), "KestrovinConfig : " + LoadText(161));
+        }
     }
 }
 

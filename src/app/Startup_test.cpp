@@ -28,8 +28,9 @@ TEST_F(StartupTest, TheTemplateStateShowsTheTemplatePlacesInPixels) {
         EXPECT_EQ(r.left, (c.x * 6 + 2) / 4);
         EXPECT_EQ(r.top, (c.y * 13 + 4) / 8);
         EXPECT_EQ(r.Width(), (c.cx * 6 + 2) / 4);
-        if (c.kind != platform::ui::ControlKind::ComboBox)
+        if (c.kind != platform::ui::ControlKind::ComboBox) {
             EXPECT_EQ(r.Height(), (c.cy * 13 + 4) / 8);
+        }
     }
     EXPECT_EQ(Text(1011), "System message");
     EXPECT_EQ(Dialog().m_comboPlayers.GetCount(), 0);

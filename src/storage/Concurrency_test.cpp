@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -59,15 +58,19 @@ TEST(ConcurrencyTest, EightProcessesWritingKeysAndRecordsLoseNothing) {
     }
 
     const std::string log = tree.Read("base/global/logs/" + LogFileName(now, "main"));
-    std::istringstream lines(log);
-    const std::regex record(R"(\d\d:\d\d:\d\d record (P\d+R\d+) x{200} \[COMP\]:.+ \[USER\]:.+)");
-    std::set<std::string> seen;
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, record)) << "torn line: " << line;
-        EXPECT_TRUE(seen.insert(m[1]).second) << "record twice: " << m[1];
+    // Every record whole, each once: the lines are exactly the records the writers wrote.
+    std::multiset<std::string> expected, written;
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int r = 0; r < kRounds; ++r) {
+            const std::string tag = "P" + std::to_string(p) + "R" + std::to_string(r);
+            expected.insert(LogRecord(now, "record " + tag + " " + std::string(200, 'x'),
+                                      QuerySystemName(0), QuerySystemName(1)));
+        }
     }
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kProcesses * kRounds));
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        written.insert(line + "\n");
+    EXPECT_EQ(written, expected);
     EXPECT_EQ(log.back(), '\n');
 }
 

@@ -73,8 +73,9 @@ TEST_F(LayoutTest, EveryControlGetsItsEditorPlaceAndCaption) {
         EXPECT_EQ(r.top, e.y);
         EXPECT_EQ(r.Width(), e.width);
         EXPECT_EQ(r.Height(), e.height);
-        if (e.caption)
+        if (e.caption) {
             EXPECT_EQ(Text(e.id), Cp(e.caption));
+        }
     }
     // Layout shows only the two buttons and the status line.
     EXPECT_TRUE(Visible(1) && Visible(1006) && Visible(1011));

@@ -111,8 +111,9 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
         EXPECT_EQ(Shown(), p.shown);
         EXPECT_EQ(Title(), p.title);
         EXPECT_EQ(Text(IDC_STATUS), p.status ? LoadText(p.status) : "before");
-        if (p.hint)
+        if (p.hint) {
             EXPECT_EQ(Text(IDC_HINT), LoadText(p.hint));
+        }
     }
 }
 

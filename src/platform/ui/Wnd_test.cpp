@@ -127,8 +127,9 @@ TEST_F(DialogTest, ComboCurrentItemIsTheOneMatchingTheTypedText) {
         combo->ResetContent();
         for (const char* item : items)
             combo->AddString(Cp(item));
-        if (c.select != -2)
+        if (c.select != -2) {
             ASSERT_TRUE(combo->SetCurSel(c.select)) << c.name;
+        }
         if (c.typed != nullptr)
             combo->SetWindowText(Cp(c.typed));
         EXPECT_EQ(combo->GetCurSel(), c.expected) << c.name;
