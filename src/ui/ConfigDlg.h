@@ -95,7 +95,7 @@ class CConfigDlg : public platform::ui::CDialog {
     void OnChangeGameUrl();
     void OnSelendokPlayers();
     bool OnHelpInfo() override;
-    void OnPaint() override;
+    // A minimised window shows this icon, drawn by the window manager from SetIcon.
     const platform::ui::CIcon& OnQueryDragIcon() const { return m_hIcon; }
 
     // Player profiles (player/).

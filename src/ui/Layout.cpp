@@ -128,8 +128,3 @@ bool CConfigDlg::OnHelpInfo() {
     platform::ui::OpenDocument("kestrovinconfig.chm");
     return true;
 }
-
-void CConfigDlg::OnPaint() {
-    // Only a minimised window shows the icon; Qt draws nothing there, so there is
-    // nothing to do beyond the dialog's own painting.
-}
