@@ -9,11 +9,11 @@ std::string GameProfilePath(const std::string& baseDir, const std::string& playe
     return baseDir + playerDir + "\\cfg\\" + gameFile;
 }
 
-std::vector<std::string> ReadProfileList(const std::string& path, const std::string& section,
+std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::string& section,
                                          int limit) {
     std::vector<std::string> list;
     for (int i = 0; i < limit; ++i) {
-        std::string value = ReadIniValue(path, section, section + std::to_string(i));
+        std::string value = file.Value(section, section + std::to_string(i));
         if (value.empty() || value == " ")
             break;
         list.push_back(std::move(value));
@@ -66,24 +66,25 @@ std::string GameEntryFile(const std::string& entry) {
 }
 
 void CConfigDlg::LoadGameProfile() {
-    const std::string path = GameProfilePath(m_baseDir, m_playerDir, m_gameFile);
-    m_gameUrl = ReadIniValue(path, "GLOBAL", "URL");
-    m_gameInfo = ReadIniValue(path, "GLOBAL", "INFO");
-    m_gameName = ReadIniValue(path, "GLOBAL", "NAME");
-    m_gameSkin = ReadIniValue(path, "GLOBAL", "SKIN");
-    m_gameDir = ReadIniValue(path, "GLOBAL", "GAMEDIR");
-    LoadRunList();
-    LoadCopyList();
+    // One read of the file gives every value and both lists.
+    const IniSnapshot file(GameProfilePath(m_baseDir, m_playerDir, m_gameFile));
+    m_gameUrl = file.Value("GLOBAL", "URL");
+    m_gameInfo = file.Value("GLOBAL", "INFO");
+    m_gameName = file.Value("GLOBAL", "NAME");
+    m_gameSkin = file.Value("GLOBAL", "SKIN");
+    m_gameDir = file.Value("GLOBAL", "GAMEDIR");
+    m_runList = ReadProfileList(file, "RUN", kMaxRunEntries);
+    m_copyList = ReadProfileList(file, "COPY", kMaxCopyEntries);
 }
 
 void CConfigDlg::LoadRunList() {
-    m_runList =
-        ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "RUN", kMaxRunEntries);
+    m_runList = ReadProfileList(IniSnapshot(GameProfilePath(m_baseDir, m_playerDir, m_gameFile)),
+                                "RUN", kMaxRunEntries);
 }
 
 void CConfigDlg::LoadCopyList() {
-    m_copyList = ReadProfileList(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), "COPY",
-                                 kMaxCopyEntries);
+    m_copyList = ReadProfileList(IniSnapshot(GameProfilePath(m_baseDir, m_playerDir, m_gameFile)),
+                                 "COPY", kMaxCopyEntries);
 }
 
 bool CConfigDlg::SaveGameProfile() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "storage/ProfileAccess.h"
 
 inline constexpr int kMaxRunEntries = 5;
 inline constexpr int kMaxCopyEntries = 25;
@@ -23,7 +24,7 @@ std::string GameProfilePath(const std::string& baseDir, const std::string& playe
 
 // A list of the file: keys `prefix`0, 1, ... up to `limit` entries, ending at the first
 // empty value or a value of one blank.
-std::vector<std::string> ReadProfileList(const std::string& path, const std::string& section,
+std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::string& section,
                                          int limit);
 
 // The writes that save a profile, in order: GLOBAL's five keys, the copy entries

@@ -127,6 +127,14 @@ std::string ToText(const ParsedPath& parsed) {
     return text;
 }
 
+// The length ToText would give, without building the text.
+std::size_t TextLength(const ParsedPath& parsed) {
+    std::size_t length = parsed.drive != 0 ? 2 : 0;
+    for (const std::string& name : parsed.names)
+        length += 1 + name.size();
+    return parsed.names.empty() ? length + 1 : length;
+}
+
 // The host directory a parsed path starts from: "" for "/", or a drive's root.
 std::optional<std::string> HostRoot(const ParsedPath& parsed) {
     if (parsed.drive == 0)
@@ -140,7 +148,7 @@ std::optional<std::string> HostRoot(const ParsedPath& parsed) {
 
 std::optional<ParsedPath> ParseFull(std::string_view path) {
     auto parsed = Parse(path);
-    if (!parsed || ToText(*parsed).size() >= kMaxPath)
+    if (!parsed || TextLength(*parsed) >= kMaxPath)
         return std::nullopt;
     return parsed;
 }

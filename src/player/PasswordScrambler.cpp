@@ -68,8 +68,9 @@ bool AreValidAlphabets(std::string_view plain, std::string_view stored) {
 }
 
 PasswordAlphabets ReadPasswordAlphabets(const std::string& configFile, std::string* warning) {
-    const std::string plain = ReadIniValue(configFile, "PASSWORD", "PLAIN");
-    const std::string stored = ReadIniValue(configFile, "PASSWORD", "STORED");
+    const IniSnapshot file(configFile);
+    const std::string plain = file.Value("PASSWORD", "PLAIN");
+    const std::string stored = file.Value("PASSWORD", "STORED");
     if (plain.empty() && stored.empty())
         return {std::string(kAlphabetPlain), std::string(kAlphabetStored)};
     if (AreValidAlphabets(plain, stored))

@@ -37,19 +37,24 @@ std::string PlayerProfilePath(const std::string& baseDir, const std::string& pla
 }
 
 void CConfigDlg::LoadPlayerProfile(std::string path) {
-    m_playerSkin = ReadIniValue(path, "GLOBAL", "SKIN_DEFAULT");
-    m_playerName = ReadIniValue(path, "GLOBAL", "NAME");
-    m_playerPassword = ReadIniValue(path, "GLOBAL", "PASSWORD");
-    m_logFlag = ParseLeadingNumber(ReadIniValue(path, "GLOBAL", "LOG"));
-    m_access = ParseLeadingNumber(ReadIniValue(path, "GLOBAL", "ACCESS"));
+    const IniSnapshot file(path);
+    m_playerSkin = file.Value("GLOBAL", "SKIN_DEFAULT");
+    m_playerName = file.Value("GLOBAL", "NAME");
+    m_playerPassword = file.Value("GLOBAL", "PASSWORD");
+    m_logFlag = ParseLeadingNumber(file.Value("GLOBAL", "LOG"));
+    m_access = ParseLeadingNumber(file.Value("GLOBAL", "ACCESS"));
     m_playerDir = PlayerDirFromPath(path);
-    const std::time_t now = platform::Now();
-    m_lastLogon = ReadIniValue(path, "GLOBAL", "LASTLOGON");
-    if (m_lastLogon.empty())
-        m_lastLogon = PlayerStamp(now, QuerySystemName(0), QuerySystemName(1));
-    m_created = ReadIniValue(path, "GLOBAL", "CREATED");
-    if (m_created.empty())
-        m_created = PlayerStamp(now, QuerySystemName(0), QuerySystemName(1));
+    m_lastLogon = file.Value("GLOBAL", "LASTLOGON");
+    m_created = file.Value("GLOBAL", "CREATED");
+    // Both missing stamps take the one instant of this load.
+    if (m_lastLogon.empty() || m_created.empty()) {
+        const std::string stamp =
+            PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
+        if (m_lastLogon.empty())
+            m_lastLogon = stamp;
+        if (m_created.empty())
+            m_created = stamp;
+    }
 }
 
 bool CConfigDlg::SavePlayerProfile() {

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
+#include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 
@@ -75,8 +76,9 @@ void CConfigDlg::LoginStep() {
         ShowWarning(this, LoadText(132));
         return;
     }
-    m_playerPassword = ReadIniValue(path, "GLOBAL", "PASSWORD");
-    m_playerName = ReadIniValue(path, "GLOBAL", "NAME");
+    const IniSnapshot file(path);
+    m_playerPassword = file.Value("GLOBAL", "PASSWORD");
+    m_playerName = file.Value("GLOBAL", "NAME");
     // Every player, the template "default" too, needs the password: whoever opens the
     // template edits what each new player inherits.
     if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain,

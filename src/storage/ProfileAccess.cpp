@@ -17,6 +17,13 @@ std::string ReadIniValue(const std::string& file, const std::string& section,
     return platform::ReadProfileString(file, section, key);
 }
 
+IniSnapshot::IniSnapshot(const std::string& file)
+    : m_text(platform::ReadFileBytes(file).value_or(std::string())) {}
+
+std::string IniSnapshot::Value(const std::string& section, const std::string& key) const {
+    return platform::ReadIniText(m_text, section, key);
+}
+
 bool FileExists(const std::string& path) {
     return platform::FileCanBeOpened(path);
 }

@@ -18,6 +18,17 @@ bool ReadBaseDir(std::string& baseDir);
 std::string ReadIniValue(const std::string& file, const std::string& section,
                          const std::string& key);
 
+// One read of a profile file, for taking several of its values: the file is read once,
+// and every value comes from the same contents. Values as ReadIniValue gives them.
+class IniSnapshot {
+  public:
+    explicit IniSnapshot(const std::string& file);
+    std::string Value(const std::string& section, const std::string& key) const;
+
+  private:
+    std::string m_text;
+};
+
 // True when the file can be opened for reading with no sharing (not a directory, not
 // missing, not held exclusively by another process, path under 260 characters).
 bool FileExists(const std::string& path);
