@@ -15,11 +15,13 @@ void Fill(CListBox& list, const CStringArray& entries, const std::string& gameDi
         list.AddString(Replaced(entry, kGameDirPlaceholder, gameDir));
 }
 
-void RemoveSelected(CListBox& list, CStringArray& entries) {
+// Removes the entry of the list's current line; false when there is none.
+bool RemoveSelected(CListBox& list, CStringArray& entries) {
     const int selection = list.GetCurSel();
     if (selection < 0 || static_cast<std::size_t>(selection) >= entries.size())
-        return;
+        return false;
     entries.erase(entries.begin() + selection);
+    return true;
 }
 
 }  // namespace
@@ -33,17 +35,13 @@ void CConfigDlg::FillCopyList() {
 }
 
 void CConfigDlg::OnClickedRemoveRun() {
-    if (m_listRun.GetCurSel() < 0)
-        return;
-    RemoveSelected(m_listRun, m_runList);
-    FillRunList();
+    if (RemoveSelected(m_listRun, m_runList))
+        FillRunList();
 }
 
 void CConfigDlg::OnClickedRemoveCopy() {
-    if (m_listCopy.GetCurSel() < 0)
-        return;
-    RemoveSelected(m_listCopy, m_copyList);
-    FillCopyList();
+    if (RemoveSelected(m_listCopy, m_copyList))
+        FillCopyList();
 }
 
 void CConfigDlg::OnClickedAddRun() {
