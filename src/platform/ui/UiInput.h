@@ -1,0 +1,70 @@
+#pragma once
+// Driving a dialog the way a person does, for the dialog tests: mouse presses, releases
+// and double-clicks at the place where a control shows the item, and key strokes where
+// the keyboard focus is. The input goes the way input from the window system goes, so the
+// controls' own handling runs (focus on click, selection, popups, Enter and Escape).
+//
+// Texts are CP1251. A function that clicks returns false, doing nothing, when a person
+// could not click there: the dialog or the control is not on the screen or is disabled,
+// or the item is not shown (a collapsed parent, scrolled out of view, past the last row).
+// The Qt implementation is UiInput.cpp; a Windows one provides the same functions.
+
+#include <string>
+
+#include "platform/ui/Wnd.h"
+
+namespace platform::ui {
+
+class CDialog;
+
+namespace input {
+
+enum class Key { Enter, Escape, F1, Tab, Up, Down, Left, Right, Home, End, Space, Delete };
+
+// Modifier keys held while a key is pressed.
+enum Modifiers : unsigned { kNoModifiers = 0, kShift = 1, kCtrl = 2 };
+
+// Shows the dialog and makes it the active window, as its modal loop does.
+void Present(CDialog& dialog);
+
+// A click in the middle of a control: presses a button, puts the caret into an edit.
+bool ClickControl(CDialog& dialog, int id);
+
+// Tree view `id`: a click on the first item with `text` (depth first), on its text; and
+// on the item's expand/collapse button (false when the item has no button).
+bool ClickTreeItem(CDialog& dialog, int id, const std::string& text);
+bool ClickTreeItemButton(CDialog& dialog, int id, const std::string& text);
+
+// List box `id`: a click or a double-click on row `row`; a double-click on the empty part
+// of the list below its last row (false when the rows fill the list).
+bool ClickListRow(CDialog& dialog, int id, int row);
+bool DoubleClickListRow(CDialog& dialog, int id, int row);
+bool DoubleClickBelowLastRow(CDialog& dialog, int id);
+
+// Combo box `id`: a click on its arrow (opens the list, or closes it when open), and a
+// click on row `row` of its open list (the mouse moves there first, as a hand does).
+bool ClickComboArrow(CDialog& dialog, int id);
+bool ClickOpenListRow(CDialog& dialog, int id, int row);
+bool IsListOpen(const CDialog& dialog, int id);
+// The open list's rectangle on the screen (empty while closed), how many rows show in it,
+// and whether it scrolls because it holds more rows than show.
+CRect OpenListRect(const CDialog& dialog, int id);
+int OpenListVisibleRows(const CDialog& dialog, int id);
+bool OpenListScrolls(const CDialog& dialog, int id);
+// The combo box's field on the screen.
+CRect FieldRectOnScreen(const CDialog& dialog, int id);
+
+// Presses and releases a key where the keyboard goes: an open list, or else the control
+// of the dialog that has the focus (the dialog itself when none has).
+void PressKey(CDialog& dialog, Key key, unsigned modifiers = kNoModifiers);
+
+// Clicks into edit or combo box `id`, selects its whole text (Ctrl+A) and types `text`
+// over it, one key stroke per character; "\r\n" or "\n" is typed as Ctrl+Enter, a new
+// line in a multi-line edit. An empty text deletes the selection.
+bool TypeText(CDialog& dialog, int id, const std::string& text);
+
+// The control that has the keyboard focus; 0 when none of the dialog's has.
+int FocusedControl(const CDialog& dialog);
+
+}  // namespace input
+}  // namespace platform::ui
