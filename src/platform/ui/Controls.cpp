@@ -1,11 +1,14 @@
 #include "platform/ui/Controls.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QtDebug>
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/Text.h"
@@ -49,8 +52,10 @@ void FrameworkAccess::Guarded(CDialog& dialog, const std::function<void()>& acti
 // ---- DialogWidgetImpl --------------------------------------------------------------------
 
 DialogWidgetImpl::DialogWidgetImpl(CDialog& owner)
+    // Caption and system menu with its close box, as the template's window styles have it:
+    // no minimise or maximise box.
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                           Qt::WindowCloseButtonHint),
       m_owner(owner) {}
 
 void DialogWidgetImpl::WatchKeys(QWidget& control) {
@@ -79,8 +84,20 @@ void DialogWidgetImpl::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DialogWidgetImpl::HandleKey(QObject* receiver, QKeyEvent& event) {
-    if (m_owner.m_destroying)
+    // An open popup (a combo box's list, a menu) takes Enter and Escape itself: the dialog
+    // acts on them only once it is closed.
+    if (m_owner.m_destroying || QApplication::activePopupWidget() != nullptr)
         return false;
+    for (auto* w = qobject_cast<QWidget*>(receiver); w != nullptr && w != this;
+         w = w->parentWidget()) {
+        if (auto* combo = dynamic_cast<ComboControl*>(w)) {
+            if (combo->TakeKeyThatClosedList(event.key())) {
+                event.accept();
+                return true;
+            }
+            break;
+        }
+    }
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     switch (event.key()) {
         case Qt::Key_Return:
@@ -134,7 +151,11 @@ void DialogWidgetImpl::paintEvent(QPaintEvent* event) {
 // ---- StaticControl -----------------------------------------------------------------------
 
 StaticControl::StaticControl(CDialog& owner, int index, QWidget* parent)
-    : QFrame(parent), m_owner(owner), m_index(index) {}
+    : QFrame(parent), m_owner(owner), m_index(index) {
+    // A static without the notify style is not hit by the mouse on Windows: a click goes to
+    // whatever lies under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void StaticControl::SetText(const QString& text) {
     m_text = text;
@@ -177,16 +198,30 @@ void StaticControl::paintEvent(QPaintEvent* event) {
 }
 
 void StaticControl::PaintOwnerDrawn() {
+    {
+        // The edge lies outside the client area the owner draws on, as a window edge does,
+        // so it shows around the picture and around an empty face alike.
+        QPainter frame(this);
+        drawFrame(&frame);
+    }
+    const QRect client = contentsRect();
+    if (client.isEmpty())
+        return;
     QPainter painter(this);
+    painter.setClipRect(client);
+    painter.translate(client.topLeft());
     DeviceContext dc(painter);
     auto* hooks = dynamic_cast<CStatic*>(FrameworkAccess::WrapperAt(m_owner, m_index));
     bool erased = false;
     if (hooks != nullptr)
         RunPaintHook([&] { erased = hooks->OnEraseBkgnd(&dc); });
     if (!erased)
-        painter.fillRect(rect(), palette().color(QPalette::Button));
-    if (hooks != nullptr)
-        RunPaintHook([&] { hooks->DrawItem(DRAWITEMSTRUCT{&dc, CRect{0, 0, width(), height()}}); });
+        painter.fillRect(QRect(QPoint(0, 0), client.size()), palette().color(QPalette::Button));
+    if (hooks != nullptr) {
+        RunPaintHook([&] {
+            hooks->DrawItem(DRAWITEMSTRUCT{&dc, CRect{0, 0, client.width(), client.height()}});
+        });
+    }
 }
 
 void StaticControl::PaintEtchedLine() {
@@ -208,7 +243,45 @@ void StaticControl::changeEvent(QEvent* event) {
     }
 }
 
-// ---- MultiLineEdit -----------------------------------------------------------------------
+// ---- Edits -------------------------------------------------------------------------------
+
+namespace {
+
+// Windows paints a read-only edit on the button face; the application palette stands for
+// the system colours, so the face follows it.
+void ShowReadOnlyOnFace(QWidget& edit, bool readOnly) {
+    const QPalette system = QApplication::palette(&edit);
+    const QBrush wanted = readOnly ? system.button() : system.base();
+    // Setting the palette reports a palette change again: only a real change is made.
+    if (edit.palette().brush(QPalette::Base) == wanted)
+        return;
+    QPalette palette = edit.palette();
+    palette.setBrush(QPalette::Base, wanted);
+    edit.setPalette(palette);
+}
+
+bool ChangesFace(const QEvent& event) {
+    return event.type() == QEvent::ReadOnlyChange || event.type() == QEvent::PaletteChange ||
+           event.type() == QEvent::ApplicationPaletteChange;
+}
+
+}  // namespace
+
+LineEditControl::LineEditControl(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
+
+void LineEditControl::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (ChangesFace(*event))
+        ShowReadOnlyOnFace(*this, isReadOnly());
+}
+
+MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void MultiLineEdit::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (ChangesFace(*event))
+        ShowReadOnlyOnFace(*this, isReadOnly());
+}
 
 void MultiLineEdit::SetProgramText(const QString& text) {
     m_programChange = true;
@@ -226,10 +299,181 @@ QString MultiLineEdit::Text() const {
 
 // ---- ComboControl ------------------------------------------------------------------------
 
+ComboControl::ComboControl(QWidget* parent) : QComboBox(parent) {
+    QObject::connect(this, &QComboBox::activated, this, [this] {
+        if (!m_matchingTypedText && m_onChoice)
+            m_onChoice();
+    });
+}
+
+void ComboControl::showPopup() {
+    // Whole rows below the field, within the height the control was given; the list
+    // scrolls for the rest.
+    if (count() > 0 && m_droppedHeight > 0) {
+        const int row = std::max(1, view()->sizeHintForRow(0));
+        const int frames = 2 * view()->frameWidth() + 2 * 2;  // the list's and the popup's
+        setMaxVisibleItems(std::max(1, (m_droppedHeight - height() - frames) / row));
+    }
+    if (!m_watchingList) {
+        view()->installEventFilter(this);
+        m_watchingList = true;
+    }
+    QComboBox::showPopup();
+}
+
+bool ComboControl::eventFilter(QObject* watched, QEvent* event) {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched != view() || !key || !IsListOpen())
+        return QComboBox::eventFilter(watched, event);
+    auto& stroke = *static_cast<QKeyEvent*>(event);
+    if ((stroke.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QComboBox::eventFilter(watched, event);
+    switch (stroke.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // The highlighted row becomes the selection; with none highlighted the choice
+            // still ends, as Windows ends it.
+            const QModelIndex highlighted = view()->currentIndex();
+            hidePopup();
+            if (highlighted.isValid())
+                setCurrentIndex(highlighted.row());
+            if (m_onChoice)
+                m_onChoice();
+            break;
+        }
+        case Qt::Key_Escape:
+            hidePopup();
+            break;
+        default:
+            return QComboBox::eventFilter(watched, event);
+    }
+    // The list took the key as a shortcut check: the key press itself follows, to the
+    // field, and must not reach the dialog as a second Enter or Escape.
+    if (event->type() == QEvent::ShortcutOverride)
+        m_keyThatClosedList = stroke.key();
+    stroke.accept();
+    return true;
+}
+
+bool ComboControl::TakeKeyThatClosedList(int key) {
+    const bool taken = m_keyThatClosedList == key;
+    m_keyThatClosedList = 0;
+    return taken;
+}
+
+bool ComboControl::IsListOpen() const {
+    const QWidget* list = view()->window();
+    return list != window() && list->isVisible();
+}
+
 void ComboControl::focusOutEvent(QFocusEvent* event) {
+    // Qt picks the item matching the typed text as the focus leaves; a Windows combo box
+    // keeps both its selection and the text as typed.
+    const int selection = currentIndex();
+    const QString typed = currentText();
     m_matchingTypedText = true;
     QComboBox::focusOutEvent(event);
     m_matchingTypedText = false;
+    if (currentIndex() != selection || currentText() != typed) {
+        setCurrentIndex(selection);
+        if (isEditable())
+            setEditText(typed);
+    }
+}
+
+// ---- TreeControl -------------------------------------------------------------------------
+
+TreeControl::TreeControl(QWidget* parent, bool lines, bool buttons)
+    : QTreeWidget(parent), m_lines(lines), m_buttons(buttons) {}
+
+QTreeWidgetItem* TreeControl::Caret() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+bool TreeControl::TakeCaretChange() {
+    QTreeWidgetItem* caret = Caret();
+    const QPersistentModelIndex now = caret == nullptr ? QModelIndex() : indexFromItem(caret);
+    if (now == m_notifiedCaret)
+        return false;
+    m_notifiedCaret = now;
+    return true;
+}
+
+QItemSelectionModel::SelectionFlags TreeControl::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    // One item is always the caret once chosen: a click on empty space or Ctrl with a
+    // click or Space never leaves the tree without one.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    if (command == QItemSelectionModel::NoUpdate)
+        return command;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+QRect TreeControl::ButtonBox(int centreX, int centreY) const {
+    // Nine pixels square, centred in the item's indentation column.
+    return QRect(centreX - 4, centreY - 4, 9, 9);
+}
+
+namespace {
+
+// Windows draws tree lines one pixel on, one off.
+void DottedLine(QPainter& painter, int x1, int y1, int x2, int y2) {
+    if (x1 == x2) {
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+            if (((x1 + y) & 1) == 0)
+                painter.drawPoint(x1, y);
+        }
+    } else {
+        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+            if (((x + y1) & 1) == 0)
+                painter.drawPoint(x, y1);
+        }
+    }
+}
+
+}  // namespace
+
+void TreeControl::drawBranches(QPainter* painter, const QRect& rect,
+                               const QModelIndex& index) const {
+    if (!m_lines && !m_buttons)
+        return;
+    int depth = 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++depth;
+    const int indent = indentation();
+    const int itemLeft = rect.right() + 1;
+    const int centreY = rect.top() + rect.height() / 2;
+    painter->save();
+    painter->setPen(palette().color(QPalette::Dark));
+    // The item's own column first, then one per ancestor below the top level: the line of
+    // an ancestor runs on while it has a sibling below.
+    QModelIndex level = index;
+    for (int column = 0; column < depth; ++column, level = level.parent()) {
+        const int centreX = itemLeft - column * indent - indent + indent / 2;
+        const bool hasNext = level.sibling(level.row() + 1, 0).isValid();
+        if (!m_lines)
+            break;
+        if (column == 0) {
+            DottedLine(*painter, centreX, rect.top(), centreX, hasNext ? rect.bottom() : centreY);
+            DottedLine(*painter, centreX, centreY, itemLeft - 2, centreY);
+        } else if (hasNext) {
+            DottedLine(*painter, centreX, rect.top(), centreX, rect.bottom());
+        }
+    }
+    if (m_buttons && depth > 0 && model()->hasChildren(index)) {
+        const QRect box = ButtonBox(itemLeft - indent + indent / 2, centreY);
+        painter->fillRect(box, palette().color(QPalette::Base));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(palette().color(QPalette::Text));
+        const QPoint centre = box.center();
+        painter->drawLine(box.left() + 2, centre.y(), box.right() - 2, centre.y());
+        if (!isExpanded(index))
+            painter->drawLine(centre.x(), box.top() + 2, centre.x(), box.bottom() - 2);
+    }
+    painter->restore();
 }
 
 }  // namespace platform::ui

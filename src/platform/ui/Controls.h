@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTreeWidget>
 
 #include <functional>
 #include <string>
@@ -83,32 +86,90 @@ class StaticControl : public QFrame {
     QString m_text;
 };
 
-// A multi-line edit that tells a program change of its text from a user edit.
+// A one-line edit. Read-only, it shows the button face behind its text, as Windows draws
+// a read-only edit.
+class LineEditControl : public QLineEdit {
+  public:
+    LineEditControl(const QString& text, QWidget* parent);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+};
+
+// A multi-line edit that tells a program change of its text from a user edit; read-only,
+// it shows the button face too.
 class MultiLineEdit : public QPlainTextEdit {
   public:
-    explicit MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+    explicit MultiLineEdit(QWidget* parent);
     // Replaces the text; textChanged signals meanwhile are not a user edit.
     void SetProgramText(const QString& text);
     bool InProgramChange() const { return m_programChange; }
     // The text with line breaks as "\n".
     QString Text() const;
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     bool m_programChange = false;
 };
 
-// A combo box that knows when Qt picks an item because the typed text matches it as the
-// focus leaves: Windows reports no choice then.
+// A combo box as Windows has it. Its selection is the item last chosen from the list (or
+// set by the program): typing changes only the field's text, and Qt's habit of picking the
+// item that matches the typed text when the focus leaves is undone. The dropped list
+// shares the height the control was placed with, field included, in whole rows. With the
+// list open, Enter and Escape belong to the list alone: Enter ends the choice (even with
+// no row highlighted), Escape closes the list without one.
 class ComboControl : public QComboBox {
   public:
-    explicit ComboControl(QWidget* parent) : QComboBox(parent) {}
-    bool IsMatchingTypedText() const { return m_matchingTypedText; }
+    explicit ComboControl(QWidget* parent);
+    // Called when the list closes with a choice, or the arrow keys choose in the field.
+    void SetChoiceHandler(std::function<void()> handler) { m_onChoice = std::move(handler); }
+    // The height of field and dropped list together, as the control was placed.
+    void SetDroppedHeight(int pixels) { m_droppedHeight = pixels; }
+    int DroppedHeight() const { return m_droppedHeight; }
+    bool IsListOpen() const;
+    // True when `key` closed the list and its key press, which follows, is to be dropped.
+    // Forgets the key either way.
+    bool TakeKeyThatClosedList(int key);
+
+    void showPopup() override;
 
   protected:
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    std::function<void()> m_onChoice;
+    int m_droppedHeight = 0;
     bool m_matchingTypedText = false;
+    bool m_watchingList = false;
+    int m_keyThatClosedList = 0;
+};
+
+// A tree view as Windows draws and drives it: dotted lines and +/- buttons when the style
+// asks for them, and one selected item, the caret, that a click or a key moves. A click
+// outside the items changes nothing.
+class TreeControl : public QTreeWidget {
+  public:
+    TreeControl(QWidget* parent, bool lines, bool buttons);
+    // The selected item; nullptr when none.
+    QTreeWidgetItem* Caret() const;
+    // True once per change of the caret, by mouse, key or program: remembers the caret.
+    bool TakeCaretChange();
+
+  protected:
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
+  private:
+    QRect ButtonBox(int centreX, int centreY) const;
+
+    bool m_lines;
+    bool m_buttons;
+    QPersistentModelIndex m_notifiedCaret;
 };
 
 }  // namespace platform::ui

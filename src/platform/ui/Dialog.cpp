@@ -92,6 +92,8 @@ bool CDialog::Create() {
     m_widget = window.get();
     window->setWindowTitle(ToScreen(m_template.caption));
     window->setFixedSize(DluToPixelsX(m_template.cx), DluToPixelsY(m_template.cy));
+    // The template's place, whatever the window manager would choose.
+    window->move(DluToPixelsX(m_template.x), DluToPixelsY(m_template.y));
     m_dialog = std::move(window);
     CreateControls();
 
@@ -169,7 +171,7 @@ void CDialog::CreateControls() {
                     });
                     widget = edit;
                 } else {
-                    auto* edit = new QLineEdit(ToScreen(control.caption), window);
+                    auto* edit = new LineEditControl(ToScreen(control.caption), window);
                     if (styleBits & style::kEditPassword)
                         edit->setEchoMode(QLineEdit::Password);
                     edit->setReadOnly(styleBits & style::kEditReadOnly);
@@ -223,29 +225,34 @@ void CDialog::CreateControls() {
                 combo->setDuplicatesEnabled(true);
                 if (combo->isEditable() && !control.caption.empty())
                     combo->setEditText(ToScreen(control.caption));
-                QObject::connect(combo, &QComboBox::activated, combo, [this, combo, id] {
-                    if (!combo->IsMatchingTypedText())
-                        Dispatch(Notification::SelEndOk, id);
-                });
+                // The template height holds the field and its dropped list together.
+                combo->SetDroppedHeight(DluToPixelsY(control.cy));
+                combo->SetChoiceHandler([this, id] { Dispatch(Notification::SelEndOk, id); });
                 widget = combo;
                 break;
             }
             case ControlKind::TreeView: {
-                auto* tree = new QTreeWidget(window);
+                auto* tree = new TreeControl(window, styleBits & style::kTreeHasLines,
+                                             styleBits & style::kTreeHasButtons);
                 tree->setColumnCount(1);
                 tree->setHeaderHidden(true);
                 // Without lines at the root (no template asks for them) the top level has
                 // no button, as on Windows; that leaves room for the texts.
                 tree->setRootIsDecorated(false);
-                // As a Windows tree: small indents, texts never cut short with an ellipsis.
+                // Indentation columns just wide enough for a button, so the deepest texts
+                // of the editor's tree show whole in its width; never an ellipsis.
                 tree->setIndentation(10);
                 tree->setTextElideMode(Qt::ElideNone);
                 tree->setItemsExpandable(true);
                 tree->setSortingEnabled(false);
                 tree->setSelectionMode(QAbstractItemView::SingleSelection);
                 tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-                QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                                 [this, id] { Dispatch(Notification::SelChanged, id); });
+                // A mouse press makes the pressed item current before it selects it; the
+                // caret is the selected item, and it is reported once it has really moved.
+                QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this, tree, id] {
+                    if (tree->TakeCaretChange())
+                        Dispatch(Notification::SelChanged, id);
+                });
                 widget = tree;
                 break;
             }

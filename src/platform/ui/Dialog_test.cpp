@@ -20,10 +20,13 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {
+
+using input::Key;
 
 using Log = std::vector<std::string>;
 
@@ -131,6 +134,192 @@ TEST_F(DialogTest, WidgetsFollowTheControlStyles) {
     EXPECT_TRUE(WidgetOf<QPushButton>(dialog, kOk)->isDefault());
     EXPECT_FALSE(WidgetOf<QPushButton>(dialog, IDCANCEL)->autoDefault());
     EXPECT_FALSE(WidgetOf<QPushButton>(dialog, kHidden)->autoDefault());
+}
+
+// ---- The window as the template makes it -------------------------------------------------
+
+TEST(DialogWindow, StandsAtTheTemplatePlaceWithACaptionAndCloseBoxOnlyAndAFixedSize) {
+    EnsureApplication();
+    DialogTemplate placed = TestTemplate();
+    placed.x = 10;
+    placed.y = 20;
+    class PlacedDialog : public CDialog {
+      public:
+        explicit PlacedDialog(const DialogTemplate& t) : CDialog(t) {}
+    } dialog(placed);
+    dialog.Create();
+    input::Present(dialog);
+    const CRect outer = dialog.GetWindowRectOnScreen();
+    EXPECT_EQ(outer.left, 15);  // 10 * 6 / 4
+    EXPECT_EQ(outer.top, 33);   // 20 * 13 / 8, rounded
+    const Qt::WindowFlags flags = dialog.DialogWidget()->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(dialog.DialogWidget()->minimumSize(), dialog.DialogWidget()->maximumSize());
+}
+
+// ---- Looks of the template styles --------------------------------------------------------
+
+// The colour at a point of a control as it paints itself.
+QRgb PixelOf(QWidget* widget, QPoint at) {
+    return widget->grab().toImage().pixel(at);
+}
+
+TEST_F(DialogTest, ReadOnlyEditsShowTheButtonFaceAndFollowTheSystemColours) {
+    QWidget* readOnly = dialog.GetDlgItem(kReadOnly)->Widget();
+    QWidget* editable = dialog.GetDlgItem(kName)->Widget();
+    // Right of any text, inside the border.
+    const auto inside = [](QWidget* w) { return QPoint(w->width() - 4, w->height() / 2); };
+    const QPalette saved = QApplication::palette();
+    for (const QColor face : {saved.color(QPalette::Button), QColor(200, 180, 40)}) {
+        QPalette colours = saved;
+        colours.setColor(QPalette::Button, face);
+        QApplication::setPalette(colours);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PixelOf(readOnly, inside(readOnly)), face.rgb()) << face.name().toStdString();
+        EXPECT_EQ(PixelOf(editable, inside(editable)), saved.color(QPalette::Base).rgb());
+    }
+    QApplication::setPalette(saved);
+    QCoreApplication::processEvents();
+    ASSERT_NE(saved.color(QPalette::Button), saved.color(QPalette::Base));
+}
+
+// ---- Mouse and keys as a person gives them -----------------------------------------------
+
+TEST_F(DialogTest, AClickOnAStaticReachesTheControlUnderIt) {
+    input::Present(dialog);
+    auto* list = dialog.GetDlgItemAs<CListBox>(kList);
+    for (const char* line : {"one", "two"})
+        list->AddString(line);
+    // A static made after the list lies over it.
+    const CRect place = list->GetWindowRect();
+    dialog.GetDlgItem(kTitle)->MoveWindow(place.left, place.top, place.Width(), place.Height());
+    EXPECT_TRUE(input::ClickListRow(dialog, kList, 1));
+    EXPECT_EQ(list->GetCurSel(), 1);
+}
+
+// With its list open, a combo box takes Enter and Escape for the list; closed, the dialog
+// takes them.
+TEST_F(DialogTest, EnterAndEscapeActOnAnOpenListAloneAndOnTheDialogOnceItIsClosed) {
+    input::Present(dialog);
+    auto* combo = dialog.GetDlgItemAs<CComboBox>(kCombo);
+    for (const char* item : {"Alpha", "Beta", "Gamma"})
+        combo->AddString(item);
+    combo->SetCurSel(0);
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        bool open;
+        int selection;
+        std::string text;
+        Log log;
+    };
+    const auto arrow = [&] { return input::ClickComboArrow(dialog, kCombo); };
+    const auto key = [&](Key k) { return input::PressKey(dialog, k), true; };
+    const std::string typed = "typed";
+    const Step steps[] = {
+        {"open the list", arrow, true, 0, "Alpha", {}},
+        {"move down", [&] { return key(Key::Down); }, true, 0, "Alpha", {}},
+        {"Enter takes the highlighted row",
+         [&] { return key(Key::Enter); },
+         false,
+         1,
+         "Beta",
+         {"SelEndOk 1005"}},
+        {"open again", arrow, true, 1, "Beta", {"SelEndOk 1005"}},
+        {"move down", [&] { return key(Key::Down); }, true, 1, "Beta", {"SelEndOk 1005"}},
+        {"Escape keeps the choice before",
+         [&] { return key(Key::Escape); },
+         false,
+         1,
+         "Beta",
+         {"SelEndOk 1005"}},
+        {"open again", arrow, true, 1, "Beta", {"SelEndOk 1005"}},
+        {"a click on a row takes it",
+         [&] { return input::ClickOpenListRow(dialog, kCombo, 2); },
+         false,
+         2,
+         "Gamma",
+         {"SelEndOk 1005", "SelEndOk 1005"}},
+        {"no selection and a text of one's own",
+         [&] { return !combo->SetCurSel(-1) && input::TypeText(dialog, kCombo, typed); },
+         false,
+         -1,
+         typed,
+         {"SelEndOk 1005", "SelEndOk 1005"}},
+        {"open with no row highlighted",
+         arrow,
+         true,
+         -1,
+         typed,
+         {"SelEndOk 1005", "SelEndOk 1005"}},
+        {"Enter still ends the choice",
+         [&] { return key(Key::Enter); },
+         false,
+         -1,
+         typed,
+         {"SelEndOk 1005", "SelEndOk 1005", "SelEndOk 1005"}},
+        {"closed: Enter presses the default button",
+         [&] { return key(Key::Enter); },
+         false,
+         -1,
+         typed,
+         {"SelEndOk 1005", "SelEndOk 1005", "SelEndOk 1005", "Clicked 1006"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act());
+        EXPECT_EQ(input::IsListOpen(dialog, kCombo), step.open);
+        EXPECT_EQ(combo->GetCurSel(), step.selection);
+        EXPECT_EQ(combo->GetWindowText(), step.text);
+        EXPECT_EQ(dialog.log, step.log);
+        EXPECT_FALSE(dialog.IsEnded());
+    }
+    input::PressKey(dialog, Key::Escape);
+    EXPECT_TRUE(dialog.IsEnded());
+    EXPECT_EQ(dialog.GetResult(), IDCANCEL);
+}
+
+// Field and dropped list share the control's placed height, in whole rows; more items
+// than fit scroll.
+TEST_F(DialogTest, TheDroppedListFillsThePlacedHeightBelowTheField) {
+    input::Present(dialog);
+    auto* combo = dialog.GetDlgItemAs<CComboBox>(kCombo);
+    struct Case {
+        int items;
+        int height;  // 0: the template's, 60 dialog units
+        bool scrolls;
+    };
+    for (const Case c : {Case{20, 0, true}, Case{20, 100, true}, Case{2, 100, false}}) {
+        SCOPED_TRACE(std::to_string(c.items) + " items, height " + std::to_string(c.height));
+        combo->ResetContent();
+        for (int i = 0; i < c.items; ++i)
+            combo->AddString("item " + std::to_string(i));
+        const CRect place = combo->GetWindowRect();
+        if (c.height > 0)
+            combo->MoveWindow(place.left, place.top, place.Width(), c.height);
+        const int total = c.height > 0 ? c.height : 98;
+        ASSERT_TRUE(input::ClickComboArrow(dialog, kCombo));
+        const CRect field = input::FieldRectOnScreen(dialog, kCombo);
+        const CRect list = input::OpenListRect(dialog, kCombo);
+        const int rows = input::OpenListVisibleRows(dialog, kCombo);
+        ASSERT_GT(rows, 0);
+        EXPECT_NEAR(list.top, field.bottom, 1);
+        EXPECT_EQ(list.Width(), field.Width());
+        EXPECT_LE(field.Height() + list.Height(), total);
+        EXPECT_EQ(input::OpenListScrolls(dialog, kCombo), c.scrolls);
+        if (c.scrolls) {
+            // Not a row more would fit.
+            EXPECT_GT(field.Height() + list.Height() + list.Height() / rows, total);
+        } else {
+            EXPECT_EQ(rows, c.items);
+        }
+        input::PressKey(dialog, Key::Escape);
+        EXPECT_FALSE(input::IsListOpen(dialog, kCombo));
+    }
 }
 
 // ---- Visibility and geometry -------------------------------------------------------------
@@ -586,6 +775,37 @@ TEST(DataExchange, OwnerDrawnStaticErasesThenDraws) {
         const QRgb expected =
             c.erase ? c.background : widget->palette().color(QPalette::Button).rgb();
         EXPECT_EQ(image.pixel(widget->width() - 3, widget->height() - 3), expected) << c.erase;
+    }
+}
+
+// An etched owner-drawn static keeps its edge around what its owner draws, picture or
+// empty face alike: the owner draws the client area inside it.
+TEST(DataExchange, AnEtchedOwnerDrawnStaticKeepsItsEdgeAroundTheClientArea) {
+    EnsureApplication();
+    for (const bool erase : {true, false}) {
+        BindingDialog dialog;
+        dialog.preview.erase = erase;
+        dialog.Create();
+        dialog.preview.ModifyStyle(0, style::kStaticEtched);
+        QWidget* widget = dialog.preview.Widget();
+        const QImage image = widget->grab().toImage();
+        const int w = widget->width(), h = widget->height();
+        EXPECT_EQ(dialog.preview.GetClientRect().Width(), w - 2);
+        EXPECT_EQ(dialog.preview.GetClientRect().Height(), h - 2);
+        EXPECT_EQ(dialog.preview.drawnRect.Width(), w - 2);
+        EXPECT_EQ(dialog.preview.drawnRect.Height(), h - 2);
+        // The owner's drawing starts inside the edge.
+        EXPECT_EQ(image.pixel(1, 1), qRgb(255, 0, 0));
+        const QRgb inside =
+            erase ? qRgb(0, 0, 255) : widget->palette().color(QPalette::Button).rgb();
+        EXPECT_EQ(image.pixel(w - 2, h - 2), inside) << erase;
+        // A sunken edge: shadow at the top left, light at the bottom right.
+        for (const QPoint at :
+             {QPoint(0, h / 2), QPoint(w / 2, 0), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)}) {
+            EXPECT_NE(image.pixel(at), inside) << erase << " " << at.x() << "," << at.y();
+            EXPECT_NE(image.pixel(at), qRgb(255, 0, 0));
+        }
+        EXPECT_NE(image.pixel(0, h / 2), image.pixel(w - 1, h / 2));
     }
 }
 

@@ -67,8 +67,10 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
     if (m_widget == nullptr)
         return;
     // A combo box's height includes its dropped list; the closed box is one field high.
-    if (auto* combo = qobject_cast<QComboBox*>(m_widget))
+    if (auto* combo = dynamic_cast<ComboControl*>(m_widget)) {
+        combo->SetDroppedHeight(height);
         height = std::min(height, combo->sizeHint().height());
+    }
     m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
 }
 
@@ -84,6 +86,11 @@ CRect CWnd::GetWindowRect() const {
 CRect CWnd::GetClientRect() const {
     if (m_widget == nullptr)
         return {};
+    // A static's edge lies outside its client area, as a window's edge does.
+    if (auto* label = dynamic_cast<StaticControl*>(m_widget)) {
+        const QRect inside = label->contentsRect();
+        return CRect{0, 0, inside.width(), inside.height()};
+    }
     return CRect{0, 0, m_widget->width(), m_widget->height()};
 }
 
@@ -253,21 +260,9 @@ int CComboBox::GetCount() const {
 }
 
 int CComboBox::GetCurSel() const {
+    // The item chosen from the list or set by the program; the typed text plays no part.
     QComboBox* combo = ComboOf(*this);
-    if (combo == nullptr)
-        return -1;
-    const int current = combo->currentIndex();
-    if (!combo->isEditable())
-        return current;
-    const QString typed = combo->currentText();
-    if (current >= 0 && combo->itemText(current) == typed)
-        return current;
-    const std::string wanted = FromScreen(typed);
-    for (int i = 0; i < combo->count(); ++i) {
-        if (EqualsNoCaseCp1251(FromScreen(combo->itemText(i)), wanted))
-            return i;
-    }
-    return -1;
+    return combo == nullptr ? -1 : combo->currentIndex();
 }
 
 bool CComboBox::SetCurSel(int index) {
@@ -342,6 +337,7 @@ void CTreeCtrl::DeleteAllItems() {
         return;
     // The caret goes first, while every item is still alive, so a SelChanged handler
     // meanwhile sees no caret item rather than one being deleted.
+    tree->clearSelection();
     tree->setCurrentItem(nullptr);
     tree->clear();
 }
@@ -352,9 +348,8 @@ void CTreeCtrl::Expand(HTREEITEM item) {
 }
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
-    QTreeWidget* tree = TreeOf(*this);
-    HTREEITEM current = tree == nullptr ? nullptr : tree->currentItem();
-    return current != nullptr && current->isSelected() ? current : nullptr;
+    auto* tree = dynamic_cast<TreeControl*>(Widget());
+    return tree == nullptr ? nullptr : tree->Caret();
 }
 
 void CTreeCtrl::SelectItem(HTREEITEM item) {

@@ -116,8 +116,8 @@ class CComboBox : public CWnd {
     int AddString(const std::string& text);
     void ResetContent();
     int GetCount() const;
-    // The current item; -1 when there is none, also once the typed text matches no item
-    // (an item whose text equals the typed text, without case, then counts as current).
+    // The item last chosen from the list or set by SetCurSel; -1 when none. Typing into
+    // the field changes only its text, never the selection.
     int GetCurSel() const;
     // Selects an item and puts its text into the edit field; false when out of range.
     bool SetCurSel(int index);

@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {
+
+using namespace input;
 
 using Log = std::vector<std::string>;
 
@@ -103,37 +108,49 @@ TEST_F(DialogTest, ComboAddStringSelectsNothingAndKeepsTheTypedText) {
     EXPECT_EQ(combo->GetLBText(2), "");
 }
 
-TEST_F(DialogTest, ComboCurrentItemIsTheOneMatchingTheTypedText) {
+// The selection is the item chosen; what is typed into the field changes only the field.
+TEST_F(DialogTest, ComboSelectionIsTheItemChosenNeverTheTypedText) {
     struct Case {
         const char* name;
-        int select;         // SetCurSel first; -2: skip
-        const char* typed;  // then the edit text; nullptr: leave it
+        int select;         // SetCurSel first; -2: none
+        const char* typed;  // then typed into the field; nullptr: nothing typed
         int expected;
     };
     const Case cases[] = {
         {"selected item, text unchanged", 2, nullptr, 2},
-        {"selected item, same text typed again", 2, "alpha", 2},
-        {"typed text of another item differing in case", 2, "ALPHA", 0},
-        {"first match without case wins over later", -2, "alpha", 0},
-        {"Cyrillic lower case matches upper", 0, "бета", 1},
-        {"Cyrillic Ё matches ё", 0, "ёлка", 3},
-        {"typed text matches no item", 1, "Gamma", -1},
-        {"prefix is no match", 1, "Бет", -1},
-        {"empty text", -2, "", -1},
+        {"selected item, its own text typed again", 2, "alpha", 2},
+        {"another item's text differing in case", 2, "ALPHA", 2},
+        {"another item's exact text", 0, "alpha", 0},
+        {"an item's text with nothing selected", -2, "alpha", -1},
+        {"Cyrillic text of another item in lower case", 0, "бета", 0},
+        {"text that matches no item", 1, "Gamma", 1},
+        {"empty text", 3, "", 3},
     };
     const char* items[] = {"Alpha", "Бета", "alpha", "Ёлка"};
+    Present(dialog);
+    auto* combo = dialog.GetDlgItemAs<CComboBox>(kCombo);
     for (const Case& c : cases) {
-        auto* combo = dialog.GetDlgItemAs<CComboBox>(kCombo);
+        SCOPED_TRACE(c.name);
         combo->ResetContent();
         for (const char* item : items)
             combo->AddString(Cp(item));
         if (c.select != -2) {
-            ASSERT_TRUE(combo->SetCurSel(c.select)) << c.name;
+            ASSERT_TRUE(combo->SetCurSel(c.select));
         }
-        if (c.typed != nullptr)
-            combo->SetWindowText(Cp(c.typed));
-        EXPECT_EQ(combo->GetCurSel(), c.expected) << c.name;
+        if (c.typed != nullptr) {
+            ASSERT_TRUE(input::TypeText(dialog, kCombo, Cp(c.typed)));
+            EXPECT_EQ(combo->GetWindowText(), Cp(c.typed));
+        }
+        EXPECT_EQ(combo->GetCurSel(), c.expected);
+        // Leaving the field picks nothing either, and keeps the text as typed.
+        input::PressKey(dialog, Key::Tab);
+        EXPECT_NE(FocusedControl(dialog), kCombo);
+        EXPECT_EQ(combo->GetCurSel(), c.expected);
+        if (c.typed != nullptr) {
+            EXPECT_EQ(combo->GetWindowText(), Cp(c.typed));
+        }
     }
+    EXPECT_EQ(dialog.log, Log{});
 }
 
 TEST_F(DialogTest, ComboSetCurSelPutsTheItemTextIntoTheField) {
@@ -239,6 +256,59 @@ TEST(TreeCtrl, DeleteAllItemsLeavesNoCaretAndItsSelChangedSeesNone) {
     EXPECT_EQ(tree->GetSelectedItem(), nullptr);
     tree->SelectItem(fresh);
     EXPECT_EQ(dialog.seen, (Log{"child", "<none>", "fresh"}));
+}
+
+// A click on an item moves the caret and notifies once, as the arrow keys do; a click on
+// the caret, or on an item's button, changes no page.
+TEST(TreeCtrl, TheMouseMovesTheCaretAsTheKeysDo) {
+    EnsureApplication();
+    TreeDialog dialog;
+    dialog.Create();
+    Present(dialog);
+    auto* tree = dialog.GetDlgItemAs<CTreeCtrl>(kTree);
+    HTREEITEM root = tree->InsertItem("root");
+    HTREEITEM a = tree->InsertItem("a", root);
+    tree->InsertItem("a1", a);
+    tree->InsertItem("b", root);
+    tree->Expand(root);
+    tree->Expand(a);
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        std::string caret;  // the selected item afterwards
+        Log seen;           // every caret the handler saw so far
+        bool aExpanded;
+    };
+    const auto click = [&](const char* text) { return ClickTreeItem(dialog, kTree, text); };
+    const auto key = [&](Key k) { return input::PressKey(dialog, k), true; };
+    const Step steps[] = {
+        {"click b", [&] { return click("b"); }, "b", {"b"}, true},
+        {"click b again", [&] { return click("b"); }, "b", {"b"}, true},
+        {"click a1", [&] { return click("a1"); }, "a1", {"b", "a1"}, true},
+        {"collapse a by its button",
+         [&] { return ClickTreeItemButton(dialog, kTree, "a"); },
+         "a1",
+         {"b", "a1"},
+         false},
+        {"expand a by its button",
+         [&] { return ClickTreeItemButton(dialog, kTree, "a"); },
+         "a1",
+         {"b", "a1"},
+         true},
+        {"Up key", [&] { return key(Key::Up); }, "a", {"b", "a1", "a"}, true},
+        {"click root", [&] { return click("root"); }, "root", {"b", "a1", "a", "root"}, true},
+        {"Down key", [&] { return key(Key::Down); }, "a", {"b", "a1", "a", "root", "a"}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act());
+        HTREEITEM caret = tree->GetSelectedItem();
+        EXPECT_EQ(caret == nullptr ? "<none>" : tree->GetItemText(caret), step.caret);
+        EXPECT_EQ(dialog.seen, step.seen);
+        EXPECT_EQ(tree->IsExpanded(a), step.aExpanded);
+    }
+    // The root has no button: the tree has no lines at its root.
+    EXPECT_FALSE(ClickTreeItemButton(dialog, kTree, "root"));
 }
 
 TEST_F(DialogTest, TreeNavigationFindsExpandsAndReportsItems) {
