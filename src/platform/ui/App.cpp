@@ -31,16 +31,21 @@ CWinApp* CWinApp::Current() {
 }
 
 int CWinApp::Run(int argc, char** argv) {
-    std::unique_ptr<QApplication> application;
-    if (QCoreApplication::instance() == nullptr)
-        application = std::make_unique<QApplication>(argc, argv);
-    ApplyDialogLook();
-
-    // Read after Qt has taken its own options (-style, -platform) out of argv.
+    // The command line is the program's own. Qt would take its options (-reverse,
+    // -style=..., -platform ...) out of the argv it is given, so it gets the program name
+    // alone; its settings still come from the environment (QT_QPA_PLATFORM, QT_STYLE...).
     std::vector<std::string> args;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i)
         args.push_back(Utf8ToCp1251(QString::fromLocal8Bit(argv[i]).toStdString()));
     m_args = std::move(args);
+
+    char fallbackName[] = "kestrovinconfig";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    std::unique_ptr<QApplication> application;
+    if (QCoreApplication::instance() == nullptr)
+        application = std::make_unique<QApplication>(qtArgc, qtArgv);
+    ApplyDialogLook();
 
     try {
         InitInstance();

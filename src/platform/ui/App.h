@@ -16,8 +16,9 @@ class CWinApp {
     CWinApp();
     virtual ~CWinApp();
 
-    // Creates the QApplication (unless one exists), sets the dialog font, keeps the
-    // arguments (converted to CP1251) and calls InitInstance. Returns the process status.
+    // Keeps the arguments (converted to CP1251), all of them, Qt's own options included;
+    // creates the QApplication (unless one exists) without them, sets the dialog font and
+    // calls InitInstance. Returns the process status.
     int Run(int argc, char** argv);
 
     virtual bool InitInstance() = 0;
@@ -29,6 +30,7 @@ class CWinApp {
     CDialog* MainWindow() const { return m_mainWnd; }
     // The status Run returns (InitInstance's false result ends the program normally).
     void SetExitStatus(int status) { m_exitStatus = status; }
+    int ExitStatus() const { return m_exitStatus; }
 
     static CWinApp* Current();
 

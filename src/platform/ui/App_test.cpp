@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QStyle>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/ui/UiTesting.h"
@@ -20,10 +22,12 @@ class TestApp : public CWinApp {
     CWinApp* currentSeen = nullptr;
     int status = 0;
     bool fail = false;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
 
     bool InitInstance() override {
         ++initCalls;
         argsSeen = Arguments();
+        direction = QGuiApplication::layoutDirection();
         currentSeen = Current();
         SetExitStatus(status);
         if (fail)
@@ -51,6 +55,38 @@ TEST(WinApp, RunKeepsTheArgumentsInCp1251AndReturnsTheExitStatus) {
         EXPECT_EQ(CWinApp::Current(), &app);
     }
     EXPECT_EQ(CWinApp::Current(), nullptr);
+}
+
+// Qt takes its own options out of the argv it is given; the program's command line stays
+// the program's. Each case runs in a process of its own, where Run makes the application.
+TEST(WinAppDeathTest, QtsOwnOptionsStayArgumentsOfTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::vector<std::string>> cases = {
+        {"-reverse"},
+        {"-style=fusion"},
+        {"-platform", "x"},
+        {"-style", "windows", "user:anna"},
+        {"-qwindowgeometry", "10x10+5+5", "-display", ":99"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        EXPECT_EXIT(
+            {
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                std::vector<std::string> texts = {"kestrovinconfig"};
+                texts.insert(texts.end(), args.begin(), args.end());
+                std::vector<char*> argv;
+                for (std::string& text : texts)
+                    argv.push_back(text.data());
+                argv.push_back(nullptr);
+                TestApp app;
+                app.Run(static_cast<int>(texts.size()), argv.data());
+                const bool untouched = app.argsSeen == args;
+                const bool leftToRight = app.direction == Qt::LeftToRight;
+                std::exit(untouched && leftToRight ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(WinApp, RunSetsTheDialogLook) {
