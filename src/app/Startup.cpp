@@ -8,6 +8,18 @@
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 
+namespace {
+
+// A start-up that cannot go on ends the dialog by its OK path, and the process with a
+// failure status, so a script or a launcher that started the editor can tell.
+void EndWithFailure(CConfigDlg& dialog) {
+    if (auto* app = platform::ui::CWinApp::Current())
+        app->SetExitStatus(1);
+    dialog.OnOK();
+}
+
+}  // namespace
+
 bool CConfigDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, true);
@@ -19,9 +31,7 @@ bool CConfigDlg::OnInitDialog() {
                      "kestrovinconfig: no base directory: %s in the current directory has no "
                      "[CLIENT] SERVER value\n",
                      kConfigFile);
-        if (auto* app = platform::ui::CWinApp::Current())
-            app->SetExitStatus(1);
-        OnOK();
+        EndWithFailure(*this);
         return true;
     }
     // The password alphabets are a setting (built-in unless the configuration names
@@ -31,7 +41,7 @@ bool CConfigDlg::OnInitDialog() {
     if (!refused.empty()) {
         std::fprintf(stderr, "kestrovinconfig: %s\n", refused.c_str());
         ShowWarning(this, LoadText(kTextBadAlphabets));
-        OnOK();
+        EndWithFailure(*this);
         return true;
     }
     m_alphabetPlain = alphabets.plain;
@@ -39,7 +49,7 @@ bool CConfigDlg::OnInitDialog() {
 
     if (!FileExists(m_baseDir + "\\users\\default\\user.lcfg")) {
         ShowWarning(this, LoadText(130));
-        OnOK();
+        EndWithFailure(*this);
         return true;
     }
 

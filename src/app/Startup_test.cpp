@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/ui/App.h"
 #include "platform/ui/DialogTemplate.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
@@ -112,6 +115,47 @@ TEST_F(StartupTest, AMissingTemplatePlayerWarnsAndEnds) {
     EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
 }
 
+// Every start-up that ends in an error ends the process with a failure status.
+TEST_F(StartupTest, AStartUpThatCannotGoOnEndsWithAFailureStatus) {
+    class StatusApp : public platform::ui::CWinApp {
+        bool InitInstance() override { return false; }
+    };
+    const std::string plain(kAlphabetPlain);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool fails;
+        std::size_t boxes;
+    } cases[] = {
+        {"a normal start", [] {}, false, 0},
+        {"no base directory", [&] { m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\n"); }, true,
+         0},
+        {"no template player",
+         [&] { ASSERT_EQ(unlink(BaseHost("users/default/user.lcfg").c_str()), 0); }, true, 1},
+        {"password alphabets that cannot be",
+         [&] {
+             m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() +
+                                                      "\r\n[PASSWORD]\r\nPLAIN=" + plain +
+                                                      "\r\nSTORED=" + plain + "\r\n");
+         },
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() + "\r\n");
+        WritePlayer("default", Cp("Шаблон"), "admin");
+        c.arrange();
+        m_boxes.clear();
+        StatusApp app;
+        ::testing::internal::CaptureStderr();
+        Start();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Dialog().IsEnded(), c.fails);
+        EXPECT_EQ(app.ExitStatus(), c.fails ? 1 : 0);
+        EXPECT_EQ(m_boxes.size(), c.boxes);
+    }
+}
+
 TEST_F(StartupTest, PasswordAlphabetsCanBeSetAndAWrongPairStopsTheProgram) {
     const std::string plain(kAlphabetPlain);
     const std::string rotated = plain.substr(7) + plain.substr(0, 7);
@@ -127,9 +171,7 @@ TEST_F(StartupTest, PasswordAlphabetsCanBeSetAndAWrongPairStopsTheProgram) {
         SCOPED_TRACE(player);
         m_boxes.clear();
         Start();
-        const auto items = ComboItems();
-        ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(
-            static_cast<int>(std::find(items.begin(), items.end(), player) - items.begin())));
+        ChoosePlayer(player);
         Type(IDC_PASSWORD, "pw");
         Click(IDC_SAVE);
         EXPECT_EQ(Title() == "KestrovinConfig : edit profile", opens);
