@@ -93,9 +93,7 @@ TEST_F(BadInputTest, PlayerProfiles) {
         const auto items = ComboItems();
         EXPECT_NE(std::find(items.begin(), items.end(), c.listed), items.end());
         // Logging in with any password is refused, as no stored form matches.
-        const int index =
-            static_cast<int>(std::find(items.begin(), items.end(), c.listed) - items.begin());
-        ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(index));
+        ChoosePlayer(c.listed);
         Type(IDC_PASSWORD, "guess");
         Quickly([&] { Click(IDC_SAVE); });
         ASSERT_EQ(m_boxes.size(), 1u);
@@ -122,6 +120,9 @@ TEST_F(BadInputTest, GameProfilesSkinsAndPictures) {
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"Long", Cp("без имени")}));
     for (int line = 0; line < 2; ++line) {
+        // Opening a profile leaves the tree on the list's item: another item first, as a
+        // click on the selected item changes no page.
+        SelectTreeItem(LoadText(142));
         SelectTreeItem(LoadText(148));
         Quickly([&] { DoubleClickLine(IDC_GAME_LIST, line); });
         if (Dialog().m_gameName == "Long") {
@@ -168,9 +169,7 @@ TEST_F(BadInputTest, DirectoryTrees) {
         expected.push_back("Locked");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(items, expected);
-    const auto all = ComboItems();
-    ASSERT_TRUE(Dialog().m_comboPlayers.SetCurSel(
-        static_cast<int>(std::find(all.begin(), all.end(), "Far") - all.begin())));
+    ChoosePlayer("Far");
     Click(IDC_SAVE);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, LoadText(163));

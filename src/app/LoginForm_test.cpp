@@ -85,6 +85,81 @@ TEST_F(LoginFormTest, PlacesCaptionsAndTitleAreThoseOfTheForm) {
     EXPECT_TRUE(login->isDefault());
 }
 
+// With the player list open, Enter and Escape act on the list alone; closed, Enter logs
+// in and Escape leaves.
+TEST_F(LoginFormTest, TheOpenPlayerListTakesEnterAndEscapeAndTheFormStays) {
+    using platform::ui::input::Key;
+    WritePlayer("anna", "Anna", "a");
+    WritePlayer("boris", "Boris", "b");
+    Start();
+    const std::string loginTitle = Title();
+    const std::vector<std::string> items = ComboItems();
+    struct Step {
+        const char* what;
+        std::vector<Key> keys;  // after opening the list by its arrow
+        int selection;
+    } steps[] = {
+        {"Enter takes the highlighted player", {Key::Down, Key::Enter}, 1},
+        {"Escape keeps the player before", {Key::Down, Key::Escape}, 1},
+        {"Enter on the first row", {Key::Up, Key::Enter}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(platform::ui::input::ClickComboArrow(Dialog(), IDC_PLAYERS));
+        ASSERT_TRUE(platform::ui::input::IsListOpen(Dialog(), IDC_PLAYERS));
+        for (Key key : step.keys)
+            Press(key);
+        EXPECT_FALSE(platform::ui::input::IsListOpen(Dialog(), IDC_PLAYERS));
+        EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), step.selection);
+        EXPECT_EQ(Text(IDC_PLAYERS), items[step.selection]);
+        // Neither the login button nor the dialog's cancel has run.
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(Title(), loginTitle);
+        EXPECT_FALSE(Dialog().IsEnded());
+    }
+    // The list closed, Enter presses the login button: no password typed, so it is wrong
+    // for every player but one without a password.
+    Press(Key::Enter);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadText(163));
+    Press(Key::Escape);
+    EXPECT_TRUE(Dialog().IsEnded());
+}
+
+// The list drops below the field within the form's 100 pixels for field and list, and
+// scrolls when more players are there than fit.
+TEST_F(LoginFormTest, ThePlayerListDropsWithinAHundredPixelsAndScrolls) {
+    for (int players : {2, 12}) {
+        SCOPED_TRACE(players);
+        for (int i = 0; i < players; ++i)
+            WritePlayer("p" + std::to_string(i), "Player " + std::to_string(i), "x");
+        Start();
+        const int items = static_cast<int>(ComboItems().size());
+        ASSERT_TRUE(platform::ui::input::ClickComboArrow(Dialog(), IDC_PLAYERS));
+        const platform::ui::CRect field =
+            platform::ui::input::FieldRectOnScreen(Dialog(), IDC_PLAYERS);
+        const platform::ui::CRect list = platform::ui::input::OpenListRect(Dialog(), IDC_PLAYERS);
+        const int rows = platform::ui::input::OpenListVisibleRows(Dialog(), IDC_PLAYERS);
+        ASSERT_GT(rows, 0);
+        EXPECT_NEAR(list.top, field.bottom, 1);
+        EXPECT_EQ(list.left, field.left);
+        EXPECT_EQ(list.Width(), 200);
+        EXPECT_LE(field.Height() + list.Height(), 100);
+        const bool scrolls = platform::ui::input::OpenListScrolls(Dialog(), IDC_PLAYERS);
+        if (items * (list.Height() / rows) + field.Height() > 100) {
+            EXPECT_TRUE(scrolls);
+            EXPECT_GT(field.Height() + list.Height() + list.Height() / rows, 100);
+        } else {
+            EXPECT_FALSE(scrolls);
+            EXPECT_EQ(rows, items);
+        }
+        // The last player can be reached in the list by the keyboard.
+        Press(platform::ui::input::Key::End);
+        Press(platform::ui::input::Key::Enter);
+        EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), items - 1);
+    }
+}
+
 TEST_F(LoginFormTest, WithOnlyTheTemplateTheNewPlayerItemIsLast) {
     Start();
     EXPECT_EQ(ComboItems(), (std::vector<std::string>{Cp("Шаблон"), LoadText(164)}));

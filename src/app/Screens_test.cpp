@@ -71,6 +71,7 @@ TEST_F(ScreensTest, EveryControlHasANameForAssistiveTechnology) {
         EXPECT_FALSE(name.isEmpty() || name.startsWith(QStringLiteral("control "))) << c.id;
     }
     // A control named by the template keeps its name when its text changes.
+    SelectTreeItem(LoadText(147));
     Type(IDC_PLAYER_NAME, "Anne");
     EXPECT_EQ(Dialog().GetDlgItem(IDC_PLAYER_NAME)->Widget()->accessibleName(),
               QString::fromUtf8("Имя игрока"));

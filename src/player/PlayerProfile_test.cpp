@@ -112,7 +112,7 @@ TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
 TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
     WritePlayer("anna", "Anna", "x");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(143));
+    SelectTreeItem(LoadText(147));
     for (const std::string& typed : {std::string("two words"), Cp("пароль")}) {
         Type(IDC_PASSWORD, typed);
         Click(IDC_SAVE);

@@ -22,15 +22,8 @@ class LoginStepTest : public DialogTest {
   protected:
     // Chooses the combo item showing `name` (CP1251) and types the password.
     void Choose(const std::string& name, const std::string& password) {
-        auto& combo = Dialog().m_comboPlayers;
-        for (int i = 0; i < combo.GetCount(); ++i) {
-            if (combo.GetLBText(i) == name) {
-                ASSERT_TRUE(combo.SetCurSel(i));
-                Type(IDC_PASSWORD, password);
-                return;
-            }
-        }
-        FAIL() << "no player " << name;
+        ChoosePlayer(name);
+        Type(IDC_PASSWORD, password);
     }
     std::string LoginTitle() const { return "KestrovinConfig : " + LoadText(161); }
     bool TreeHasSelection() {
@@ -134,7 +127,8 @@ TEST_F(LoginStepTest, APlayerWhoseFileVanishedIsReported) {
 
 TEST_F(LoginStepTest, NoPlayerToOpenIsReportedWithoutACrash) {
     Start({"template state"});  // an empty combo box
-    Click(IDC_SAVE);
+    // No button shows in the template state; the command itself must still hold.
+    Dialog().OnClickedSave();
     ExpectWarning(kTextChoosePlayer);
     EXPECT_EQ(Title(), "KestrovinConfig");
     EXPECT_FALSE(Visible(IDC_TAB_TREE));
@@ -199,7 +193,9 @@ TEST_F(LoginStepTest, SaveDoesNothingOnPagesThatAreNeitherPlayerNorGamePages) {
     for (const std::string& page : {TreeRootText(), LoadText(142), LoadText(148)}) {
         SelectTreeItem(page);
         EXPECT_FALSE(Visible(IDC_SAVE)) << page;
-        Click(IDC_SAVE);
+        // Enter finds no Save button to press; the command run anyway does nothing either.
+        Press(platform::ui::input::Key::Enter);
+        Dialog().OnClickedSave();
     }
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), file);

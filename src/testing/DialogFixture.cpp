@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/SysInfo.h"
 #include "platform/Text.h"
 #include "platform/gfx/BitmapEncode.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 #include "player/PasswordScrambler.h"
@@ -24,8 +27,8 @@
 
 namespace testing_support {
 
+namespace input = platform::ui::input;
 using platform::ui::CListBox;
-using platform::ui::CTreeCtrl;
 
 void EnsureApplication() {
     platform::ui::testing::EnsureApplication();
@@ -85,36 +88,54 @@ void DialogTest::WriteSkin(const std::string& dir, const std::string& name, int 
 CConfigDlg& DialogTest::Start(std::vector<std::string> arguments) {
     m_dialog = std::make_unique<CConfigDlg>(std::move(arguments));
     m_dialog->Create();
+    // On the screen, as the modal loop shows it: only a shown window takes input.
+    input::Present(*m_dialog);
     return *m_dialog;
 }
 
 void DialogTest::Click(int id) {
-    m_dialog->SendNotification(platform::ui::Notification::Clicked, id);
+    ASSERT_TRUE(input::ClickControl(*m_dialog, id)) << "control " << id << " is not there to click";
 }
 
 void DialogTest::Type(int id, const std::string& text) {
-    // Typing changes the text and tells the dialog, as a program change does.
-    m_dialog->GetDlgItem(id)->SetWindowText(text);
+    ASSERT_TRUE(input::TypeText(*m_dialog, id, text)) << "control " << id << " takes no typing";
 }
 
 void DialogTest::SelectTreeItem(const std::string& text) {
-    auto* tree = m_dialog->GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
-    ASSERT_NE(tree, nullptr);
-    auto item = tree->FindItem(text);
-    ASSERT_NE(item, nullptr) << "no tree item " << text;
-    tree->SelectItem(item);
+    ASSERT_TRUE(input::ClickTreeItem(*m_dialog, IDC_TAB_TREE, text))
+        << "no tree item to click: " << text;
+}
+
+void DialogTest::ClickLine(int listId, int line) {
+    ASSERT_TRUE(input::ClickListRow(*m_dialog, listId, line))
+        << "no line " << line << " to click in list " << listId;
 }
 
 void DialogTest::DoubleClickLine(int listId, int line) {
-    auto* list = m_dialog->GetDlgItemAs<CListBox>(listId);
-    ASSERT_NE(list, nullptr);
-    list->SetCurSel(line);
-    m_dialog->SendNotification(platform::ui::Notification::DblClk, listId);
+    if (line < 0) {
+        ASSERT_TRUE(input::DoubleClickBelowLastRow(*m_dialog, listId))
+            << "no empty part of list " << listId;
+        return;
+    }
+    ASSERT_TRUE(input::DoubleClickListRow(*m_dialog, listId, line))
+        << "no line " << line << " to double-click in list " << listId;
 }
 
 void DialogTest::ChooseCombo(int index) {
-    ASSERT_TRUE(m_dialog->m_comboPlayers.SetCurSel(index));
-    m_dialog->SendNotification(platform::ui::Notification::SelEndOk, IDC_PLAYERS);
+    ASSERT_TRUE(input::ClickComboArrow(*m_dialog, IDC_PLAYERS)) << "no player list to open";
+    ASSERT_TRUE(input::ClickOpenListRow(*m_dialog, IDC_PLAYERS, index))
+        << "no line " << index << " in the open player list";
+}
+
+void DialogTest::ChoosePlayer(const std::string& name) {
+    const std::vector<std::string> items = ComboItems();
+    const auto found = std::find(items.begin(), items.end(), name);
+    ASSERT_NE(found, items.end()) << "no player " << name;
+    ChooseCombo(static_cast<int>(found - items.begin()));
+}
+
+void DialogTest::Press(platform::ui::input::Key key) {
+    input::PressKey(*m_dialog, key);
 }
 
 bool DialogTest::Visible(int id) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/Services.h"
+#include "platform/ui/UiInput.h"
 #include "testing/TempTree.h"
 #include "ui/ConfigDlg.h"
 
@@ -39,12 +40,17 @@ class DialogTest : public ::testing::Test {
     CConfigDlg& Start(std::vector<std::string> arguments = {});
     CConfigDlg& Dialog() { return *m_dialog; }
 
-    // Driving the dialog as a user would.
-    void Click(int id);
-    void Type(int id, const std::string& text);  // replaces the text as typing does
-    void SelectTreeItem(const std::string& text);
-    void DoubleClickLine(int listId, int line);
-    void ChooseCombo(int index);
+    // Driving the dialog as a person does: real mouse and key events at the controls'
+    // places (platform/ui/UiInput.h). Each fails the test when a person could not do it
+    // (the control hidden, the item not shown).
+    void Click(int id);                            // a button, in its middle
+    void Type(int id, const std::string& text);    // click in, select all, type over it
+    void SelectTreeItem(const std::string& text);  // a click on the page tree's item
+    void ClickLine(int listId, int line);
+    void DoubleClickLine(int listId, int line);  // line -1: the empty part below the lines
+    void ChooseCombo(int index);                 // the player list: its arrow, then the line
+    void ChoosePlayer(const std::string& name);  // the first line showing `name`
+    void Press(platform::ui::input::Key key);    // where the keyboard goes
 
     // What the dialog shows.
     bool Visible(int id) const;

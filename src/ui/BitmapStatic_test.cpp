@@ -32,6 +32,20 @@ class BitmapStaticTest : public DialogTest {
     QImage Grab() {
         return Preview().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+    // The one-pixel edge around the client area: a darker top and left, and no pixel of
+    // it in the colour inside.
+    bool EdgeShows(const QImage& image, std::uint32_t inside) {
+        const int w = image.width(), h = image.height();
+        for (int i = 0; i < std::max(w, h); ++i) {
+            for (const QPoint at :
+                 {QPoint(std::min(i, w - 1), 0), QPoint(0, std::min(i, h - 1)),
+                  QPoint(std::min(i, w - 1), h - 1), QPoint(w - 1, std::min(i, h - 1))}) {
+                if ((image.pixel(at) & 0xFFFFFF) == inside)
+                    return false;
+            }
+        }
+        return qGray(image.pixel(0, h / 2)) < qGray(image.pixel(w - 1, h / 2));
+    }
     int Count(const QImage& image, std::uint32_t rgb) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -50,17 +64,22 @@ TEST_F(BitmapStaticTest, StretchesAllButTheLastRowAndColumnOverTheWholeControl) 
     const QImage image = Grab();
     ASSERT_EQ(image.width(), 180);
     ASSERT_EQ(image.height(), 180);
+    // The picture fills the client area, inside the control's etched edge.
+    EXPECT_EQ(Preview().GetClientRect().Width(), 178);
+    EXPECT_EQ(Preview().GetClientRect().Height(), 178);
     EXPECT_EQ(Count(image, kRed), 0);
     EXPECT_EQ(Count(image, kGreen), 0);
-    EXPECT_EQ(Count(image, kBlue), 180 * 180);
+    EXPECT_EQ(Count(image, kBlue), 178 * 178);
+    EXPECT_TRUE(EdgeShows(image, kBlue));
 }
 
-TEST_F(BitmapStaticTest, WithoutABitmapTheControlIsButtonFace) {
+TEST_F(BitmapStaticTest, WithoutABitmapTheControlIsButtonFaceInsideItsEdge) {
     Start({"template state"});
     EXPECT_EQ(Preview().Bitmap(), nullptr);
     const QImage image = Grab();
     const std::uint32_t face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF;
-    EXPECT_EQ(Count(image, face), image.width() * image.height());
+    EXPECT_EQ(Count(image, face), (image.width() - 2) * (image.height() - 2));
+    EXPECT_TRUE(EdgeShows(image, face));
 }
 
 TEST_F(BitmapStaticTest, AFailedLoadKeepsThePictureButRemembersThePath) {

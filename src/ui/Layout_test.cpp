@@ -102,20 +102,27 @@ TEST_F(LayoutTest, ShowEditorControlsHidesEveryEditorControlButNotTheFrame) {
 }
 
 TEST_F(LayoutTest, EditChangesReachTheFieldsButTheWebSiteOnlyOffTheCopyPage) {
-    Start({"template state"});
+    WritePlayer("anna", "Anna", "pw");
+    m_tree.Write("base/users/anna/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Old\r\n");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
     Type(IDC_PLAYER_NAME, Cp("Анна"));
-    Type(IDC_GAME_NAME, "Race");
-    Type(IDC_GAME_INFO, "About");
-    Type(IDC_GAME_URL, "http://race");
     EXPECT_EQ(Dialog().m_playerName, Cp("Анна"));
+    SelectTreeItem(LoadText(148));
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    SelectTreeItem(LoadText(149));
+    Type(IDC_GAME_NAME, "Race");
+    Type(IDC_GAME_INFO, "About\r\nit");
+    Type(IDC_GAME_URL, "http://race");
     EXPECT_EQ(Dialog().m_gameName, "Race");
-    EXPECT_EQ(Dialog().m_gameInfo, "About");
+    EXPECT_EQ(Dialog().m_gameInfo, "About\r\nit");
     EXPECT_EQ(Dialog().m_gameUrl, "http://race");
     // On the copy files page, where label 1028 shows, the edit holds a copy target.
-    Dialog().ShowItem(IDC_LABEL_COPY, SW_SHOW);
+    SelectTreeItem(LoadText(145));
+    ASSERT_TRUE(Visible(IDC_LABEL_COPY));
     Type(IDC_GAME_URL, "\\race.cfg");
     EXPECT_EQ(Dialog().m_gameUrl, "http://race");
-    Dialog().ShowItem(IDC_LABEL_COPY, SW_HIDE);
+    SelectTreeItem(LoadText(149));
     Type(IDC_GAME_URL, "http://other");
     EXPECT_EQ(Dialog().m_gameUrl, "http://other");
 }
@@ -151,9 +158,13 @@ TEST_F(LayoutTest, FieldsGoToTheirControlsThroughTheChangeHandlers) {
 TEST_F(LayoutTest, ClosingThePlayerListWithoutACurrentItemChoosesTheFirst) {
     WritePlayer("anna", "Anna", "x");
     Start();
-    Dialog().m_comboPlayers.SetWindowText("somebody");
+    // No current item, and a text of the user's own in the field.
+    EXPECT_FALSE(Dialog().m_comboPlayers.SetCurSel(-1));
+    Type(IDC_PLAYERS, "somebody");
     EXPECT_LT(Dialog().m_comboPlayers.GetCurSel(), 0);
-    Dialog().SendNotification(platform::ui::Notification::SelEndOk, IDC_PLAYERS);
+    ASSERT_TRUE(platform::ui::input::ClickComboArrow(Dialog(), IDC_PLAYERS));
+    Press(platform::ui::input::Key::Enter);
+    EXPECT_FALSE(platform::ui::input::IsListOpen(Dialog(), IDC_PLAYERS));
     EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), 0);
     EXPECT_EQ(Dialog().m_comboPlayers.GetWindowText(), Dialog().m_comboPlayers.GetLBText(0));
 }

@@ -117,6 +117,30 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
     }
 }
 
+// A click on the item already selected, and the items' buttons, switch no page.
+TEST_F(TabTreeTest, OnlyAClickThatMovesTheCaretSwitchesThePage) {
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
+    ASSERT_TRUE(Visible(IDC_PLAYER_NAME));
+    Dialog().SetStatusText("kept");
+    SelectTreeItem(LoadText(147));
+    EXPECT_EQ(Text(IDC_STATUS), "kept");
+    for (int item : {142, 148}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(platform::ui::input::ClickTreeItemButton(Dialog(), IDC_TAB_TREE,
+                                                             LoadText(item)));  // collapse
+        ASSERT_TRUE(platform::ui::input::ClickTreeItemButton(Dialog(), IDC_TAB_TREE,
+                                                             LoadText(item)));  // expand
+        EXPECT_EQ(Text(IDC_STATUS), "kept");
+        EXPECT_TRUE(Visible(IDC_PLAYER_NAME));
+        EXPECT_EQ(Title(), "KestrovinConfig: edit \"Anna\"");
+    }
+    // The keys move the caret as the mouse does.
+    Press(platform::ui::input::Key::Down);
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(135));
+    EXPECT_TRUE(Visible(IDC_PREVIEW));
+}
+
 TEST_F(TabTreeTest, PagesPlaceTheirMovedControls) {
     Start({"user:anna"});
     SelectTreeItem(LoadText(147));

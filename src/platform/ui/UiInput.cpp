@@ -148,13 +148,15 @@ QListWidgetItem* ItemAt(QListWidget& list, int row) {
     return row < 0 ? nullptr : list.item(row);
 }
 
-// The rectangle of `row` in the list's viewport when the whole row shows; empty otherwise.
+// The part of `row` that shows in the list's viewport, when the row shows in its whole
+// height; empty otherwise. A row wider than the list shows its left part.
 QRect ShownRow(const QAbstractItemView& view, int row) {
     const QModelIndex index = view.model() == nullptr ? QModelIndex() : view.model()->index(row, 0);
     if (!index.isValid())
         return {};
     const QRect place = view.visualRect(index);
-    return view.viewport()->rect().contains(place) ? place : QRect();
+    const QRect shown = place & view.viewport()->rect();
+    return shown.height() == place.height() && shown.width() > 0 ? shown : QRect();
 }
 
 }  // namespace
@@ -259,9 +261,6 @@ bool ClickOpenListRow(CDialog& dialog, int id, int row) {
     const QRect place = ShownRow(*view, row);
     if (place.isEmpty())
         return false;
-    // The list takes no release that comes too soon after it opened (the release of the
-    // click that opened it); a hand takes longer to reach a row.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     return ClickAt(*view->viewport(), place.center(), Clicks::Single);
 }
 
