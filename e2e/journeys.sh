@@ -1,7 +1,125 @@
 #!/usr/bin/env bash
-# One journey through the real editor in a real X window (run under Xvfb by run.sh).
+# One journey through the real editor in a real X window under a window manager (run by
+# run.sh), driven with the mouse where a person uses it:
 #   journeys.sh <journey>
 source "$(dirname "$0")/lib.sh"
+
+WAITING="KestrovinConfig: waiting for order"
+
+# Checks what page `n` of the tree shows in the screenshot just taken: controls drawn at
+# their places, and the item selected. `game` is 1 once a game profile is open.
+expect_page() {
+  local n=$1 game=$2 name="$3"
+  expect_selected_item "$name" "$n"
+  case "$n" in
+    0 | 1) expect_text "$name" "the hint" 160 30 400 200 ;;
+    2)
+      expect_drawn "$name" "the name edit" 470 37 white
+      expect_drawn "$name" "the password edit" 470 201 white
+      expect_text "$name" "the player directory" 280 55 200 20
+      ;;
+    3)
+      expect_drawn "$name" "the read-only skin edit" 440 37 face
+      expect_drawn "$name" "the preview's edge" 270 160 marked
+      ;;
+    4)
+      expect_drawn "$name" "the game list" 500 160 white
+      expect_text "$name" "the game list" 260 30 300 40
+      ;;
+    *)
+      if [[ "$game" == 0 ]]; then
+        expect_text "$name" "the hint" 160 30 400 200
+        return 0
+      fi
+      case "$n" in
+        5)
+          expect_drawn "$name" "the game name edit" 450 37 white
+          expect_drawn "$name" "the game info edit" 520 150 white
+          expect_drawn "$name" "the read-only game directory" 530 205 face
+          ;;
+        6)
+          expect_drawn "$name" "the read-only skin edit" 440 37 face
+          expect_drawn "$name" "the skin picture" 360 100 marked
+          ;;
+        7)
+          expect_drawn "$name" "the copy list" 470 170 white
+          expect_drawn "$name" "the path edit" 470 241 white
+          ;;
+        8) expect_drawn "$name" "the run list" 470 150 white ;;
+      esac
+      ;;
+  esac
+}
+
+# The title page `n` shows for the player `player` and the open game `game` ("" for none).
+page_title() {
+  local n=$1 player=$2 game=$3
+  case "$n" in
+    2 | 3) echo "KestrovinConfig: edit \"$player\"" ;;
+    5 | 6 | 7 | 8) [[ -n "$game" ]] && echo "KestrovinConfig: edit game \"$game\"" || echo "$WAITING" ;;
+    *) echo "$WAITING" ;;
+  esac
+}
+
+# Clicks every item of the tree in turn and checks the title and the page.
+visit_every_page() {
+  local game=$1 prefix=$2
+  for n in "${!TREE_NAMES[@]}"; do
+    page "$n"
+    expect_title "$(page_title "$n" "Виктор" "$game")"
+    shot "$prefix$n-${TREE_NAMES[$n]}"
+    expect_page "$n" "$([[ -n "$game" ]] && echo 1 || echo 0)" "$prefix$n-${TREE_NAMES[$n]}"
+  done
+}
+
+# Logs in, visits every page, opens a game profile, adds a run entry and saves: the mouse
+# alone, but for the password.
+journey_mouse_only() {
+  start_app
+  expect_title "KestrovinConfig : доступ к профайлу"
+  expect_window 0 0 294 102
+  shot "01-login-form"
+  click 270 31  # the player list's arrow
+  shot "02-player-list-open"
+  expect_drawn "02-player-list-open" "the open list" 150 88 white
+  click 150 $((49 + 13 * $(player_index viktor)))
+  click 180 61
+  type_text 'viktor!'
+  click 185 91  # the login button
+  expect_title "KestrovinConfig : edit profile"
+  # The editor, centred on the screen.
+  origin
+  [[ "$CW x $CH" == "574 x 362" ]] || fail "editor client area $CW x $CH"
+  ((OX + CW / 2 > 490 && OX + CW / 2 < 534 && OY + CH / 2 > 362 && OY + CH / 2 < 406)) ||
+    fail "the editor is not centred: $OX,$OY"
+  shot "03-editor"
+  expect_text "03-editor" "the welcome text" 160 30 400 200
+
+  visit_every_page "" "page-"
+  local file name
+  file=$(first_game_file viktor) || fail "viktor has no game profile"
+  name=$(game_name viktor "$file")
+  page 4
+  double_click 300 38  # the first game profile
+  expect_title "$WAITING"
+  shot "04-game-opened"
+  expect_drawn "04-game-opened" "the game name edit" 450 37 white
+  visit_every_page "$name" "game-page-"
+
+  # On the run files page now: offer the game's programs and take one.
+  click 525 70  # Add
+  shot "05-run-candidates"
+  expect_drawn "05-run-candidates" "the candidate list" 470 150 white
+  double_click 250 58
+  click 462 351  # Save
+  eventually grep -q "saved \\[GAME PROFILE\\]:\"$file\"" "$(log_path main)" ||
+    fail "no saved game line"
+  ini_value "$BASE/users/viktor/cfg/$file" RUN RUN1 | grep -q '^%GAMEDIR%\\' ||
+    fail "RUN1 lacks %GAMEDIR%"
+  shot "06-run-saved"
+  click 527 351  # Exit
+  expect_exit 0
+}
 
 journey_password() {
   start_app
@@ -22,9 +140,7 @@ journey_password() {
   [[ "$(ini_value "$BASE/users/anna/user.lcfg" GLOBAL NAME)" == "Anne" ]] || fail "the name was not saved"
   shot "04-saved"
   click 527 351  # Exit
-  for _ in $(seq 25); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$APP_PID" 2>/dev/null && fail "Exit did not end the program"
-  APP_PID=""
+  expect_exit 0
 
   start_app
   login anna anna123
@@ -74,34 +190,18 @@ journey_run_list() {
   login viktor 'viktor!'
   wait_title "edit profile"
   page 4
-  shot "01-game-list"
   double_click 300 38
-  shot "02-game-opened"
-  local names=(welcome player-settings player-general player-skin game-list game-general game-skin copy-files run-files)
-  for i in "${!names[@]}"; do
-    page "$i"
-    shot "page-$i-${names[$i]}"
-  done
-  # On the run files page now: offer the game's programs and take one.
-  click 525 70
-  shot "03-run-candidates"
-  double_click 250 58
-  click 462 351
-  eventually grep -q 'saved \[GAME PROFILE\]' "$(log_path main)" || fail "no saved game line"
-  local file
-  file=$(log_of main | sed -n 's/.*saved \[GAME PROFILE\]:"\([^"]*\)".*/\1/p' | tail -n 1)
-  [[ -n "$file" ]] || fail "no saved game line"
-  ini_value "$BASE/users/viktor/cfg/$file" RUN RUN1 | grep -q '^%GAMEDIR%\\' || fail "RUN1 lacks %GAMEDIR%"
-  shot "04-run-saved"
+  page 8
+  shot "01-run-files"
   # Up to the limit of five, then the warning.
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4; do
     click 525 70
     double_click 250 58
   done
   click 525 70
   double_click 250 58
   message_box >/dev/null || fail "no limit warning"
-  shot "05-limit-message"
+  shot "02-limit-message"
   keys Return
 }
 
@@ -116,18 +216,63 @@ journey_skin() {
   double_click 330 78
   # The preview shows the picture: the sky of both demo skins is blue.
   preview_is_blue() {
-    shot "03-skin-chosen"
-    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    rm -f "$SHOTS/03-skin-chosen.png"
     local r g b
-    read -r r g b <<<"$(convert "$SHOTS/03-skin-chosen.png" -format "%[pixel:p{$((X + 360)),$((Y + 80))}]" info: |
-      grep -o '[0-9]\+' | head -n 3 | tr '\n' ' ')"
-    (( b > r + 40 ))
+    read -r r g b <<<"$(colour_at 03-skin-chosen 360 80)"
+    ((b > r + 40))
   }
   eventually preview_is_blue || fail "the preview does not show a skin picture"
   click 462 351
   eventually grep -q 'saved \[USER PROFILE\]' "$(log_path main)" || fail "no saved line"
   ini_value "$BASE/users/boris/user.lcfg" GLOBAL SKIN_DEFAULT | grep -q '^\\skins\\' || fail "skin not saved"
   shot "04-skin-saved"
+}
+
+# The window as the template makes it, in the modes that keep it: at the screen's top
+# left corner, the template's size, caption and close box only. Qt's own options are
+# arguments of the program like any other: the template state.
+journey_window() {
+  local mode title
+  for mode in "-reverse" "-style=fusion" "-platform x" "user:anna" "new" "anything"; do
+    case "$mode" in
+      user:*) title="KestrovinConfig : edit profile" ;;
+      new) title="KestrovinConfig : creating new profile" ;;
+      *) title="KestrovinConfig" ;;
+    esac
+    # shellcheck disable=SC2086  # "-platform x" is two arguments
+    start_app $mode
+    expect_title "$title"
+    expect_window 0 0 561 413
+    shot "window${mode// /_}"
+    # The close box of the window manager's frame ends the program.
+    frame_origin
+    xdotool mousemove $((OX + CW - 11)) $((OY - FT / 2)) click 1
+    expect_exit 0
+  done
+}
+
+# A start-up that ends in an error message ends with a failure status once the message
+# is closed.
+journey_startup_errors() {
+  local ini="$DEMO/system/kestrovin.ini"
+  cp "$ini" "$WORK/kestrovin.ini"
+  mv "$BASE/users/default/user.lcfg" "$WORK/template.lcfg"
+  start_app
+  [[ "$(title)" == "KestrovinConfig" ]] || fail "no message box but '$(title)'"
+  shot "01-no-template-player"
+  keys Return
+  expect_exit 1
+  mv "$WORK/template.lcfg" "$BASE/users/default/user.lcfg"
+
+  local plain
+  plain=$(printf '%s' 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&()*+,-./:;<=>?@[]^_{|}~')
+  printf '[PASSWORD]\r\nPLAIN=%s\r\nSTORED=%s\r\n' "$plain" "$plain" >>"$ini"
+  start_app
+  [[ "$(title)" == "KestrovinConfig" ]] || fail "no message box but '$(title)'"
+  shot "02-bad-alphabets"
+  keys Return
+  expect_exit 1
+  cp "$WORK/kestrovin.ini" "$ini"
 }
 
 "journey_$1"

@@ -1,5 +1,6 @@
-# Helpers of the real-window journeys: start the editor on a demo base directory under
-# Xvfb, find its windows, click at client places, type, and keep screenshots.
+# Helpers of the real-window journeys: start the editor on a demo base directory (run.sh
+# gives the display and the window manager), find its windows, click at client places,
+# type, look at the screen, and keep screenshots.
 # Places are the pixel places of the program's layout (client coordinates).
 
 set -euo pipefail
@@ -58,6 +59,15 @@ wait_title() {
   fail "title '$(title)' never became '$1'"
 }
 
+# The title, exactly.
+expect_title() {
+  for _ in $(seq 25); do
+    [[ "$(title)" == "$1" ]] && return 0
+    sleep 0.2
+  done
+  fail "title '$(title)', not '$1'"
+}
+
 start_app() {
   (cd "$DEMO" && exec env -u LC_ALL "$PROGRAM" "$@") &
   APP_PID=$!
@@ -74,16 +84,50 @@ stop_app() {
 }
 trap stop_app EXIT
 
+# Waits for the program to end by itself and checks its exit status.
+expect_exit() {
+  local want=$1 status
+  for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end"
+  set +e
+  wait "$APP_PID"
+  status=$?
+  set -e
+  APP_PID=""
+  [[ "$status" -eq "$want" ]] || fail "exit status $status, not $want"
+}
+
+# The client area's top left corner on the screen, as OX and OY. (xdotool's window
+# geometry counts the window manager's frame in twice.)
+origin() {
+  local info
+  info=$(xwininfo -id "$WID")
+  OX=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  OY=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  CW=$(awk '/^  Width:/ {print $2}' <<<"$info")
+  CH=$(awk '/^  Height:/ {print $2}' <<<"$info")
+}
+
+# The window's outer top left corner, frame included, as FX and FY.
+frame_origin() {
+  origin
+  local extents
+  extents=$(xprop -id "$WID" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r FL _ FT _ <<<"$extents"
+  FX=$((OX - FL))
+  FY=$((OY - FT))
+}
+
 # Clicks at a place of the main window's client area.
 click() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"
+  origin
+  xdotool mousemove $((OX + $1)) $((OY + $2)) click "${3:-1}"
   pause 0.3
 }
 
 double_click() {
-  eval "$(xdotool getwindowgeometry --shell "$WID")"
-  xdotool mousemove $((X + $1)) $((Y + $2)) click --repeat 2 --delay 80 1
+  origin
+  xdotool mousemove $((OX + $1)) $((OY + $2)) click --repeat 2 --delay 80 1
   pause 0.4
 }
 
@@ -103,6 +147,84 @@ fill() {
   type_text "$3"
 }
 
+# ---- What the screen shows ------------------------------------------------------------
+
+# "r g b" of a client place in the screenshot `name` (taken now when it does not exist).
+colour_at() {
+  local name=$1 x=$2 y=$3
+  [[ -f "$SHOTS/$name.png" ]] || shot "$name"
+  origin
+  convert "$SHOTS/$name.png" -format "%[pixel:p{$((OX + x)),$((OY + y))}]" info: |
+    grep -o '[0-9]\+' | head -n 3 | tr '\n' ' '
+}
+
+# The dialog's face, sampled left of the status line.
+face() { colour_at "$1" 3 355; }
+
+same_colour() {  # "r g b" "r g b": equal within 8 per channel
+  local a=($1) b=($2)
+  for i in 0 1 2; do
+    local d=$((a[i] - b[i]))
+    ((d < 0)) && d=$((-d))
+    ((d <= 8)) || return 1
+  done
+}
+
+# Checks that a control is drawn at a place of screenshot `name`: the colour there is
+# white (an edit or a list), face (a read-only edit), or not face (a picture, a highlight).
+expect_drawn() {
+  local name=$1 what=$2 x=$3 y=$4 kind=$5 got face
+  got=$(colour_at "$name" "$x" "$y")
+  face=$(face "$name")
+  case "$kind" in
+    white) same_colour "$got" "255 255 255" || fail "$name: $what at $x,$y is $got, not white" ;;
+    face) same_colour "$got" "$face" || fail "$name: $what at $x,$y is $got, not the face $face" ;;
+    marked)
+      same_colour "$got" "$face" && fail "$name: $what at $x,$y shows only the face"
+      same_colour "$got" "255 255 255" && fail "$name: $what at $x,$y shows only white"
+      return 0
+      ;;
+  esac
+}
+
+# Checks that there is text (dark pixels) in a client rectangle of screenshot `name`.
+expect_text() {
+  local name=$1 what=$2 x=$3 y=$4 w=$5 h=$6 darkest
+  [[ -f "$SHOTS/$name.png" ]] || shot "$name"
+  origin
+  darkest=$(convert "$SHOTS/$name.png" -crop "${w}x${h}+$((OX + x))+$((OY + y))" +repage \
+    -colorspace Gray -format "%[fx:int(255*minima)]" info:)
+  ((darkest < 110)) || fail "$name: no text in $what ($x,$y ${w}x$h), darkest $darkest"
+}
+
+# The window's place and what the program asks of the window manager: frame at the left
+# top corner `x`,`y` (outer), a client area of `w` x `h`; a caption and a close box, no
+# minimise or maximise box, a fixed size.
+expect_window() {
+  local x=$1 y=$2 w=$3 h=$4 motif flags functions decorations hints allowed
+  frame_origin
+  [[ "$FX,$FY" == "$x,$y" ]] || fail "window at $FX,$FY, not $x,$y"
+  [[ "$CW x $CH" == "$w x $h" ]] || fail "client area $CW x $CH, not $w x $h"
+  motif=$(xprop -id "$WID" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+  read -r flags functions decorations _ <<<"$motif"
+  ((functions & 0x20)) || fail "no close function ($motif)"
+  ((functions & 0x18)) && fail "a minimise or maximise function is asked for ($motif)"
+  ((decorations & 0x08 && decorations & 0x10)) || fail "no caption or system menu ($motif)"
+  ((decorations & 0x60)) && fail "a minimise or maximise box is asked for ($motif)"
+  hints=$(xprop -id "$WID" WM_NORMAL_HINTS)
+  local min max
+  min=$(sed -n 's/.*minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+  max=$(sed -n 's/.*maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+  [[ -n "$min" && "$min" == "$max" ]] || fail "resizable: minimum '$min', maximum '$max'"
+  allowed=$(xprop -id "$WID" _NET_WM_ALLOWED_ACTIONS)
+  [[ "$allowed" == *_NET_WM_ACTION_CLOSE* ]] || fail "the window manager offers no close: $allowed"
+  [[ "$allowed" == *MAXIMIZE* || "$allowed" == *RESIZE* ]] &&
+    fail "the window manager offers to resize or maximise: $allowed"
+  return 0
+}
+
+# ---- The login form -------------------------------------------------------------------
+
 # The index of a player in the login list: the order the directory search yields.
 player_index() {
   local i=0 dir
@@ -120,12 +242,12 @@ player_index() {
 
 player_count() { find "$BASE/users" -mindepth 2 -maxdepth 2 -name user.lcfg | wc -l; }
 
-# Chooses the combo box line of the login form by index.
+# Opens the player list by its arrow and clicks line `n` of it (13 pixels a line, below
+# the field; five lines show).
 choose_line() {
-  click 180 30
-  keys $(printf 'Up %.0s' $(seq 30))
-  [[ "$1" -gt 0 ]] && keys $(printf 'Down %.0s' $(seq "$1"))
-  pause 0.2
+  click 270 31
+  [[ "$1" -lt 5 ]] || fail "line $1 is not in the open list"
+  click 150 $((49 + 13 * $1))
 }
 
 login() {
@@ -133,16 +255,39 @@ login() {
   index=$(player_index "$1") || fail "no player $1"
   choose_line "$index"
   fill 180 61 "$2"
-  keys Return
+  click 185 91  # the login button
   pause 0.8
 }
 
-# Selects the n-th item of the page tree (0: its root) with the keyboard.
+# ---- The editor ----------------------------------------------------------------------
+
+# The page tree's items, in order, with their depth.
+TREE_DEPTH=(0 1 2 2 1 2 2 2 2)
+TREE_NAMES=(welcome player-settings player-general player-skin game-list game-general game-skin
+  copy-files run-files)
+
+# Clicks on the text of tree item `n` (0: its root): lines 13 pixels high from the tree's
+# top, 10 pixels of indentation per level.
 page() {
-  click 30 33
-  [[ "$1" -gt 0 ]] && keys $(printf 'Down %.0s' $(seq "$1"))
+  click $((24 + 10 * TREE_DEPTH[$1])) $((32 + 13 * $1))
   pause 0.4
 }
+
+# The tree item `n` shows as selected in screenshot `name`: its line right of the text.
+expect_selected_item() {
+  expect_drawn "$1" "tree item $2" 145 $((32 + 13 * $2)) marked
+}
+
+# The game profile first in the game list of a player (the directory search's order), and
+# its name in UTF-8.
+first_game_file() {
+  local file
+  while read -r file; do
+    [[ "$file" == *.ucfg ]] && { echo "$file"; return 0; }
+  done < <(ls -f "$BASE/users/$1/cfg")
+  return 1
+}
+game_name() { ini_value "$BASE/users/$1/cfg/$2" GLOBAL NAME | iconv -f cp1251 -t utf-8; }
 
 log_path() { echo "$BASE/global/logs/$(date +%m-%d-%Y)_$1.log"; }
 log_of() { cat "$(log_path "$1")" 2>/dev/null || true; }

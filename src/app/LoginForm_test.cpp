@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include <QPushButton>
-
 #include "catalog/CatalogScanner.h"
-#include "platform/ui/UiTesting.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -79,10 +76,11 @@ TEST_F(LoginFormTest, PlacesCaptionsAndTitleAreThoseOfTheForm) {
     for (int id : {1000, 1001, 1004, 1005, 1016, 1019, 1023, 1024, 1032, 1037, 1040, 1044, 1045}) {
         EXPECT_FALSE(Visible(id)) << id;
     }
-    // Enter presses the login button: it is the default button.
-    auto* login = platform::ui::testing::WidgetOf<QPushButton>(Dialog(), 1006);
-    ASSERT_NE(login, nullptr);
-    EXPECT_TRUE(login->isDefault());
+    // Enter in the password edit presses the login button: it is the default button.
+    Type(IDC_PASSWORD, "admin");
+    Press(platform::ui::input::Key::Enter);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
 }
 
 // With the player list open, Enter and Escape act on the list alone; closed, Enter logs
@@ -157,6 +155,38 @@ TEST_F(LoginFormTest, ThePlayerListDropsWithinAHundredPixelsAndScrolls) {
         Press(platform::ui::input::Key::End);
         Press(platform::ui::input::Key::Enter);
         EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), items - 1);
+    }
+}
+
+// The player is the one chosen from the list, whatever is typed into the field after; only
+// the new player item's text typed there makes a new player.
+TEST_F(LoginFormTest, TheChosenPlayerOpensWhateverTheFieldShows) {
+    WritePlayer("anna", "Anna", "a");
+    WritePlayer("boris", "Boris", "b");
+    struct Case {
+        std::string typed;
+        std::string playerDir;  // "new": a new player
+    } cases[] = {
+        {"Boris", "\\users\\anna"},  {"boris", "\\users\\anna"}, {Cp("Шаблон"), "\\users\\anna"},
+        {"nobody", "\\users\\anna"}, {LoadText(164), "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_now += 2;  // a new player per case
+        Start();
+        ChoosePlayer("Anna");
+        Type(IDC_PLAYERS, c.typed);
+        Type(IDC_PASSWORD, "a");
+        Click(IDC_SAVE);
+        EXPECT_TRUE(m_boxes.empty());
+        if (c.playerDir == "new") {
+            EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
+            EXPECT_EQ(Dialog().m_playerDir.rfind("\\users\\user_", 0), 0u);
+        } else {
+            EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
+            EXPECT_EQ(Dialog().m_playerDir, c.playerDir);
+        }
+        m_boxes.clear();
     }
 }
 
