@@ -7,7 +7,8 @@ source "$(dirname "$0")/lib.sh"
 WAITING="KestrovinConfig: waiting for order"
 
 # Checks what page `n` of the tree shows in the screenshot just taken: controls drawn at
-# their places, and the item selected. `game` is 1 once a game profile is open.
+# their places, and the item selected. `game` is 1 once a game profile is open. Read-only
+# edits are sampled below their text, which may fill them.
 expect_page() {
   local n=$1 game=$2 name="$3"
   expect_selected_item "$name" "$n"
@@ -19,7 +20,7 @@ expect_page() {
       expect_text "$name" "the player directory" 280 55 200 20
       ;;
     3)
-      expect_drawn "$name" "the read-only skin edit" 440 37 face
+      expect_drawn "$name" "the read-only skin edit" 440 44 face
       expect_drawn "$name" "the preview's edge" 270 160 marked
       ;;
     4)
@@ -35,10 +36,10 @@ expect_page() {
         5)
           expect_drawn "$name" "the game name edit" 450 37 white
           expect_drawn "$name" "the game info edit" 520 150 white
-          expect_drawn "$name" "the read-only game directory" 530 205 face
+          expect_drawn "$name" "the read-only game directory" 530 211 face
           ;;
         6)
-          expect_drawn "$name" "the read-only skin edit" 440 37 face
+          expect_drawn "$name" "the read-only skin edit" 440 44 face
           expect_drawn "$name" "the skin picture" 360 100 marked
           ;;
         7)
