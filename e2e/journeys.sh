@@ -62,14 +62,28 @@ page_title() {
   esac
 }
 
+# Takes screenshot `name` and runs a check on it until it holds, for up to 5 s: the title
+# changes before the page has been painted. The last try fails the journey.
+settled() {
+  local name=$1
+  shift
+  for _ in $(seq 15); do
+    shot "$name"
+    ("$@") >/dev/null 2>&1 && return 0
+    sleep 0.3
+  done
+  shot "$name"
+  "$@"
+}
+
 # Clicks every item of the tree in turn and checks the title and the page.
 visit_every_page() {
-  local game=$1 prefix=$2
+  local game=$1 prefix=$2 name
   for n in "${!TREE_NAMES[@]}"; do
     page "$n"
     expect_title "$(page_title "$n" "Виктор" "$game")"
-    shot "$prefix$n-${TREE_NAMES[$n]}"
-    expect_page "$n" "$([[ -n "$game" ]] && echo 1 || echo 0)" "$prefix$n-${TREE_NAMES[$n]}"
+    name="$prefix$n-${TREE_NAMES[$n]}"
+    settled "$name" expect_page "$n" "$([[ -n "$game" ]] && echo 1 || echo 0)" "$name"
   done
 }
 
@@ -81,8 +95,7 @@ journey_mouse_only() {
   expect_window 0 0 294 102
   shot "01-login-form"
   click 270 31  # the player list's arrow
-  shot "02-player-list-open"
-  expect_drawn "02-player-list-open" "the open list" 150 88 white
+  settled "02-player-list-open" expect_drawn "02-player-list-open" "the open list" 150 88 white
   click 150 $((49 + 13 * $(player_index viktor)))
   click 180 61
   type_text 'viktor!'
@@ -93,8 +106,7 @@ journey_mouse_only() {
   [[ "$CW x $CH" == "574 x 362" ]] || fail "editor client area $CW x $CH"
   ((OX + CW / 2 > 490 && OX + CW / 2 < 534 && OY + CH / 2 > 362 && OY + CH / 2 < 406)) ||
     fail "the editor is not centred: $OX,$OY"
-  shot "03-editor"
-  expect_text "03-editor" "the welcome text" 160 30 400 200
+  settled "03-editor" expect_text "03-editor" "the welcome text" 160 30 400 200
 
   visit_every_page "" "page-"
   local file name
@@ -103,14 +115,12 @@ journey_mouse_only() {
   page 4
   double_click 300 38  # the first game profile
   expect_title "$WAITING"
-  shot "04-game-opened"
-  expect_drawn "04-game-opened" "the game name edit" 450 37 white
+  settled "04-game-opened" expect_drawn "04-game-opened" "the game name edit" 450 37 white
   visit_every_page "$name" "game-page-"
 
   # On the run files page now: offer the game's programs and take one.
   click 525 70  # Add
-  shot "05-run-candidates"
-  expect_drawn "05-run-candidates" "the candidate list" 470 150 white
+  settled "05-run-candidates" expect_drawn "05-run-candidates" "the candidate list" 470 150 white
   double_click 250 58
   click 462 351  # Save
   eventually grep -q "saved \\[GAME PROFILE\\]:\"$file\"" "$(log_path main)" ||
