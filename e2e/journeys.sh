@@ -228,8 +228,8 @@ journey_skin() {
   # The preview shows the picture: the sky of both demo skins is blue.
   preview_is_blue() {
     rm -f "$SHOTS/03-skin-chosen.png"
-    local r g b
-    read -r r g b <<<"$(colour_at 03-skin-chosen 360 80)"
+    local r b
+    read -r r _ b <<<"$(colour_at 03-skin-chosen 360 80)"
     ((b > r + 40))
   }
   eventually preview_is_blue || fail "the preview does not show a skin picture"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # TREE_NAMES is for the journeys
 # Helpers of the real-window journeys: start the editor on a demo base directory (run.sh
 # gives the display and the window manager), find its windows, click at client places,
 # type, look at the screen, and keep screenshots.
@@ -162,7 +163,9 @@ colour_at() {
 face() { colour_at "$1" 3 355; }
 
 same_colour() {  # "r g b" "r g b": equal within 8 per channel
-  local a=($1) b=($2)
+  local a b
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
   for i in 0 1 2; do
     local d=$((a[i] - b[i]))
     ((d < 0)) && d=$((-d))
@@ -201,12 +204,12 @@ expect_text() {
 # top corner `x`,`y` (outer), a client area of `w` x `h`; a caption and a close box, no
 # minimise or maximise box, a fixed size.
 expect_window() {
-  local x=$1 y=$2 w=$3 h=$4 motif flags functions decorations hints allowed
+  local x=$1 y=$2 w=$3 h=$4 motif functions decorations hints allowed
   frame_origin
   [[ "$FX,$FY" == "$x,$y" ]] || fail "window at $FX,$FY, not $x,$y"
   [[ "$CW x $CH" == "$w x $h" ]] || fail "client area $CW x $CH, not $w x $h"
   motif=$(xprop -id "$WID" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
-  read -r flags functions decorations _ <<<"$motif"
+  read -r _ functions decorations _ <<<"$motif"
   ((functions & 0x20)) || fail "no close function ($motif)"
   ((functions & 0x18)) && fail "a minimise or maximise function is asked for ($motif)"
   ((decorations & 0x08 && decorations & 0x10)) || fail "no caption or system menu ($motif)"

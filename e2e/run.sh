@@ -32,7 +32,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ -s "$displayfile" ]] || { echo "FAIL: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$displayfile")"
+DISPLAY=":$(head -n 1 "$displayfile")"
+export DISPLAY
 
 # A fresh configuration directory: the window manager runs with its defaults.
 export XDG_CONFIG_HOME="$work/config"
