@@ -44,7 +44,7 @@ TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
     tree.Write("base/users/anna/user.lcfg", "");
     tree.Write("base/users/anna/notes.txt", "");
     tree.MakeDir("base/users/anna/cfg");
-    tree.Write(Cp("base/users/anna/Файл.lcfg"), "");
+    tree.Write("base/users/anna/Файл.lcfg", "");  // host names are UTF-8
 
     std::vector<std::string> expected;  // readdir order, as the file system yields it
     for (const auto& e : std::filesystem::directory_iterator(tree.Host("base/users/anna"))) {
@@ -65,6 +65,7 @@ TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
     }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(names.size(), 2u);
+    EXPECT_NE(std::find(names.begin(), names.end(), Cp("Файл.lcfg")), names.end());
 }
 
 TEST(FileFindTest, DotsCountAsMatchesAndDirectoriesAreTold) {
@@ -95,6 +96,46 @@ TEST(FileFindTest, SearchesThatCannotStartFail) {
     EXPECT_FALSE(find.FindFile("\\" + std::string(255, 'a') + "\\*.*"));
     EXPECT_FALSE(find.FindNextFile());
     EXPECT_TRUE(find.FindFile(tree.Text("d/empty") + "\\*.*"));
+}
+
+TEST(FileFindTest, EntriesAreToldByTheirNamesOnDisk) {
+    TempTree tree;
+    tree.MakeDir("d/Папка");
+    tree.Write("d/Файл", "");
+    ASSERT_EQ(symlink(tree.Host("d/Папка").c_str(), tree.Host("d/Ссылка").c_str()), 0);
+    ASSERT_EQ(symlink(tree.Host("d/Файл").c_str(), tree.Host("d/НаФайл").c_str()), 0);
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
+    std::map<std::string, std::pair<bool, bool>> seen;  // name -> directory, link
+    while (find.FindNextFile()) {
+        if (!find.IsDots())
+            seen[find.GetFileName()] = {find.IsDirectory(), find.IsLink()};
+    }
+    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{Cp("Папка"), {true, false}},
+                                                                  {Cp("Файл"), {false, false}},
+                                                                  {Cp("Ссылка"), {true, true}},
+                                                                  {Cp("НаФайл"), {false, true}}}));
+}
+
+TEST(FileFindTest, NamesCp1251CannotHoldAndTemporariesAreNeverYielded) {
+    TempTree tree;
+    tree.MakeDir("d/玩家");
+    tree.Write("d/Ёж中.cfg", "");
+    tree.Write("d/\xC0\xED\xED\xE0.cfg", "");  // CP1251 bytes, not UTF-8
+    tree.Write("d/.kestrovin-1f-2-3", "");     // an atomic write in progress
+    tree.Write("d/Ёж.cfg", "");
+    tree.Write("d/.hidden", "");
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
+    std::vector<std::string> names;
+    while (find.FindNextFile())
+        names.push_back(find.GetFileName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", Cp("Ёж.cfg")}));
+    // Not even a pattern made of "?" reaches them.
+    EXPECT_TRUE(find.FindFile(tree.Text("d") + "\\??"));
+    while (find.FindNextFile())
+        EXPECT_TRUE(find.IsDots()) << find.GetFileName();
 }
 
 }  // namespace
