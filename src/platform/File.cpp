@@ -186,7 +186,7 @@ std::atomic<unsigned long long> g_temporaryCounter{0};
 // A temporary file in `dir` for a new version of a file, with the mode a new file gets
 // (0666 less the umask, default ACLs applied) and locked while it is being written, so
 // that no other writer takes it for the leftover of a crash.
-Fd CreateTemporary(const std::string& dir, std::string& name) {
+Fd CreateTemporary(const std::string& dir, std::string& name, mode_t mode = 0666) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
@@ -194,7 +194,7 @@ Fd CreateTemporary(const std::string& dir, std::string& name) {
         std::snprintf(tail, sizeof tail, "%x-%llx-%llx", static_cast<unsigned>(getpid()),
                       ++g_temporaryCounter, stamp & 0xFFFFFF);
         name = dir + "/" + std::string(kTemporaryPrefix) + tail;
-        Fd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Fd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd) {
             flock(fd.Get(), LOCK_EX | LOCK_NB);
             return fd;
@@ -448,6 +448,38 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
         }
         return SyncDirectory(dir);
     }
+}
+
+bool CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
+    Fd in(open(fromHost.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!in || !IsRegular(in.Get(), &st))
+        return false;
+    const std::string dir = DirName(toHost);
+    std::string temp;
+    Fd out = CreateTemporary(dir, temp, st.st_mode & 0777);
+    if (!out)
+        return false;
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+        const ssize_t n = read(in.Get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !WriteAll(out.Get(), std::string_view(buffer.data(), n)))) {
+            out.Reset();
+            unlink(temp.c_str());
+            return false;
+        }
+        if (n == 0)
+            break;
+    }
+    if (!WriteTemporary(out, temp, {}))
+        return false;
+    if (rename(temp.c_str(), toHost.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool IsTemporaryName(std::string_view name) {

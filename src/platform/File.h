@@ -85,6 +85,12 @@ class ExclusiveFile {
 bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
                         bool createOnly = false);
 
+// Copies the regular file at host path `fromHost` to host path `toHost`: the copy is
+// written aside in the target's directory (with the source's mode, less the umask) and
+// renamed to its name when whole, so a crash never leaves a part of it under the name.
+// The source is opened without blocking; anything but a regular file fails.
+bool CopyFileWhole(const std::string& fromHost, const std::string& toHost);
+
 // True for the name of a temporary file of EditFileAtomically: directory searches never
 // yield them, so no list offers one.
 bool IsTemporaryName(std::string_view name);
