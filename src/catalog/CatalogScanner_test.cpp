@@ -8,6 +8,7 @@
 
 #include "testing/ChildProcess.h"
 #include "testing/TempTree.h"
+#include "testing/TypelessMount.h"
 
 namespace {
 
@@ -219,6 +220,16 @@ TEST_F(CatalogTest, ALinkToAPlayerDirectoryIsFollowedWhateverItsName) {
     ASSERT_EQ(symlink("../users/.store/lev", m_tree.Host("base/users/lev").c_str()), 0);
     EXPECT_EQ(Sorted(Scan(Base() + "\\users", "lcfg")),
               Sorted({Cp("\\users\\Кира=Кира"), Cp("\\users\\lev=Лев")}));
+}
+
+TEST_F(CatalogTest, CyrillicPlayersAreFoundOnAFileSystemWithoutEntryTypes) {
+    m_tree.Write("store/users/Анна/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    m_tree.Write("store/users/bob/user.lcfg", "[GLOBAL]\r\nNAME=Bob\r\n");
+    m_tree.MakeDir("base");
+    const testing_support::TypelessMount mount(m_tree.Host("store"), m_tree.Host("base"));
+    ASSERT_TRUE(mount.Mounted()) << mount.Problem();
+    EXPECT_EQ(Sorted(Scan(Base() + "\\users", "lcfg")),
+              Sorted({Cp("\\users\\Анна=Anna"), "\\users\\bob=Bob"}));
 }
 
 TEST_F(CatalogTest, TemporariesOfAnAtomicWriteAreNeverOffered) {

@@ -1,14 +1,17 @@
 #include "platform/FileFind.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "platform/Text.h"
 #include "testing/TempTree.h"
+#include "testing/TypelessMount.h"
 
 namespace platform {
 namespace {
@@ -136,6 +139,39 @@ TEST(FileFindTest, NamesCp1251CannotHoldAndTemporariesAreNeverYielded) {
     EXPECT_TRUE(find.FindFile(tree.Text("d") + "\\??"));
     while (find.FindNextFile())
         EXPECT_TRUE(find.IsDots()) << find.GetFileName();
+}
+
+TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {
+    TempTree tree;
+    tree.MakeDir("store/Папка");
+    tree.Write("store/Файл", "");
+    tree.Write("store/plain", "");
+    ASSERT_EQ(symlink("Папка", tree.Host("store/Ссылка").c_str()), 0);
+    tree.MakeDir("shown");
+    const testing_support::TypelessMount mount(tree.Host("store"), tree.Host("shown"));
+    ASSERT_TRUE(mount.Mounted()) << mount.Problem();
+    // The mount is what it claims to be: no entry comes with its type.
+    {
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tree.Host("shown").c_str()), closedir);
+        ASSERT_TRUE(dir);
+        int entries = 0;
+        while (dirent* e = readdir(dir.get())) {
+            EXPECT_EQ(e->d_type, DT_UNKNOWN) << e->d_name;
+            ++entries;
+        }
+        EXPECT_EQ(entries, 6);
+    }
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("shown") + "\\*.*"));
+    std::map<std::string, std::pair<bool, bool>> seen;  // name -> directory, link
+    while (find.FindNextFile()) {
+        if (!find.IsDots())
+            seen[find.GetFileName()] = {find.IsDirectory(), find.IsLink()};
+    }
+    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{Cp("Папка"), {true, false}},
+                                                                  {Cp("Файл"), {false, false}},
+                                                                  {Cp("Ссылка"), {true, true}},
+                                                                  {"plain", {false, false}}}));
 }
 
 }  // namespace
