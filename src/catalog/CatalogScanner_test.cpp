@@ -143,7 +143,7 @@ TEST_F(CatalogTest, EachDirectoryIsSearchedOnceHoweverLinksLeadToIt) {
     const auto found = Scan(users, "copy");
     // anna is searched once, under whichever of its two names the search meets first.
     std::string place;
-    for (const std::string& inner : {"\\anna", "\\self.d"}) {
+    for (const char* inner : {"\\anna", "\\self.d"}) {
         if (std::count(found.begin(), found.end(),
                        users + inner + "\\race.cfg=%GAMEDIR%\\race.cfg") == 1)
             place = inner;

@@ -177,15 +177,6 @@ bool FileFind::IsDirectory() const {
     return st && S_ISDIR(st->st_mode);
 }
 
-std::optional<std::pair<dev_t, ino_t>> FileFind::DirectoryIdentity() const {
-    if (!IsDirectory())
-        return std::nullopt;
-    const struct stat* st = m_impl->Followed();
-    if (!st)
-        return std::nullopt;
-    return std::make_pair(st->st_dev, st->st_ino);
-}
-
 std::pair<dev_t, ino_t> FileFind::SearchIdentity() const {
     if (!m_impl)
         return {0, 0};

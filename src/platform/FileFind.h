@@ -44,9 +44,6 @@ class FileFind {
     bool IsDirectory() const;
     // True for a symbolic link (to anything).
     bool IsLink() const;
-    // The identity of the directory a directory entry leads to (links followed);
-    // empty for anything else.
-    std::optional<std::pair<dev_t, ino_t>> DirectoryIdentity() const;
     // The identity of the directory being searched.
     std::pair<dev_t, ino_t> SearchIdentity() const;
     // The host path of what the entry leads to, every link resolved; empty when it leads

@@ -499,22 +499,35 @@ TEST(FileTest, ANewFileAppearsOnlyWithItsWholeContents) {
                   "ended by signal 9");
         EXPECT_FALSE(tree.Exists("cfg/new.ucfg"));
     }
-    // Writers killed at random moments: every name that appears holds everything.
+    // Writers killed at random moments: every name that appears holds everything. Each
+    // writer says when it runs and when it has made a file; every fourth one is killed
+    // only after its first file, so some files are surely made.
     const std::string contents = "[GLOBAL]\r\nNAME=" + std::string(5000, 'n') + "\r\n";
     std::mt19937 random(11);
     for (int round = 0; round < 60; ++round) {
+        int told[2];
+        ASSERT_EQ(pipe(told), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            (void)!write(told[1], "r", 1);
             for (int i = 0;; ++i) {
                 Rewrite(
                     tree.Text("cfg\\g" + std::to_string(round) + "_" + std::to_string(i) + ".ucfg"),
                     contents, true);
+                (void)!write(told[1], "d", 1);
             }
+        }
+        char c;
+        ASSERT_EQ(read(told[0], &c, 1), 1);
+        if (round % 4 == 0) {
+            ASSERT_EQ(read(told[0], &c, 1), 1);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        close(told[0]);
+        close(told[1]);
     }
     int profiles = 0;
     FileFind find;
