@@ -31,7 +31,7 @@ sources_of() {
     case $1 in
         ini) echo "$repo/fuzz/ini_fuzz.cpp $p/IniFile.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
         path) echo "$repo/fuzz/path_fuzz.cpp $p/PathMap.cpp $p/Text.cpp" ;;
-        bmp) echo "$repo/fuzz/bmp_fuzz.cpp $p/gfx/Bitmap.cpp" ;;
+        bmp) echo "$repo/fuzz/bmp_fuzz.cpp $p/gfx/Bitmap.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
         *) echo "run.sh: no fuzzer named $1" >&2; exit 2 ;;
     esac
 }

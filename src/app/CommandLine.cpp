@@ -14,6 +14,6 @@ StartRequest ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 bool IsPlainDirectoryName(const std::string& name) {
-    return name != "." && name.find_first_of("\\/:") == std::string::npos &&
+    return !name.empty() && name != "." && name.find_first_of("\\/:?*") == std::string::npos &&
            name.find("..") == std::string::npos;
 }

@@ -16,6 +16,8 @@ struct StartRequest {
 // that player's profile; anything else nothing.
 StartRequest ParseCommandLine(const std::vector<std::string>& arguments);
 
-// True when a player directory name from the command line stays inside the users
-// directory: no separator, no drive, no "..".
+// True when a player directory name from the command line names one directory inside
+// the users directory: not empty, no separator, no drive, no "..", and no "?" or "*":
+// a character that code page 1251 cannot hold arrives as "?", and no Windows name holds
+// either, so such a name would only find another directory through its lossy form.
 bool IsPlainDirectoryName(const std::string& name);

@@ -1,5 +1,6 @@
 // A save that fails at any write, fsync or rename of the file system leaves each profile
-// wholly old or wholly new, and the user is told when it is not saved.
+// wholly old or wholly new, and the user is told when it is not saved. The save's log
+// record is whole or absent: a failed write of it is cut back, so no record is torn.
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,14 @@ class FaultInjectionTest : public DialogTest {
                        const std::function<void()>& save) {
         const std::string dir = std::filesystem::path(file).parent_path().string();
         for (FileOp op : {FileOp::Write, FileOp::Fsync, FileOp::Rename}) {
+            bool recordDropped = false;  // a run in which the log's own write failed
             for (int n = 1;; ++n) {
                 SCOPED_TRACE("operation " + std::to_string(static_cast<int>(op)) + " #" +
                              std::to_string(n));
                 ASSERT_LT(n, 20) << "the save never ran without an injected failure";
                 m_tree.Write(file, m_old);
                 const int entries = EntriesIn(dir);
+                const std::string logBefore = LogOf("main");
                 open();
                 m_boxes.clear();
                 platform::ResetFileOps();
@@ -54,11 +57,26 @@ class FaultInjectionTest : public DialogTest {
                     ASSERT_EQ(m_boxes.size(), 1u) << "a failed save was not reported";
                     EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
                 }
+                const std::string log = LogOf("main");
+                ASSERT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << "the log lost lines";
+                const std::string record = log.substr(logBefore.size());
+                if (now != m_new || !failed) {
+                    EXPECT_EQ(record.empty(), now != m_new) << record;
+                }
+                recordDropped = recordDropped || (now == m_new && record.empty());
+                if (!record.empty()) {
+                    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << record;
+                    EXPECT_TRUE(record.ends_with(" [COMP]:CLUB07 [USER]:admin\n"))
+                        << "a torn record: " << record;
+                }
                 if (!failed) {
                     EXPECT_TRUE(m_boxes.empty());
                     EXPECT_EQ(now, m_new);
                     break;
                 }
+            }
+            if (op == FileOp::Write) {
+                EXPECT_TRUE(recordDropped) << "no run failed the log's write";
             }
         }
     }

@@ -44,6 +44,10 @@ TEST_F(StartupTest, TheTemplateStateShowsTheTemplatePlacesInPixels) {
 TEST_F(StartupTest, TheFirstArgumentChoosesTheMode) {
     WritePlayer("anna", "Anna", "pw");
     WritePlayer("new", "New", "pw");
+    // What an empty name or a name that code page 1251 cannot hold ("用户" arrives as
+    // "??") would find through a careless look-up.
+    m_tree.Write("base/users/user.lcfg", "[GLOBAL]\r\nNAME=Loose\r\n");
+    m_tree.Write("base/users/玩家/user.lcfg", "[GLOBAL]\r\nNAME=Far\r\n");
     struct Case {
         std::vector<std::string> args;
         std::string title;
@@ -59,6 +63,9 @@ TEST_F(StartupTest, TheFirstArgumentChoosesTheMode) {
         {{"user:anna", "new"}, "KestrovinConfig : edit profile", "\\users\\anna", false},
         {{"user:default"}, "KestrovinConfig : edit profile", "\\users\\default", false},
         {{"user:"}, "KestrovinConfig", "", true},
+        {{Cp("user:用户")}, "KestrovinConfig", "", true},
+        {{"user:??"}, "KestrovinConfig", "", true},
+        {{"user:*"}, "KestrovinConfig", "", true},
         {{"user:bob"}, "KestrovinConfig", "", true},
         // A name that would leave the users directory names no player.
         {{"user:..\\users\\anna"}, "KestrovinConfig", "", true},

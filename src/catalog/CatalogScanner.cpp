@@ -1,8 +1,11 @@
 #include "catalog/CatalogScanner.h"
 
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "platform/FileFind.h"
+#include "platform/PathMap.h"
 #include "platform/Text.h"
 #include "storage/ProfileAccess.h"
 
@@ -36,26 +39,48 @@ class Scanner {
   public:
     Scanner(Kind kind, const CatalogTarget& target) : m_kind(kind), m_target(target) {}
 
+    bool Run(const std::string& dir, const std::string& pattern) {
+        m_start = platform::CanonicalHostPath(dir);
+        return Scan(dir, pattern);
+    }
+
+  private:
     bool Scan(const std::string& dir, const std::string& pattern) {
         platform::FileFind find;
         if (!find.FindFile(dir + pattern))
             return false;
-        m_walk.push_back(find.SearchIdentity());
+        // Each directory once, however many links lead to it: chains of links cost what
+        // the tree holds, not a power of its depth.
+        if (!m_visited.insert(find.SearchIdentity()).second)
+            return true;
         while (find.FindNextFile()) {
             if (find.IsDots())
                 continue;
             const char* descent = Examine(find);
             if (descent == nullptr || !find.IsDirectory())
                 continue;  // a file: nothing below
-            if (find.IsLink() && OnWalk(find.DirectoryIdentity()))
+            if (find.IsLink() && !LeadsInside(find))
                 continue;
             Scan(find.GetFilePath(), descent);
         }
-        m_walk.pop_back();
         return true;
     }
 
-  private:
+    // A link to "/" in a player directory must not make a walk of the whole disk: links
+    // are followed only where they stay below the walk's start.
+    bool LeadsInside(const platform::FileFind& find) const {
+        if (!m_start)
+            return false;
+        const auto target = find.CanonicalHostPath();
+        if (!target)
+            return false;
+        if (*m_start == "/" || *target == *m_start)
+            return true;
+        return target->size() > m_start->size() &&
+               target->compare(0, m_start->size(), *m_start) == 0 &&
+               (*target)[m_start->size()] == '/';
+    }
+
     // Appends the entry's catalog entry if it qualifies; returns the descent pattern, or
     // nullptr when nothing below the entry is examined.
     const char* Examine(const platform::FileFind& find) {
@@ -107,19 +132,10 @@ class Scanner {
         return SplitAt(fullPath, ".", SplitPart::After);
     }
 
-    bool OnWalk(const std::optional<Identity>& id) const {
-        if (!id)
-            return true;  // a broken link leads nowhere
-        for (const Identity& w : m_walk) {
-            if (w == *id)
-                return true;
-        }
-        return false;
-    }
-
     Kind m_kind;
     const CatalogTarget& m_target;
-    std::vector<Identity> m_walk;  // the directories being searched, outermost first
+    std::optional<std::string> m_start;  // the walk's start, links resolved (host path)
+    std::set<Identity> m_visited;
 };
 
 }  // namespace
@@ -130,5 +146,5 @@ std::string DefaultName() {
 
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
                  const CatalogTarget& target) {
-    return Scanner(ParseKind(kind), target).Scan(dir, pattern);
+    return Scanner(ParseKind(kind), target).Run(dir, pattern);
 }

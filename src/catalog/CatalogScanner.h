@@ -27,8 +27,10 @@ struct CatalogTarget {
 //   "ucfg" every ".ucfg" file: "Name=<path below the player's cfg directory>"
 //   "lcfg" every ".lcfg" file: "\<path below the base directory>=Name"
 // and descends: "exe" and "copy" through the whole tree, the others with "\*.lcfg". The
-// extension is the text after the first "." of the whole full path. A symbolic link
-// back to a directory already on the walk is not descended again. Any other kind
+// extension is the text after the first "." of the whole full path. Each directory is
+// searched at most once per walk (by device and inode), however many links lead to it;
+// a symbolic link that leads out of `dir` is examined as an entry but not descended.
+// Entries whose names code page 1251 cannot hold are not examined. Any other kind
 // appends nothing. True when the first search could be started.
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
                  const CatalogTarget& target);

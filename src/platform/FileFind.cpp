@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/File.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 
@@ -42,6 +43,7 @@ struct FileFind::Impl {
     std::string pattern;
     std::string dirText;  // full path name of the searched directory, "\" form
     std::string hostDir;
+    std::string hostName;  // the current entry's name on disk (UTF-8)
     unsigned char type = DT_UNKNOWN;
     dev_t dev = 0;
     ino_t ino = 0;
@@ -54,11 +56,11 @@ struct FileFind::Impl {
             closedir(dir);
     }
 
-    const struct stat* Followed(const std::string& name) const {
+    const struct stat* Followed() const {
         if (!statDone) {
             statDone = true;
             struct stat st;
-            if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+            if (fstatat(dirfd(dir), hostName.c_str(), &st, 0) == 0)
                 followed = st;
         }
         return followed ? &*followed : nullptr;
@@ -78,8 +80,10 @@ bool FileFind::FindFile(std::string_view search) {
     if (search.size() >= kMaxPath)
         return false;
     const std::size_t sep = search.find_last_of("\\/");
-    const std::string_view dirPart = sep == std::string_view::npos ? "." : search.substr(0, sep + 1);
-    const std::string_view pattern = sep == std::string_view::npos ? search : search.substr(sep + 1);
+    const std::string_view dirPart =
+        sep == std::string_view::npos ? "." : search.substr(0, sep + 1);
+    const std::string_view pattern =
+        sep == std::string_view::npos ? search : search.substr(sep + 1);
     auto dirText = FullPathName(dirPart);
     auto host = HostPath(dirPart);
     if (!dirText || !host)
@@ -117,10 +121,13 @@ bool FileFind::FindFile(std::string_view search) {
 bool FileFind::Advance() {
     errno = 0;
     while (dirent* e = readdir(m_impl->dir)) {
+        if (IsTemporaryName(e->d_name) || !FitsCp1251(e->d_name))
+            continue;
         std::string name = Utf8ToCp1251(e->d_name);
         if (!MatchesPattern(name, m_impl->pattern))
             continue;
         m_name = std::move(name);
+        m_impl->hostName = e->d_name;
         m_impl->type = e->d_type;
         m_impl->followed.reset();
         m_impl->statDone = false;
@@ -155,7 +162,7 @@ bool FileFind::IsLink() const {
     if (m_impl->type != DT_UNKNOWN)
         return m_impl->type == DT_LNK;
     struct stat st;
-    return fstatat(dirfd(m_impl->dir), m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return fstatat(dirfd(m_impl->dir), m_impl->hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            S_ISLNK(st.st_mode);
 }
 
@@ -166,23 +173,20 @@ bool FileFind::IsDirectory() const {
         return true;
     if (m_impl->type != DT_LNK && m_impl->type != DT_UNKNOWN)
         return false;
-    const struct stat* st = m_impl->Followed(m_name);
+    const struct stat* st = m_impl->Followed();
     return st && S_ISDIR(st->st_mode);
-}
-
-std::optional<std::pair<dev_t, ino_t>> FileFind::DirectoryIdentity() const {
-    if (!IsDirectory())
-        return std::nullopt;
-    const struct stat* st = m_impl->Followed(m_name);
-    if (!st)
-        return std::nullopt;
-    return std::make_pair(st->st_dev, st->st_ino);
 }
 
 std::pair<dev_t, ino_t> FileFind::SearchIdentity() const {
     if (!m_impl)
         return {0, 0};
     return {m_impl->dev, m_impl->ino};
+}
+
+std::optional<std::string> FileFind::CanonicalHostPath() const {
+    if (!m_impl)
+        return std::nullopt;
+    return RealHostPath(m_impl->hostDir + '/' + m_impl->hostName);
 }
 
 }  // namespace platform

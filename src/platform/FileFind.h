@@ -1,6 +1,8 @@
 #pragma once
 // A directory search: the entries of one directory that match a wildcard pattern, in
-// the order the file system yields them.
+// the order the file system yields them. Entries whose names code page 1251 cannot hold
+// are never yielded (no path text could name them again: their "?" form would name
+// something else), nor are the temporaries of an atomic write.
 
 #include <sys/types.h>
 
@@ -33,7 +35,8 @@ class FileFind {
     void Close();
 
     // The current entry's name (CP1251), its full path (the search directory's full path
-    // name, "\" and the name), and what it is.
+    // name, "\" and the name), and what it is. What it is, is asked of the file system
+    // by the entry's name on disk.
     const std::string& GetFileName() const { return m_name; }
     std::string GetFilePath() const;
     bool IsDots() const;
@@ -41,11 +44,11 @@ class FileFind {
     bool IsDirectory() const;
     // True for a symbolic link (to anything).
     bool IsLink() const;
-    // The identity of the directory a directory entry leads to (links followed);
-    // empty for anything else.
-    std::optional<std::pair<dev_t, ino_t>> DirectoryIdentity() const;
     // The identity of the directory being searched.
     std::pair<dev_t, ino_t> SearchIdentity() const;
+    // The host path of what the entry leads to, every link resolved; empty when it leads
+    // nowhere. Compare with CanonicalHostPath of a directory to tell where a link goes.
+    std::optional<std::string> CanonicalHostPath() const;
 
   private:
     bool Advance();

@@ -6,8 +6,9 @@
 namespace platform {
 namespace {
 
+// Every character the system trims around names and values; CR and LF end lines.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -105,8 +106,8 @@ bool EndsLine(std::string_view text) {
 }  // namespace
 
 std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key) {
-    section = UpToNul(section);
-    key = UpToNul(key);
+    section = Trim(UpToNul(section));
+    key = Trim(UpToNul(key));
     LineReader reader(text);
     Line line;
     bool inSection = false;
@@ -132,8 +133,9 @@ std::string ReadIniText(std::string_view text, std::string_view section, std::st
 
 void WriteIniText(std::string& text, std::string_view section, std::string_view key,
                   std::string_view value) {
-    section = UpToNul(section);
-    key = UpToNul(key);
+    // Names are matched and written without their blanks, as the file's own are read.
+    section = Trim(UpToNul(section));
+    key = Trim(UpToNul(key));
     const std::string clean = CleanValue(UpToNul(value));
 
     LineReader reader(text);
@@ -155,6 +157,8 @@ void WriteIniText(std::string& text, std::string_view section, std::string_view 
                 std::string replacement(line.name);
                 replacement += '=';
                 replacement += clean;
+                if (line.next == line.end)
+                    replacement += "\r\n";  // the last line had no end: it gets ours
                 text.replace(line.begin, line.end - line.begin, replacement);
                 return;
             }

@@ -11,14 +11,18 @@ namespace platform {
 // A read gives at most this many characters (a buffer of 255 with its end).
 inline constexpr std::size_t kMaxProfileValue = 254;
 
+// Blanks are space, tab, vertical tab and form feed: they are removed around names and
+// values in the text and around the names a caller passes.
+
 // The value of `key` in `section` of INI text: blanks around it removed, then one
 // matching pair of outer quotes, cut to kMaxProfileValue; "" when there is none.
 std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key);
 
 // Sets `key` in `section` of INI text: the key's line is replaced in place, or the key
 // is added after the last key line of its section, or the section is appended. Line
-// breaks in `value` become single blanks. Lines added end in CRLF; every other byte of
-// the text is kept.
+// breaks in `value` become single blanks. Names are written without blanks around them.
+// Lines added, and a replaced last line that had no end, end in CRLF; every other byte
+// of the text is kept.
 void WriteIniText(std::string& text, std::string_view section, std::string_view key,
                   std::string_view value);
 

@@ -165,7 +165,8 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
         return std::nullopt;
     std::optional<std::string> found;
     while (dirent* e = readdir(d.get())) {
-        if (!EqualsNoCaseCp1251(Utf8ToCp1251(e->d_name), name))
+        // "玩家" would read as "??" and be found by any other name that does.
+        if (!FitsCp1251(e->d_name) || !EqualsNoCaseCp1251(Utf8ToCp1251(e->d_name), name))
             continue;
         if (found)
             return std::nullopt;
@@ -233,6 +234,20 @@ std::optional<std::string> ExistingHostPath(std::string_view path) {
     if (host && NameExists(*host))
         return host;
     return std::nullopt;
+}
+
+std::optional<std::string> RealHostPath(const std::string& hostPath) {
+    std::unique_ptr<char, void (*)(void*)> real(realpath(hostPath.c_str(), nullptr), std::free);
+    if (!real)
+        return std::nullopt;
+    return std::string(real.get());
+}
+
+std::optional<std::string> CanonicalHostPath(std::string_view path) {
+    auto host = ExistingHostPath(path);
+    if (!host)
+        return std::nullopt;
+    return RealHostPath(*host);
 }
 
 void ReloadDriveTable() {

@@ -23,12 +23,21 @@ std::optional<std::string> HostPath(std::string_view path);
 
 // As HostPath, but a name that does not exist with that exact letter case is replaced
 // by the one name in its directory that matches it without regard to case (when there
-// is exactly one). Costs a directory read per such name: callers try HostPath first.
+// is exactly one). Names on disk that code page 1251 cannot hold never match: their
+// converted form is lossy. Costs a directory read per such name: callers try HostPath
+// first.
 std::optional<std::string> ResolveHostPath(std::string_view path);
 
 // The host path of something that exists at `path` (exact names first, then the
 // case-insensitive resolution); empty when nothing does.
 std::optional<std::string> ExistingHostPath(std::string_view path);
+
+// A host path with every link, "." and ".." resolved (realpath); empty when it leads
+// nowhere.
+std::optional<std::string> RealHostPath(const std::string& hostPath);
+
+// The resolved host path of what a path text names; empty when nothing is there.
+std::optional<std::string> CanonicalHostPath(std::string_view path);
 
 // The drive table is read from KESTROVIN_DRIVES ("D=/mnt/games;K=/srv/share") at first
 // use; this reads it again (for tests that change the variable).

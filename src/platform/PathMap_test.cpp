@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/Text.h"
 #include "testing/TempTree.h"
 
 namespace platform {
@@ -98,6 +99,26 @@ TEST_F(PathMapTest, ResolveFallsBackToTheOneNameMatchingWithoutCase) {
     tree.Write("Three/Ab", "");
     tree.Write("Three/aB", "");
     EXPECT_EQ(ResolveHostPath(root + "\\Three\\ab"), tree.Host("Three/ab"));
+}
+
+TEST_F(PathMapTest, NamesCp1251CannotHoldAreNeverFoundThroughTheirQuestionMarks) {
+    TempTree tree;
+    tree.Write("users/玩家/user.lcfg", "x");
+    tree.Write("users/Ёж中/user.lcfg", "x");
+    tree.Write("users/\xC0\xED\xED\xE0/user.lcfg", "x");  // CP1251 bytes: no UTF-8 name
+    const std::string users = tree.Text("users");
+    // The "?" forms, in any letter case, and what a typed "用户" becomes.
+    for (const std::string& lossy :
+         {std::string("??"), Cp("ёж?"), Cp("ЁЖ?"), std::string("????")}) {
+        SCOPED_TRACE(lossy);
+        const auto resolved = ResolveHostPath(users + "\\" + lossy + "\\user.lcfg");
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(*resolved, tree.Host("users/") + Cp1251ToUtf8(lossy) + "/user.lcfg");
+        EXPECT_FALSE(ExistingHostPath(users + "\\" + lossy + "\\user.lcfg"));
+    }
+    // A name that CP1251 holds is still found without regard to case.
+    tree.Write("users/Ёжик/user.lcfg", "x");
+    EXPECT_EQ(ResolveHostPath(users + Cp("\\ЁЖИК\\user.lcfg")), tree.Host("users/Ёжик/user.lcfg"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/PathMap.h"
 
 namespace platform {
@@ -89,43 +90,10 @@ class Copier {
         return m_progress({done, m_files, HostToPathText(current)});
     }
 
+    // Each file appears under its name only whole: a crash in the middle of the copy
+    // of a new player leaves no empty or cut profile behind.
     static bool CopyFile(const std::string& from, const std::string& to) {
-        const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0)
-            return false;
-        struct stat st;
-        fstat(in, &st);
-        const int out =
-            open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-        if (out < 0) {
-            close(in);
-            return false;
-        }
-        bool ok = true;
-        std::vector<char> buf(1 << 16);
-        for (;;) {
-            const ssize_t n = read(in, buf.data(), buf.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            for (ssize_t off = 0; off < n;) {
-                const ssize_t w = write(out, buf.data() + off, static_cast<std::size_t>(n - off));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    ok = false;
-                    break;
-                }
-                off += w;
-            }
-            if (!ok)
-                break;
-        }
-        close(in);
-        return close(out) == 0 && ok;
+        return CopyFileWhole(from, to);
     }
 
     const CopyProgressFn& m_progress;

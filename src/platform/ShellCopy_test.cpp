@@ -1,8 +1,14 @@
 #include "platform/ShellCopy.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "testing/TempTree.h"
 
@@ -64,6 +70,32 @@ TEST(ShellCopyTest, ALinkLoopInTheSourceEnds) {
     CopyDirectoryContents(tree.Text("from"), tree.Text("to"));
     EXPECT_EQ(tree.Read("to/sub/f"), "x");
     EXPECT_FALSE(tree.Exists("to/sub/loop/sub"));
+}
+
+TEST(ShellCopyTest, ACopyKilledAtAnyMomentLeavesNoPartOfAFileUnderItsName) {
+    TempTree tree;
+    const std::string profile = "[GLOBAL]\r\nNAME=" + std::string(1 << 20, 'n') + "\r\n";
+    tree.Write("from/user.lcfg", profile);
+    tree.Write("from/cfg/race.ucfg", profile);
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        const std::string to = "to" + std::to_string(round);
+        tree.MakeDir(to);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CopyDirectoryContents(tree.Text("from"), tree.Text(to));
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        for (const char* file : {"/user.lcfg", "/cfg/race.ucfg"}) {
+            if (tree.Exists(to + file)) {
+                EXPECT_EQ(tree.Read(to + file).size(), profile.size()) << to << file;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -26,5 +26,7 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
 
 // Appends one record to the day's file of the named log, creating the log directory's
 // last level if needed. Waits about a second for another writer of the same file before
-// the record is given up. True when the record was written.
+// the record is given up. The record is one write; one cut short (a full disk) is taken
+// back whole. A log file that is a link, a pipe or anything but a regular file the user
+// may write gets nothing. True when the record was written.
 bool WriteLog(const std::string& baseDir, const std::string& logName, const std::string& text);

@@ -1,13 +1,10 @@
 #include "platform/gfx/Bitmap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <new>
+
+#include "platform/File.h"
 
 namespace platform {
 
@@ -271,22 +268,6 @@ std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsign
     return Bitmap(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
 }
 
-// Closes the descriptor on every path out of LoadFile.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int Get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
-
 }  // namespace
 
 SystemColours ClassicSystemColours() {
@@ -317,30 +298,13 @@ std::optional<Bitmap> Bitmap::Decode(std::span<const unsigned char> bytes, unsig
 
 std::optional<Bitmap> Bitmap::LoadFile(const std::string& hostPath, unsigned flags,
                                        const SystemColours& colours) {
-    const FileDescriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kMaxBitmapFileBytes)
+    // The shared reader: never blocks on a pipe, reads only regular files, and holds no
+    // more than the limit whatever the file's size.
+    const auto bytes = ReadHostFileBytes(hostPath, static_cast<std::size_t>(kMaxBitmapFileBytes));
+    if (!bytes)
         return std::nullopt;
-    std::vector<unsigned char> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    // The file may shrink while we read it; what was read is what gets decoded.
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return Decode(std::span(bytes).first(got), flags, colours);
+    return Decode(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()),
+                  flags, colours);
 }
 
 }  // namespace platform

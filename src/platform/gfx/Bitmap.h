@@ -11,7 +11,7 @@
 // Limits, so a hostile file cannot make us read out of bounds or allocate without bound:
 // at most kMaxBitmapSide pixels per side and kMaxBitmapPixels in all; every header, the
 // colour table and all padded rows must lie inside the file; a palette index beyond the
-// colour table reads as black. Files are read up to kMaxBitmapFileBytes.
+// colour table reads as black. A larger file than kMaxBitmapFileBytes is not read at all.
 //
 // The decoder needs no Qt; ToQImage and SystemColoursFromPalette live in BitmapQt.cpp.
 
@@ -28,7 +28,7 @@ namespace platform {
 
 inline constexpr int kMaxBitmapSide = 16384;
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{64} * 1024 * 1024;
-inline constexpr std::int64_t kMaxBitmapFileBytes = std::int64_t{256} * 1024 * 1024;
+inline constexpr std::int64_t kMaxBitmapFileBytes = std::int64_t{16} * 1024 * 1024;
 
 // Load flags; the values are those of the LoadImage flags they stand for, so a caller can
 // pass the program's own flag words unchanged. Other bits are ignored.
@@ -69,7 +69,8 @@ class Bitmap {
     static std::optional<Bitmap> Decode(std::span<const unsigned char> bytes, unsigned flags,
                                         const SystemColours& colours);
     // Decode of the file at a host (POSIX, UTF-8) path; nullopt when it is not a readable
-    // regular file of at most kMaxBitmapFileBytes or does not decode.
+    // regular file of at most kMaxBitmapFileBytes or does not decode. A pipe or a device
+    // fails at once.
     static std::optional<Bitmap> LoadFile(const std::string& hostPath, unsigned flags,
                                           const SystemColours& colours);
 
