@@ -50,7 +50,11 @@ void DialogTest::SetUp() {
                                       [] { return std::optional<std::string>("admin"); }});
     platform::ui::SetMessageBoxHandler([this](const platform::ui::MessageBoxCall& call) {
         m_boxes.push_back(call);
-        return platform::ui::IDOK_RESULT;
+        if (m_answers.empty())
+            return platform::ui::IDOK_RESULT;
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
     });
     platform::ui::SetDocumentOpener([this](const std::string& path) {
         m_opened.push_back(path);
@@ -93,8 +97,73 @@ void DialogTest::Click(int id) {
 }
 
 void DialogTest::Type(int id, const std::string& text) {
-    // Typing changes the text and tells the dialog, as a program change does.
-    m_dialog->GetDlgItem(id)->SetWindowText(text);
+    platform::ui::CWnd* item = m_dialog->GetDlgItem(id);
+    ASSERT_NE(item, nullptr);
+    QWidget* widget = item->Widget();
+    using platform::ui::testing::PressKey;
+    PressKey(widget, Qt::Key_A, Qt::ControlModifier);
+    if (text.empty()) {
+        PressKey(widget, Qt::Key_Backspace);
+        return;
+    }
+    for (const QChar c : QString::fromUtf8(platform::Cp1251ToUtf8(text))) {
+        if (c == QLatin1Char('\r'))
+            continue;
+        if (c == QLatin1Char('\n'))
+            PressKey(widget, Qt::Key_Return, Qt::ControlModifier);
+        else
+            PressKey(widget, 0, Qt::NoModifier, QString(c));
+    }
+}
+
+void DialogTest::ShowOnScreen() {
+    // The mouse reaches only a window that is on the screen, laid out.
+    QWidget* window = m_dialog->DialogWidget();
+    if (!window->isVisible()) {
+        window->show();
+        QCoreApplication::processEvents();
+    }
+}
+
+void DialogTest::ClickButton(int id) {
+    ShowOnScreen();
+    platform::ui::CWnd* item = m_dialog->GetDlgItem(id);
+    ASSERT_NE(item, nullptr);
+    QWidget* button = item->Widget();
+    ASSERT_FALSE(button->isHidden()) << "control " << id << " is hidden";
+    const QPoint middle = button->rect().center();
+    platform::ui::testing::SendMouse(button, QEvent::MouseButtonPress, middle);
+    platform::ui::testing::SendMouse(button, QEvent::MouseButtonRelease, middle);
+}
+
+void DialogTest::GoToPage(const std::string& text) {
+    ShowOnScreen();
+    auto* tree = m_dialog->GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->FindItem(text), nullptr) << "no tree item " << text;
+    QWidget* widget = tree->Widget();
+    // The arrow keys walk the open tree from its first item, as a person reading it would.
+    platform::ui::testing::PressKey(widget, Qt::Key_Home);
+    for (int step = 0; step < 20; ++step) {
+        const auto caret = tree->GetSelectedItem();
+        if (caret != nullptr && tree->GetItemText(caret) == text)
+            return;
+        platform::ui::testing::PressKey(widget, Qt::Key_Down);
+    }
+    FAIL() << "the arrow keys do not reach " << text;
+}
+
+void DialogTest::DoubleClickListLine(int listId, int line) {
+    ShowOnScreen();
+    auto* list = m_dialog->GetDlgItemAs<CListBox>(listId);
+    ASSERT_NE(list, nullptr);
+    auto* widget = qobject_cast<QListWidget*>(list->Widget());
+    ASSERT_NE(widget, nullptr);
+    ASSERT_FALSE(widget->isHidden()) << "list " << listId << " is hidden";
+    ASSERT_LT(line, widget->count());
+    widget->scrollToItem(widget->item(line));
+    platform::ui::testing::DoubleClick(widget->viewport(),
+                                       widget->visualItemRect(widget->item(line)).center());
 }
 
 void DialogTest::SelectTreeItem(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,15 @@ class DialogTest : public ::testing::Test {
 
     // Driving the dialog as a user would.
     void Click(int id);
-    void Type(int id, const std::string& text);  // replaces the text as typing does
+    // Replaces an edit's text by keys: Ctrl+A, then one key per character (Ctrl+Enter for
+    // a line break), or Backspace for an empty text.
+    void Type(int id, const std::string& text);
+    // A mouse click at the middle of a button; a double-click on a line of a list.
+    void ClickButton(int id);
+    void DoubleClickListLine(int listId, int line);
+    // Opens the page of a tree item with the arrow keys: Home, then Down until it is the
+    // caret item.
+    void GoToPage(const std::string& text);
     void SelectTreeItem(const std::string& text);
     void DoubleClickLine(int listId, int line);
     void ChooseCombo(int index);
@@ -68,9 +77,14 @@ class DialogTest : public ::testing::Test {
     TempTree m_tree;
     std::time_t m_now = 0;
     std::vector<platform::ui::MessageBoxCall> m_boxes;
+    // The buttons the next message boxes are answered with, first one first; OK when none
+    // is left.
+    std::deque<int> m_answers;
     std::vector<std::string> m_opened;
 
   private:
+    void ShowOnScreen();
+
     std::unique_ptr<CConfigDlg> m_dialog;
     std::string m_oldDir;
 };
