@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "player/PasswordScrambler.h"
@@ -107,6 +108,34 @@ TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
     EXPECT_EQ(LogOf("main"),
               "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
               "[USER]:admin\n");
+}
+
+TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBackslashes) {
+    std::string slashes = Base();
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + slashes + "\r\n");
+    WritePlayer("anna", "Anna", "pw");
+    Start({"user:anna"});
+    GoToPage(LoadText(147));
+    Type(IDC_PLAYER_NAME, "Anne");
+    Type(IDC_PASSWORD, "Secret1");
+    ClickButton(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\anna");
+    const std::string anna = Base() + "\\users\\anna\\user.lcfg";
+    EXPECT_EQ(ReadIniValue(anna, "GLOBAL", "NAME"), "Anne");
+    EXPECT_EQ(ReadIniValue(anna, "GLOBAL", "PASSWORD"),
+              ScramblePassword(PasswordKeyText("Secret1", "\\users\\anna")));
+    EXPECT_EQ(LogOf("main"),
+              "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
+              "[USER]:admin\n");
+
+    // A new player gets its own name and the stored form of its own empty password.
+    Start({"new"});
+    const std::string made = Base() + "\\users\\user_0502143015\\user.lcfg";
+    EXPECT_EQ(ReadIniValue(made, "GLOBAL", "NAME"), "user_0502143015");
+    EXPECT_EQ(ReadIniValue(made, "GLOBAL", "PASSWORD"), ScramblePassword("usersuser_0502143015"));
+    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
 }
 
 TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {

@@ -1,5 +1,6 @@
 #include "storage/ProfileAccess.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/File.h"
@@ -8,6 +9,10 @@ bool ReadBaseDir(std::string& baseDir) {
     std::string value = ReadIniValue(kConfigFile, "CLIENT", "SERVER");
     if (value.empty())
         return false;
+    // Paths are found and shortened in their "\" form (the directory search reports them
+    // so), so a base directory written with "/" takes that form at once, as a full-path
+    // function would give it.
+    std::replace(value.begin(), value.end(), '/', '\\');
     baseDir = std::move(value);
     return true;
 }

@@ -10,8 +10,9 @@
 // The configuration file, relative to the current directory.
 inline constexpr const char* kConfigFile = "system\\kestrovin.ini";
 
-// The base directory from [CLIENT] SERVER of the configuration file; false (and
-// `baseDir` unchanged) when the file, the key or the value is missing or empty.
+// The base directory from [CLIENT] SERVER of the configuration file, every "/" written as
+// "\"; false (and `baseDir` unchanged) when the file, the key or the value is missing or
+// empty.
 bool ReadBaseDir(std::string& baseDir);
 
 // One INI value: at most 254 characters; "" for a missing file, section or key.

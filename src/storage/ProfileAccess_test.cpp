@@ -22,7 +22,7 @@ class InTree : public ::testing::Test {
     char m_old[4096];
 };
 
-TEST_F(InTree, ReadBaseDirTakesTheServerValueAsItStands) {
+TEST_F(InTree, ReadBaseDirTakesTheServerValueWithEverySeparatorABackslash) {
     struct Case {
         std::optional<std::string> ini;  // none: no file
         bool ok;
@@ -30,6 +30,8 @@ TEST_F(InTree, ReadBaseDirTakesTheServerValueAsItStands) {
     } cases[] = {
         {"[CLIENT]\r\nSERVER=\\srv\\launcher\\base\r\n", true, "\\srv\\launcher\\base"},
         {"[CLIENT]\r\nSERVER=   D:\\launcher\\base\\   \r\n", true, "D:\\launcher\\base\\"},
+        {"[CLIENT]\r\nSERVER=/srv/launcher/base\r\n", true, "\\srv\\launcher\\base"},
+        {"[CLIENT]\r\nSERVER=D:/launcher\\base/\r\n", true, "D:\\launcher\\base\\"},
         {"[CLIENT]\r\nSERVER=" + std::string(300, 'b') + "\r\n", true, std::string(254, 'b')},
         {"[CLIENT]\r\nSERVER=\r\n", false, "unchanged"},
         {"[OTHER]\r\nSERVER=x\r\n", false, "unchanged"},
