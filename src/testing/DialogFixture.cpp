@@ -153,6 +153,21 @@ void DialogTest::GoToPage(const std::string& text) {
     FAIL() << "the arrow keys do not reach " << text;
 }
 
+void DialogTest::ChoosePlayer(const std::string& text) {
+    ShowOnScreen();
+    CComboBox& combo = m_dialog->m_comboPlayers;
+    QWidget* widget = combo.Widget();
+    // Up to the first item, then down to the one showing `text`.
+    for (int step = 0; step < combo.GetCount(); ++step)
+        platform::ui::testing::PressKey(widget, Qt::Key_Up);
+    for (int step = 0; step < combo.GetCount(); ++step) {
+        if (combo.GetCurSel() >= 0 && combo.GetLBText(combo.GetCurSel()) == text)
+            return;
+        platform::ui::testing::PressKey(widget, Qt::Key_Down);
+    }
+    FAIL() << "no player " << text << " in the list";
+}
+
 void DialogTest::DoubleClickListLine(int listId, int line) {
     ShowOnScreen();
     auto* list = m_dialog->GetDlgItemAs<CListBox>(listId);

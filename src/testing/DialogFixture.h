@@ -51,6 +51,8 @@ class DialogTest : public ::testing::Test {
     // Opens the page of a tree item with the arrow keys: Home, then Down until it is the
     // caret item.
     void GoToPage(const std::string& text);
+    // Chooses the item showing `text` in the login form's player list with the arrow keys.
+    void ChoosePlayer(const std::string& text);
     void SelectTreeItem(const std::string& text);
     void DoubleClickLine(int listId, int line);
     void ChooseCombo(int index);
