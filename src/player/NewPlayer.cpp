@@ -21,6 +21,10 @@ bool CConfigDlg::CreatePlayerProfile() {
     SetItemText(IDC_LAST_LOGON, stamp);
     m_created = stamp;
     SetItemText(IDC_CREATED, stamp);
+    // The template's stored form is bound to the template's directory: the new player's
+    // password is always made from the edit, typed at the login step or empty.
+    if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
+        password->SetModify(true);
     if (!SavePlayerProfile())
         ShowWarning(this, LoadText(kTextSaveFailed));
     return true;

@@ -59,7 +59,11 @@ void CConfigDlg::LoadPlayerProfile(std::string path) {
 
 bool CConfigDlg::SavePlayerProfile() {
     m_playerName = ItemText(IDC_PLAYER_NAME);
-    m_playerPassword = ScramblePassword(PasswordKeyText(ItemText(IDC_PASSWORD), m_playerDir));
+    // Only a password somebody typed (at the login step or on the page since) replaces the
+    // stored one; an edit nobody touched keeps the file's own, which it never showed.
+    const auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD);
+    if (password != nullptr && password->GetModify())
+        m_playerPassword = ScramblePassword(PasswordKeyText(ItemText(IDC_PASSWORD), m_playerDir));
     m_created = ItemText(IDC_CREATED);
     m_lastLogon = ItemText(IDC_LAST_LOGON);
     return WriteIniValues(PlayerProfilePath(m_baseDir, m_playerDir), "GLOBAL",

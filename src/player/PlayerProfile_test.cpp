@@ -110,6 +110,42 @@ TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
               "[USER]:admin\n");
 }
 
+TEST_F(PlayerProfileTest, ASaveKeepsTheStoredPasswordUnlessSomebodyTypedOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;  // empty: through the login form with "pw"
+        std::vector<std::string> typed;      // into the password edit on the general page
+        std::string password;                // the one that opens the profile afterwards
+    };
+    const Case cases[] = {
+        {"nothing typed", {"user:anna"}, {}, "pw"},
+        {"a new password", {"user:anna"}, {"Secret1"}, "Secret1"},
+        {"cleared by typing", {"user:anna"}, {"x", ""}, ""},
+        {"typed at the login step", {}, {}, "pw"},
+        {"typed at the login step, then changed", {}, {"Other2"}, "Other2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePlayer("anna", "Anna", "pw");
+        Start(c.arguments);
+        if (c.arguments.empty()) {
+            ChoosePlayer("Anna");
+            Type(IDC_PASSWORD, "pw");
+            ClickButton(IDC_SAVE);
+            ASSERT_EQ(Dialog().m_playerDir, "\\users\\anna");
+        }
+        for (const std::string& page : {LoadText(143), LoadText(147)}) {
+            GoToPage(page);
+            for (const std::string& text : c.typed)
+                Type(IDC_PASSWORD, text);
+            ClickButton(IDC_SAVE);
+        }
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+                  ScramblePassword(PasswordKeyText(c.password, "\\users\\anna")));
+    }
+}
+
 TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBackslashes) {
     std::string slashes = Base();
     std::replace(slashes.begin(), slashes.end(), '\\', '/');

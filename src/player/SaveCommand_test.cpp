@@ -144,6 +144,8 @@ TEST_F(LoginStepTest, APasswordSavedEmptyIsAcceptedEmpty) {
     WritePlayer("anna", "Anna", "pw");
     Start({"user:anna"});
     SelectTreeItem(LoadText(147));
+    // Emptied by typing: an edit nobody touched would keep the stored password.
+    Type(IDC_PASSWORD, "x");
     Type(IDC_PASSWORD, "");
     Click(IDC_SAVE);
     Start();
