@@ -114,6 +114,40 @@ TEST_F(SkinSelectionTest, AChosenSkinGoesToThePagesFieldAndIsPreviewedAndSaved) 
     }
 }
 
+TEST_F(SkinSelectionTest, ASkinInASubdirectoryIsReferencedByItsWholePath) {
+    struct Case {
+        int page;
+        int edit;
+        const char* file;
+        const char* key;
+    } cases[] = {
+        {143, IDC_PLAYER_SKIN, "base/users/anna/user.lcfg", "SKIN_DEFAULT"},
+        {144, IDC_GAME_SKIN, "base/users/anna/cfg/race.ucfg", "SKIN"},
+    };
+    WriteSkins();
+    // The skin list looks one level into a skin directory for names ending in ".lcfg".
+    WriteSkin("winter/old.lcfg", "Old winter", 30, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        WriteProfiles();
+        Start({"user:anna"});
+        GoToPage(LoadText(148));
+        DoubleClickListLine(IDC_GAME_LIST, 0);
+        GoToPage(LoadText(c.page));
+        ClickButton(IDC_BROWSE_SKINS);
+        ASSERT_NE(LineOf("Old winter"), -1);
+
+        DoubleClickListLine(IDC_CATALOG, LineOf("Old winter"));
+
+        EXPECT_EQ(Text(c.edit), "\\skins\\winter\\old.lcfg");
+        ExpectPreview("\\skins\\winter\\old.lcfg\\title.bmp", 30, 10);
+        ClickButton(IDC_SAVE);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(platform::ReadProfileString(m_tree.Text(c.file), "GLOBAL", c.key),
+                  "\\skins\\winter\\old.lcfg");
+    }
+}
+
 TEST_F(SkinSelectionTest, ASkinWithABrokenPictureIsStoredAndThePreviousPictureStays) {
     WriteSkins();
     m_tree.Write("base/skins/broken/title.bmp", "BM not really a bitmap");
@@ -148,19 +182,28 @@ TEST_F(SkinSelectionTest, ADoubleClickWithoutASelectedSkinDoesNothing) {
     ExpectPreview("\\skins\\summer\\title.bmp", 60, 20);
 }
 
-TEST(SkinReferenceTest, IsTheSkinsDirectoryAndTheSkinsName) {
+TEST(SkinReferenceTest, IsTheSkinsPathBelowTheBaseDirectory) {
     struct Case {
         const char* entry;
+        const char* skinsDir;
         const char* reference;
     } cases[] = {
-        {"Winter=D:\\launcher\\base\\skins\\winter", "\\skins\\winter"},
-        {"Zima=\\srv\\base\\skins\\zima", "\\skins\\zima"},
+        {"Winter=D:\\launcher\\base\\skins\\winter", "D:\\launcher\\base\\skins",
+         "\\skins\\winter"},
+        {"Zima=\\srv\\base\\skins\\zima", "\\srv\\base\\skins", "\\skins\\zima"},
         // A "\skin" earlier in the path is no skin reference.
-        {"Winter=D:\\skinsoft\\base\\skins\\winter", "\\skins\\winter"},
-        {"a\\b=D:\\base\\skins\\x", "\\skins\\x"},
+        {"Winter=D:\\skinsoft\\base\\skins\\winter", "D:\\skinsoft\\base\\skins",
+         "\\skins\\winter"},
+        {"a\\b=D:\\base\\skins\\x", "D:\\base\\skins", "\\skins\\x"},
+        // A skin a level deeper keeps the directory it lies in.
+        {"Old=D:\\base\\skins\\winter\\old.lcfg", "D:\\base\\skins", "\\skins\\winter\\old.lcfg"},
+        {"a=b=D:\\base\\skins\\x=y", "D:\\base\\skins", "\\skins\\x=y"},
+        // Without the directory the entry's last name is all there is.
+        {"Winter=D:\\elsewhere\\winter", "D:\\base\\skins", "\\skins\\winter"},
+        {"Winter=D:\\base\\skins\\winter", "", "\\skins\\winter"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SkinReference(c.entry), c.reference) << c.entry;
+        EXPECT_EQ(SkinReference(c.entry, c.skinsDir), c.reference) << c.entry;
 }
 
 }  // namespace
