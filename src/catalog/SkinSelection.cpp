@@ -21,7 +21,8 @@ std::string SkinReference(const std::string& entry, const std::string& skinsDir)
 }
 
 bool CConfigDlg::ScanCatalog(std::string dir, std::string pattern, std::string kind) {
-    return ::ScanCatalog(dir, pattern, kind, {m_catalogPaths, m_gameFiles, m_playerDir});
+    return ::ScanCatalog(dir, pattern, kind,
+                         {m_catalogPaths, m_gameFiles, m_playerDir, &m_gameFileNames});
 }
 
 void CConfigDlg::OnClickedBrowseSkins() {

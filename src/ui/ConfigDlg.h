@@ -128,6 +128,8 @@ class CConfigDlg : public platform::ui::CDialog {
     void ShowGameGeneralControls();
     // Makes `file` the open game profile, loads it and shows its general settings.
     void OpenGameProfile(const std::string& file);
+    // The file of line `line` of the game list (below m_gameFiles' size).
+    std::string GameFileOf(std::size_t line) const;
 
     // Catalogs and skins (catalog/).
     bool ScanCatalog(std::string dir, std::string pattern, std::string kind);
@@ -173,6 +175,10 @@ class CConfigDlg : public platform::ui::CDialog {
     int m_copyEditIndex = -1;
     std::string m_alphabetStored;
     std::string m_alphabetPlain;
+
+    // Our own, beside the fields above: the file of each game list entry of m_gameFiles,
+    // kept apart from the name shown, since both may hold "=".
+    CStringArray m_gameFileNames;
 
   protected:
     void DoDataExchange(platform::ui::CDataExchange* dx) override;
