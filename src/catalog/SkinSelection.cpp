@@ -65,7 +65,7 @@ void CConfigDlg::OnCatalogDblClk() {
             ShowWarning(this, LoadText(168));
             return;
         }
-        m_copyList.push_back(platform::Replaced(entry, m_baseDir + "\\users", ""));
+        m_copyList.push_back(WithoutPrefix(entry, m_baseDir + "\\users"));
         FillCopyList();
         return;
     }

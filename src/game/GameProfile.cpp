@@ -21,6 +21,28 @@ std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::str
     return list;
 }
 
+std::string WithoutPrefix(std::string_view text, std::string_view prefix) {
+    if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
+        text.remove_prefix(prefix.size());
+    return std::string(text);
+}
+
+std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir) {
+    if (gameDir.empty())
+        return std::string(entry);
+    constexpr std::string_view kPathStarts = " \t\"=";
+    std::string saved;
+    std::size_t from = 0;
+    for (std::size_t at = entry.find(gameDir); at != std::string_view::npos;
+         at = entry.find(gameDir, at + 1)) {
+        if (at < from || (at != 0 && kPathStarts.find(entry[at - 1]) == std::string_view::npos))
+            continue;
+        saved.append(entry.substr(from, at - from)).append(kGameDirPlaceholder);
+        from = at + gameDir.size();
+    }
+    return saved.append(entry.substr(from));
+}
+
 GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     GameProfileWrites out;
     const auto keep = [&](std::string s) -> std::string_view {
@@ -42,7 +64,7 @@ GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     }
     for (std::size_t i = 0; i < data.runList.size(); ++i) {
         add("RUN", keep("RUN" + std::to_string(i)),
-            keep(platform::Replaced(data.runList[i], data.gameDir, kGameDirPlaceholder)));
+            keep(RunEntryAsSaved(data.runList[i], data.gameDir)));
     }
     if (data.runList.size() < static_cast<std::size_t>(kMaxRunEntries)) {
         add("RUN", keep("RUN" + std::to_string(data.runList.size())), "");

@@ -219,6 +219,12 @@ TEST(GameProfileFile, RunEntriesAreSavedWithTheGameDirectoryAsPlaceholder) {
          "%GAMEDIR%\\a.exe %GAMEDIR%\\b"},
         {"D:\\Games\\Race\\", "D:\\Games\\Race\\bin\\race.exe", "%GAMEDIR%bin\\race.exe"},
         {"", "D:\\Games\\Race\\bin\\race.exe", "D:\\Games\\Race\\bin\\race.exe"},
+        {"D:\\Games\\Race", "\"D:\\Games\\Race\\a.exe\" -dir=D:\\Games\\Race\\data",
+         "\"%GAMEDIR%\\a.exe\" -dir=%GAMEDIR%\\data"},
+        // A relative game directory inside a full path is part of that path.
+        {"games\\Race", "\\srv\\games\\Race\\bin\\race.exe", "\\srv\\games\\Race\\bin\\race.exe"},
+        {"Race", "D:\\Games\\Race\\bin\\race.exe Race\\x",
+         "D:\\Games\\Race\\bin\\race.exe %GAMEDIR%\\x"},
     };
     TempTree tree;
     const std::string path = tree.Text("race.ucfg");
