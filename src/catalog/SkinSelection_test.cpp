@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/gfx/BitmapEncode.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -146,6 +147,38 @@ TEST_F(SkinSelectionTest, ASkinInASubdirectoryIsReferencedByItsWholePath) {
         EXPECT_EQ(platform::ReadProfileString(m_tree.Text(c.file), "GLOBAL", c.key),
                   "\\skins\\winter\\old.lcfg");
     }
+}
+
+TEST_F(SkinSelectionTest, APictureSavedRunLengthEncodedIsPreviewedAsThePlainOne) {
+    // One picture of stripes and a square, stored plain and run-length encoded.
+    const int width = 12, height = 7;
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            indices.push_back(
+                x >= 3 && x < 6 && y >= 2 && y < 5 ? 3 : static_cast<std::uint8_t>(y % 3));
+    const std::vector<std::uint32_t> palette = {0x102030, 0xC0C0C0, 0x3366CC, 0xFF8000};
+    for (const auto& [dir, bytes] :
+         {std::pair{"plain", platform::EncodeBmp8(width, height, indices, palette)},
+          std::pair{"packed", platform::EncodeBmpRle8(width, height, indices, palette)}}) {
+        m_tree.Write(std::string("base/skins/") + dir + "/title.bmp", bytes);
+        m_tree.Write(std::string("base/skins/") + dir + "/skin.ini",
+                     std::string("[MAIN]\r\nNAME=") + dir + "\r\n");
+    }
+    Start({"user:anna"});
+    GoToPage(LoadText(143));
+    std::vector<std::uint32_t> shown[2];
+    for (int i = 0; i < 2; ++i) {
+        // The packed one first: a failed load would keep showing the picture before it.
+        const std::string name = i == 0 ? "packed" : "plain";
+        SCOPED_TRACE(name);
+        ClickButton(IDC_BROWSE_SKINS);
+        DoubleClickListLine(IDC_CATALOG, LineOf(name));
+        ExpectPreview("\\skins\\" + name + "\\title.bmp", width, height);
+        ASSERT_NE(Dialog().m_preview.Bitmap(), nullptr);
+        shown[i] = Dialog().m_preview.Bitmap()->Pixels();
+    }
+    EXPECT_EQ(shown[0], shown[1]);
 }
 
 TEST_F(SkinSelectionTest, ASkinWithABrokenPictureIsStoredAndThePreviousPictureStays) {
