@@ -91,6 +91,8 @@ constexpr StringResource kStrings[] = {
     {205,
      "Неверно заданы алфавиты паролей в kestrovin.ini (раздел PASSWORD, ключи PLAIN и STORED).\n"
      "Программа завершает работу."},
+    {207, "Не удалось скопировать из шаблона default:"},
+    {208, "...и ещё файлов: "},
 };
 
 }  // namespace

@@ -104,6 +104,8 @@ class CConfigDlg : public platform::ui::CDialog {
     std::string ScramblePassword(std::string text);
     std::string UnscramblePassword(std::string text);
     bool CreatePlayerProfile();
+    // The error text of a template copy that left out `failed` (path texts).
+    std::string CopyFailureText(const std::vector<std::string>& failed);
     void OnClickedSave();
     void LoginStep();
     void OpenEditor(const std::string& title);
