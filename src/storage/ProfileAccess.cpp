@@ -46,6 +46,27 @@ bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWr
     return platform::WriteProfileStrings(file, writes);
 }
 
+CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
+                                      std::span<const platform::ProfileWrite> writes,
+                                      const std::string& expected) {
+    CheckedSave result{SaveOutcome::Failed, {}};
+    const bool written = platform::EditFileAtomically(file, [&](std::string& text) {
+        if (text != expected) {
+            result = {SaveOutcome::ChangedOnDisk, text};
+            return false;
+        }
+        for (const platform::ProfileWrite& w : writes)
+            platform::WriteIniText(text, w.section, w.key, w.value);
+        result.bytes = text;
+        return true;
+    });
+    if (written)
+        result.outcome = SaveOutcome::Saved;
+    else if (result.outcome != SaveOutcome::ChangedOnDisk)
+        result = {SaveOutcome::Failed, {}};
+    return result;
+}
+
 bool CreateDirectoryLevel(const std::string& path) {
     return platform::CreateOneDirectory(path);
 }
