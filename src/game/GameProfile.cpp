@@ -98,6 +98,7 @@ std::string GameEntryFile(const std::string& entry) {
 void CConfigDlg::LoadGameProfile() {
     // One read of the file gives every value and both lists.
     const IniSnapshot file(GameProfilePath(m_baseDir, m_playerDir, m_gameFile));
+    m_gameOnDisk = file.Bytes();
     m_gameUrl = file.Value("GLOBAL", "URL");
     m_gameInfo = file.Value("GLOBAL", "INFO");
     m_gameName = file.Value("GLOBAL", "NAME");
@@ -117,8 +118,11 @@ void CConfigDlg::LoadCopyList() {
                                  "COPY", kMaxCopyEntries);
 }
 
-bool CConfigDlg::SaveGameProfile() {
-    return WriteGameProfile(
-        GameProfilePath(m_baseDir, m_playerDir, m_gameFile),
-        {m_gameName, m_gameInfo, m_gameSkin, m_gameDir, m_gameUrl, m_runList, m_copyList});
+SaveOutcome CConfigDlg::SaveGameProfile() {
+    // The writes point into `data`, which outlives them.
+    const GameProfileData data{m_gameName, m_gameInfo, m_gameSkin, m_gameDir,
+                               m_gameUrl,  m_runList,  m_copyList};
+    const GameProfileWrites w = BuildGameProfileWrites(data);
+    return SaveProfileFile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), w.writes,
+                           m_gameOnDisk);
 }

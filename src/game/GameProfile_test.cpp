@@ -183,7 +183,7 @@ TEST_F(GameProfileTest, SaveWritesTheFileByteForByte) {
         Dialog().LoadGameProfile();
         c.edit(Dialog());
 
-        ASSERT_TRUE(Dialog().SaveGameProfile());
+        ASSERT_EQ(Dialog().SaveGameProfile(), SaveOutcome::Saved);
 
         EXPECT_EQ(m_tree.Read(kFile), c.after);
         Dialog().LoadGameProfile();
@@ -195,7 +195,7 @@ TEST_F(GameProfileTest, SavedCopyEntryAndInfoComeBackAsSaved) {
     Dialog().m_gameDir = "D:\\Games\\Race";
     Dialog().m_gameInfo = "first line\nsecond line";
     Dialog().m_copyList = {"\\anna\\race.cfg=%GAMEDIR%\\race.cfg", "\\anna\\keys.cfg=%GAMEDIR%\\k"};
-    ASSERT_TRUE(Dialog().SaveGameProfile());
+    ASSERT_EQ(Dialog().SaveGameProfile(), SaveOutcome::Saved);
     Dialog().m_copyList.clear();
 
     Dialog().LoadGameProfile();

@@ -53,7 +53,7 @@ bool CConfigDlg::CreatePlayerProfile() {
     // password is always made from the edit, typed at the login step or empty.
     if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
         password->SetModify(true);
-    if (!SavePlayerProfile())
+    if (SavePlayerProfile() == SaveOutcome::Failed)
         ShowWarning(this, LoadText(kTextSaveFailed));
     return true;
 }

@@ -39,6 +39,9 @@ class DialogTest : public ::testing::Test {
     // Creates the dialog with a command line and runs its initialisation.
     CConfigDlg& Start(std::vector<std::string> arguments = {});
     CConfigDlg& Dialog() { return *m_dialog; }
+    // Puts `other` in place of the dialog the helpers drive, and the current one into
+    // `other`: two editors side by side, driven in turn.
+    void SwapDialog(std::unique_ptr<CConfigDlg>& other) { m_dialog.swap(other); }
 
     // Driving the dialog as a user would.
     void Click(int id);

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
 
 using platform::ui::CComboBox;
@@ -78,6 +79,11 @@ class CConfigDlg : public platform::ui::CDialog {
                              const std::string& key);
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
+    // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
+    // or wrote last); then asks whether to overwrite it. `onDisk` becomes what was written.
+    SaveOutcome SaveProfileFile(const std::string& path,
+                                std::span<const platform::ProfileWrite> writes,
+                                std::string& onDisk);
     std::string QuerySystemName(int which);
 
     // Window (ui/).
@@ -100,7 +106,7 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Player profiles (player/).
     void LoadPlayerProfile(std::string path);
-    bool SavePlayerProfile();
+    SaveOutcome SavePlayerProfile();
     std::string ScramblePassword(std::string text);
     std::string UnscramblePassword(std::string text);
     bool CreatePlayerProfile();
@@ -115,7 +121,7 @@ class CConfigDlg : public platform::ui::CDialog {
     void LoadGameProfile();
     void LoadRunList();
     void LoadCopyList();
-    bool SaveGameProfile();
+    SaveOutcome SaveGameProfile();
     void FillGameList();
     void OnDblclkGameList();
     void FillRunList();
@@ -181,6 +187,10 @@ class CConfigDlg : public platform::ui::CDialog {
     // Our own, beside the fields above: the file of each game list entry of m_gameFiles,
     // kept apart from the name shown, since both may hold "=".
     CStringArray m_gameFileNames;
+    // What the open player and game profile files held when this editor read or last wrote
+    // them, so a save notices a change made meanwhile by another editor.
+    std::string m_playerOnDisk;
+    std::string m_gameOnDisk;
 
   protected:
     void DoDataExchange(platform::ui::CDataExchange* dx) override;
