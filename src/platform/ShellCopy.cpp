@@ -158,7 +158,7 @@ bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
     struct stat st;
     if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         if (failed != nullptr)
-            failed->push_back(std::string(fromDir));
+            failed->push_back(FullPathName(fromDir).value_or(std::string(fromDir)));
         return false;
     }
     Copier copier(progress, failed);

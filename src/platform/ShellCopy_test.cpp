@@ -130,8 +130,8 @@ TEST(ShellCopyTest, WhatCannotBeCopiedIsNamedAndTheRestIsCopied) {
     EXPECT_FALSE(tree.Exists("to/secret.txt"));
     EXPECT_FALSE(tree.Exists("to/locked/inside.txt"));
 
-    // A source that cannot be read names itself; a missing target copies nothing.
-    EXPECT_FALSE(CopyDirectoryContents(tree.Text("nothing"), to, {}, &failed));
+    // A source that cannot be read names itself, in full; a missing target copies nothing.
+    EXPECT_FALSE(CopyDirectoryContents(tree.Text("nothing") + "\\.\\", to, {}, &failed));
     EXPECT_EQ(failed, std::vector<std::string>{tree.Text("nothing")});
 }
 
