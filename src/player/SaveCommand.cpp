@@ -29,7 +29,8 @@ void CConfigDlg::OnClickedSave() {
         case SaveOutcome::Failed:
             ShowWarning(this, LoadText(kTextSaveFailed));
             return;
-        default:
+        case SaveOutcome::ChangedOnDisk:
+        case SaveOutcome::Cancelled:
             return;
     }
     if (playerPage) {

@@ -1,5 +1,6 @@
 // The dialog's storage members: thin passes to the storage functions, which hold the
-// rules and are tested without a window.
+// rules and are tested without a window, and the question before a save overwrites
+// another editor's.
 
 #include "platform/ui/Services.h"
 #include "storage/EventLog.h"
