@@ -110,8 +110,11 @@ class Scanner {
             case Kind::Ucfg:
                 if (Extension(path) == "ucfg") {
                     const std::string marker = "\\base" + m_target.playerDir + "\\cfg\\";
+                    const std::string file = TextAfterMarker(path, marker);
                     m_target.gameFiles.push_back(NameOr(ReadIniValue(path, "GLOBAL", "NAME")) +
-                                                 "=" + TextAfterMarker(path, marker));
+                                                 "=" + file);
+                    if (m_target.gameFileNames != nullptr)
+                        m_target.gameFileNames->push_back(file);
                 }
                 return "\\*.lcfg";
             case Kind::Lcfg:

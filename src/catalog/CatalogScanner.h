@@ -17,6 +17,9 @@ struct CatalogTarget {
     std::vector<std::string>& catalogPaths;
     std::vector<std::string>& gameFiles;
     const std::string& playerDir;
+    // When given, receives the file of each "ucfg" entry, in step with gameFiles: a name
+    // and a file may both hold "=", so the entry's text alone cannot tell them apart.
+    std::vector<std::string>* gameFileNames = nullptr;
 };
 
 // Searches `dir` + `pattern` ("\*.*") and examines each entry by the rule of `kind`:

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogScanner.h"
 #include "game/GameProfile.h"
+#include "platform/PathMap.h"
 #include "platform/Text.h"
 #include "ui/ConfigDlg.h"
 
@@ -9,12 +10,19 @@ using platform::ui::CTreeCtrl;
 using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 
-std::string SkinReference(const std::string& entry) {
+std::string SkinReference(const std::string& entry, const std::string& skinsDir) {
+    // Found by the whole directory rather than by a "\skin" in the text, so neither a name
+    // nor a base directory holding "\skin" (D:\skinsoft\base) moves the reference.
+    const std::string marker = "=" + skinsDir + "\\";
+    const std::size_t at = skinsDir.empty() ? std::string::npos : entry.find(marker);
+    if (at != std::string::npos)
+        return "\\skins\\" + entry.substr(at + marker.size());
     return "\\skins\\" + entry.substr(entry.rfind('\\') + 1);
 }
 
 bool CConfigDlg::ScanCatalog(std::string dir, std::string pattern, std::string kind) {
-    return ::ScanCatalog(dir, pattern, kind, {m_catalogPaths, m_gameFiles, m_playerDir});
+    return ::ScanCatalog(dir, pattern, kind,
+                         {m_catalogPaths, m_gameFiles, m_playerDir, &m_gameFileNames});
 }
 
 void CConfigDlg::OnClickedBrowseSkins() {
@@ -57,7 +65,7 @@ void CConfigDlg::OnCatalogDblClk() {
             ShowWarning(this, LoadText(168));
             return;
         }
-        m_copyList.push_back(platform::Replaced(entry, m_baseDir + "\\users", ""));
+        m_copyList.push_back(WithoutPrefix(entry, m_baseDir + "\\users"));
         FillCopyList();
         return;
     }
@@ -68,13 +76,15 @@ void CConfigDlg::OnCatalogDblClk() {
     if (item == nullptr)
         return;
     const std::string page = tree->GetItemText(item);
+    const std::string skinsDir =
+        platform::FullPathName(m_baseDir + "\\skins").value_or(std::string());
     if (page == LoadText(143)) {
-        m_playerSkin = SkinReference(entry);
+        m_playerSkin = SkinReference(entry, skinsDir);
         m_preview.LoadFromFile(m_baseDir + m_playerSkin + "\\title.bmp");
         PlayerToControls();
     }
     if (page == LoadText(144)) {
-        m_gameSkin = SkinReference(entry);
+        m_gameSkin = SkinReference(entry, skinsDir);
         m_preview.LoadFromFile(m_baseDir + m_gameSkin + "\\title.bmp");
         SetItemText(IDC_GAME_SKIN, m_gameSkin);
     }

@@ -3,8 +3,10 @@
 
 #include <string>
 
-// The skin reference of a skin catalog entry: "\\skins\\" and the skin directory's name
-// ("Winter=D:\\base\\skins\\winter" gives "\\skins\\winter"). Taken from the entry's last
-// name, so a base directory whose own path holds "\\skin" (D:\\skinsoft\\base) still gives a
-// reference below the base directory.
-std::string SkinReference(const std::string& entry);
+// The skin reference of a skin catalog entry ("Name=<full path>"): the skin directory's
+// path below the base directory. `skinsDir` is the full path of the searched "skins"
+// directory as the directory search reports it ("D:\\base\\skins"): with it
+// "Winter=D:\\base\\skins\\winter" gives "\\skins\\winter", and a skin found a level deeper
+// "Old=D:\\base\\skins\\winter\\old.lcfg" gives "\\skins\\winter\\old.lcfg". An entry that
+// does not hold that directory gives "\\skins\\" and the entry's last name.
+std::string SkinReference(const std::string& entry, const std::string& skinsDir);

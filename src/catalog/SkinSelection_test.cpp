@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/gfx/BitmapEncode.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -114,6 +115,72 @@ TEST_F(SkinSelectionTest, AChosenSkinGoesToThePagesFieldAndIsPreviewedAndSaved) 
     }
 }
 
+TEST_F(SkinSelectionTest, ASkinInASubdirectoryIsReferencedByItsWholePath) {
+    struct Case {
+        int page;
+        int edit;
+        const char* file;
+        const char* key;
+    } cases[] = {
+        {143, IDC_PLAYER_SKIN, "base/users/anna/user.lcfg", "SKIN_DEFAULT"},
+        {144, IDC_GAME_SKIN, "base/users/anna/cfg/race.ucfg", "SKIN"},
+    };
+    WriteSkins();
+    // The skin list looks one level into a skin directory for names ending in ".lcfg".
+    WriteSkin("winter/old.lcfg", "Old winter", 30, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        WriteProfiles();
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(148));
+        DoubleClickLine(IDC_GAME_LIST, 0);
+        SelectTreeItem(LoadText(c.page));
+        Click(IDC_BROWSE_SKINS);
+        ASSERT_NE(LineOf("Old winter"), -1);
+
+        DoubleClickLine(IDC_CATALOG, LineOf("Old winter"));
+
+        EXPECT_EQ(Text(c.edit), "\\skins\\winter\\old.lcfg");
+        ExpectPreview("\\skins\\winter\\old.lcfg\\title.bmp", 30, 10);
+        Click(IDC_SAVE);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(platform::ReadProfileString(m_tree.Text(c.file), "GLOBAL", c.key),
+                  "\\skins\\winter\\old.lcfg");
+    }
+}
+
+TEST_F(SkinSelectionTest, APictureSavedRunLengthEncodedIsPreviewedAsThePlainOne) {
+    // One picture of stripes and a square, stored plain and run-length encoded.
+    const int width = 12, height = 7;
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            indices.push_back(
+                x >= 3 && x < 6 && y >= 2 && y < 5 ? 3 : static_cast<std::uint8_t>(y % 3));
+    const std::vector<std::uint32_t> palette = {0x102030, 0xC0C0C0, 0x3366CC, 0xFF8000};
+    for (const auto& [dir, bytes] :
+         {std::pair{"plain", platform::EncodeBmp8(width, height, indices, palette)},
+          std::pair{"packed", platform::EncodeBmpRle8(width, height, indices, palette)}}) {
+        m_tree.Write(std::string("base/skins/") + dir + "/title.bmp", bytes);
+        m_tree.Write(std::string("base/skins/") + dir + "/skin.ini",
+                     std::string("[MAIN]\r\nNAME=") + dir + "\r\n");
+    }
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(143));
+    std::vector<std::uint32_t> shown[2];
+    for (int i = 0; i < 2; ++i) {
+        // The packed one first: a failed load would keep showing the picture before it.
+        const std::string name = i == 0 ? "packed" : "plain";
+        SCOPED_TRACE(name);
+        Click(IDC_BROWSE_SKINS);
+        DoubleClickLine(IDC_CATALOG, LineOf(name));
+        ExpectPreview("\\skins\\" + name + "\\title.bmp", width, height);
+        ASSERT_NE(Dialog().m_preview.Bitmap(), nullptr);
+        shown[i] = Dialog().m_preview.Bitmap()->Pixels();
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+}
+
 TEST_F(SkinSelectionTest, ASkinWithABrokenPictureIsStoredAndThePreviousPictureStays) {
     WriteSkins();
     m_tree.Write("base/skins/broken/title.bmp", "BM not really a bitmap");
@@ -148,19 +215,28 @@ TEST_F(SkinSelectionTest, ADoubleClickWithoutASelectedSkinDoesNothing) {
     ExpectPreview("\\skins\\summer\\title.bmp", 60, 20);
 }
 
-TEST(SkinReferenceTest, IsTheSkinsDirectoryAndTheSkinsName) {
+TEST(SkinReferenceTest, IsTheSkinsPathBelowTheBaseDirectory) {
     struct Case {
         const char* entry;
+        const char* skinsDir;
         const char* reference;
     } cases[] = {
-        {"Winter=D:\\launcher\\base\\skins\\winter", "\\skins\\winter"},
-        {"Zima=\\srv\\base\\skins\\zima", "\\skins\\zima"},
+        {"Winter=D:\\launcher\\base\\skins\\winter", "D:\\launcher\\base\\skins",
+         "\\skins\\winter"},
+        {"Zima=\\srv\\base\\skins\\zima", "\\srv\\base\\skins", "\\skins\\zima"},
         // A "\skin" earlier in the path is no skin reference.
-        {"Winter=D:\\skinsoft\\base\\skins\\winter", "\\skins\\winter"},
-        {"a\\b=D:\\base\\skins\\x", "\\skins\\x"},
+        {"Winter=D:\\skinsoft\\base\\skins\\winter", "D:\\skinsoft\\base\\skins",
+         "\\skins\\winter"},
+        {"a\\b=D:\\base\\skins\\x", "D:\\base\\skins", "\\skins\\x"},
+        // A skin a level deeper keeps the directory it lies in.
+        {"Old=D:\\base\\skins\\winter\\old.lcfg", "D:\\base\\skins", "\\skins\\winter\\old.lcfg"},
+        {"a=b=D:\\base\\skins\\x=y", "D:\\base\\skins", "\\skins\\x=y"},
+        // Without the directory the entry's last name is all there is.
+        {"Winter=D:\\elsewhere\\winter", "D:\\base\\skins", "\\skins\\winter"},
+        {"Winter=D:\\base\\skins\\winter", "", "\\skins\\winter"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SkinReference(c.entry), c.reference) << c.entry;
+        EXPECT_EQ(SkinReference(c.entry, c.skinsDir), c.reference) << c.entry;
 }
 
 }  // namespace

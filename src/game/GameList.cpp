@@ -6,11 +6,17 @@ using platform::ui::SW_SHOW;
 
 void CConfigDlg::FillGameList() {
     m_gameFiles.clear();
+    m_gameFileNames.clear();
     ScanCatalog(m_baseDir + "\\" + m_playerDir + "\\cfg", "\\*.*", "ucfg");
     m_listGames.ResetContent();
-    // A NAME may hold "=": the file name is what follows the entry's last one.
-    for (const std::string& entry : m_gameFiles)
-        m_listGames.AddString(GameEntryName(entry));
+    for (std::size_t i = 0; i < m_gameFiles.size(); ++i)
+        m_listGames.AddString(GameEntryName(m_gameFiles[i], GameFileOf(i)));
+}
+
+std::string CConfigDlg::GameFileOf(std::size_t line) const {
+    if (m_gameFileNames.size() == m_gameFiles.size())
+        return m_gameFileNames[line];
+    return GameEntryFile(m_gameFiles[line]);
 }
 
 void CConfigDlg::ShowGameGeneralControls() {
@@ -39,6 +45,6 @@ void CConfigDlg::OnDblclkGameList() {
     const int selection = m_listGames.GetCurSel();
     if (selection < 0 || static_cast<std::size_t>(selection) >= m_gameFiles.size())
         return;
-    OpenGameProfile(GameEntryFile(m_gameFiles[selection]));
+    OpenGameProfile(GameFileOf(static_cast<std::size_t>(selection)));
     ShowItem(IDC_NEW_GAME, SW_SHOW);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -36,6 +37,20 @@ TEST(GameEntry, NameIsBeforeTheLastEqualsSignAndTheFileAfterIt) {
         EXPECT_EQ(GameEntryName(c.entry), c.name);
         EXPECT_EQ(GameEntryFile(c.entry), c.file);
     }
+}
+
+TEST(GameEntry, NameOfAnEntryWithAKnownFileIsAllBeforeIt) {
+    struct Case {
+        const char* entry;
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"Race=race.ucfg", "race.ucfg", "Race"}, {"Xy=x=y.ucfg", "x=y.ucfg", "Xy"},
+        {"a=b=c=d.ucfg", "c=d.ucfg", "a=b"},     {"a=b=c=d.ucfg", "d.ucfg", "a=b=c"},
+        {"=x=y.ucfg", "x=y.ucfg", ""},           {"Race=race.ucfg", "other.ucfg", "Race"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameEntryName(c.entry, c.file), c.name) << c.entry << " | " << c.file;
 }
 
 class GameListTest : public DialogTest {
@@ -102,6 +117,34 @@ TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOw
         const std::string site = files[line].substr(0, files[line].find('.'));
         EXPECT_EQ(Dialog().m_gameUrl, site);
         EXPECT_EQ(Text(IDC_GAME_URL), site);
+    }
+}
+
+TEST_F(GameListTest, NamesAndFileNamesWithEqualsSignsEachOpenTheirOwnFile) {
+    // file -> NAME; every URL names its file, so the page shows which file was read.
+    const std::map<std::string, std::string> profiles = {
+        {"x=y.ucfg", "Xy"},
+        {"y.ucfg", "Y"},
+        {"c=d.ucfg", "a=b"},
+        {"d.ucfg", "a=b=c"},
+    };
+    for (const auto& [file, name] : profiles)
+        WriteProfile(file, "NAME=" + name + "\r\nURL=url of " + file + "\r\n");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(148));
+    const std::vector<std::string> lines = Lines(IDC_GAME_LIST);
+    ASSERT_EQ(lines.size(), profiles.size());
+
+    for (const auto& [file, name] : profiles) {
+        SCOPED_TRACE(file);
+        SelectTreeItem(LoadText(142));
+        SelectTreeItem(LoadText(148));
+        const auto line = std::find(lines.begin(), lines.end(), name);
+        ASSERT_TRUE(line != lines.end()) << "no line " << name;
+        DoubleClickLine(IDC_GAME_LIST, static_cast<int>(line - lines.begin()));
+        EXPECT_EQ(Dialog().m_gameFile, file);
+        EXPECT_EQ(Text(IDC_GAME_NAME), name);
+        EXPECT_EQ(Text(IDC_GAME_URL), "url of " + file);
     }
 }
 

@@ -21,6 +21,28 @@ std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::str
     return list;
 }
 
+std::string WithoutPrefix(std::string_view text, std::string_view prefix) {
+    if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
+        text.remove_prefix(prefix.size());
+    return std::string(text);
+}
+
+std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir) {
+    if (gameDir.empty())
+        return std::string(entry);
+    constexpr std::string_view kPathStarts = " \t\"=";
+    std::string saved;
+    std::size_t from = 0;
+    for (std::size_t at = entry.find(gameDir); at != std::string_view::npos;
+         at = entry.find(gameDir, at + 1)) {
+        if (at < from || (at != 0 && kPathStarts.find(entry[at - 1]) == std::string_view::npos))
+            continue;
+        saved.append(entry.substr(from, at - from)).append(kGameDirPlaceholder);
+        from = at + gameDir.size();
+    }
+    return saved.append(entry.substr(from));
+}
+
 GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     GameProfileWrites out;
     const auto keep = [&](std::string s) -> std::string_view {
@@ -42,7 +64,7 @@ GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     }
     for (std::size_t i = 0; i < data.runList.size(); ++i) {
         add("RUN", keep("RUN" + std::to_string(i)),
-            keep(platform::Replaced(data.runList[i], data.gameDir, kGameDirPlaceholder)));
+            keep(RunEntryAsSaved(data.runList[i], data.gameDir)));
     }
     if (data.runList.size() < static_cast<std::size_t>(kMaxRunEntries)) {
         add("RUN", keep("RUN" + std::to_string(data.runList.size())), "");
@@ -60,6 +82,14 @@ std::string GameEntryName(const std::string& entry) {
     return eq == std::string::npos ? entry : entry.substr(0, eq);
 }
 
+std::string GameEntryName(const std::string& entry, const std::string& file) {
+    const std::string tail = "=" + file;
+    if (entry.size() >= tail.size() &&
+        entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0)
+        return entry.substr(0, entry.size() - tail.size());
+    return GameEntryName(entry);
+}
+
 std::string GameEntryFile(const std::string& entry) {
     const std::size_t eq = entry.rfind('=');
     return eq == std::string::npos ? entry : entry.substr(eq + 1);
@@ -68,6 +98,7 @@ std::string GameEntryFile(const std::string& entry) {
 void CConfigDlg::LoadGameProfile() {
     // One read of the file gives every value and both lists.
     const IniSnapshot file(GameProfilePath(m_baseDir, m_playerDir, m_gameFile));
+    m_gameOnDisk = file.Bytes();
     m_gameUrl = file.Value("GLOBAL", "URL");
     m_gameInfo = file.Value("GLOBAL", "INFO");
     m_gameName = file.Value("GLOBAL", "NAME");
@@ -87,8 +118,11 @@ void CConfigDlg::LoadCopyList() {
                                  "COPY", kMaxCopyEntries);
 }
 
-bool CConfigDlg::SaveGameProfile() {
-    return WriteGameProfile(
-        GameProfilePath(m_baseDir, m_playerDir, m_gameFile),
-        {m_gameName, m_gameInfo, m_gameSkin, m_gameDir, m_gameUrl, m_runList, m_copyList});
+SaveOutcome CConfigDlg::SaveGameProfile() {
+    // The writes point into `data`, which outlives them.
+    const GameProfileData data{m_gameName, m_gameInfo, m_gameSkin, m_gameDir,
+                               m_gameUrl,  m_runList,  m_copyList};
+    const GameProfileWrites w = BuildGameProfileWrites(data);
+    return SaveProfileFile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), w.writes,
+                           m_gameOnDisk);
 }

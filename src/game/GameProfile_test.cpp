@@ -183,7 +183,7 @@ TEST_F(GameProfileTest, SaveWritesTheFileByteForByte) {
         Dialog().LoadGameProfile();
         c.edit(Dialog());
 
-        ASSERT_TRUE(Dialog().SaveGameProfile());
+        ASSERT_EQ(Dialog().SaveGameProfile(), SaveOutcome::Saved);
 
         EXPECT_EQ(m_tree.Read(kFile), c.after);
         Dialog().LoadGameProfile();
@@ -195,7 +195,7 @@ TEST_F(GameProfileTest, SavedCopyEntryAndInfoComeBackAsSaved) {
     Dialog().m_gameDir = "D:\\Games\\Race";
     Dialog().m_gameInfo = "first line\nsecond line";
     Dialog().m_copyList = {"\\anna\\race.cfg=%GAMEDIR%\\race.cfg", "\\anna\\keys.cfg=%GAMEDIR%\\k"};
-    ASSERT_TRUE(Dialog().SaveGameProfile());
+    ASSERT_EQ(Dialog().SaveGameProfile(), SaveOutcome::Saved);
     Dialog().m_copyList.clear();
 
     Dialog().LoadGameProfile();
@@ -219,6 +219,12 @@ TEST(GameProfileFile, RunEntriesAreSavedWithTheGameDirectoryAsPlaceholder) {
          "%GAMEDIR%\\a.exe %GAMEDIR%\\b"},
         {"D:\\Games\\Race\\", "D:\\Games\\Race\\bin\\race.exe", "%GAMEDIR%bin\\race.exe"},
         {"", "D:\\Games\\Race\\bin\\race.exe", "D:\\Games\\Race\\bin\\race.exe"},
+        {"D:\\Games\\Race", "\"D:\\Games\\Race\\a.exe\" -dir=D:\\Games\\Race\\data",
+         "\"%GAMEDIR%\\a.exe\" -dir=%GAMEDIR%\\data"},
+        // A relative game directory inside a full path is part of that path.
+        {"games\\Race", "\\srv\\games\\Race\\bin\\race.exe", "\\srv\\games\\Race\\bin\\race.exe"},
+        {"Race", "D:\\Games\\Race\\bin\\race.exe Race\\x",
+         "D:\\Games\\Race\\bin\\race.exe %GAMEDIR%\\x"},
     };
     TempTree tree;
     const std::string path = tree.Text("race.ucfg");

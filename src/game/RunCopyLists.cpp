@@ -52,7 +52,7 @@ void CConfigDlg::OnClickedAddRun() {
         ScanCatalog(m_gameDir, "\\*.*", "exe");
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths)
-        m_listCatalog.AddString(Replaced(candidate, m_gameDir, ""));
+        m_listCatalog.AddString(WithoutPrefix(candidate, m_gameDir));
     if (!m_catalogPaths.empty()) {
         for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
             ShowItem(id, SW_HIDE);
@@ -79,7 +79,7 @@ void CConfigDlg::OnClickedAddCopy() {
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths) {
         m_listCatalog.AddString(
-            Replaced(platform::SplitAt(candidate, "=", platform::SplitPart::Before), users, ""));
+            WithoutPrefix(platform::SplitAt(candidate, "=", platform::SplitPart::Before), users));
     }
     for (int id : {IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
                    IDC_REMOVE_COPY, IDC_HINT}) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/IniFile.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -134,6 +135,43 @@ TEST_F(RunCopyListsTest, AddRunOffersTheGamesProgramsAndADoubleClickAppendsTheFu
     EXPECT_EQ(Dialog().m_runList, (Strings{"%GAMEDIR%\\bin\\race.exe", "%GAMEDIR%\\setup.exe"}));
     EXPECT_EQ(Lines(IDC_RUN_LIST),
               (Strings{m_gameDir + "\\bin\\race.exe", m_gameDir + "\\setup.exe"}));
+}
+
+TEST_F(RunCopyListsTest, CandidatesOfADirectoryNotWrittenInFullStayWholeAndAreSavedWhole) {
+    struct Case {
+        const char* name;
+        int page;
+        int addButton;
+        std::string server;   // SERVER of the configuration file
+        std::string gameDir;  // GAMEDIR of the profile
+        std::string chosen;   // the candidate double-clicked, as shown
+        std::string section, key, saved;
+    };
+    const std::string slot = m_tree.Text("base/users/anna/saves/slot1.sav");
+    const Case cases[] = {
+        {"relative game directory", 146, IDC_ADD_RUN, Base(), "games\\Race",
+         m_tree.Text("games/Race/setup.exe"), "RUN", "RUN0", m_tree.Text("games/Race/setup.exe")},
+        {"relative base directory", 145, IDC_ADD_COPY, "base", m_gameDir, slot, "COPY", "COPY0",
+         slot + "=%GAMEDIR%\\slot1.sav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + c.server + "\r\n");
+        WriteRace(0, 0, c.gameDir);
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(148));
+        DoubleClickLine(IDC_GAME_LIST, 0);
+        SelectTreeItem(LoadText(c.page));
+
+        Click(c.addButton);
+        const int line = LineOf(IDC_CATALOG, c.chosen);
+        ASSERT_NE(line, -1) << "offered: " << ::testing::PrintToString(Lines(IDC_CATALOG));
+        DoubleClickLine(IDC_CATALOG, line);
+        Click(IDC_SAVE);
+
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(platform::ReadProfileString(m_tree.Text(kFile), c.section, c.key), c.saved);
+    }
 }
 
 TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {

@@ -27,16 +27,15 @@ struct Item {
 
 class Copier {
   public:
-    explicit Copier(const CopyProgressFn& progress) : m_progress(progress) {}
+    Copier(const CopyProgressFn& progress, std::vector<std::string>* failed)
+        : m_progress(progress), m_failed(failed) {}
 
     // Lists everything first, so the progress knows the total.
     bool Collect(const std::string& from, const std::string& to, std::set<Identity>& walk) {
         std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(from.c_str()), closedir);
-        if (!dir)
-            return false;
         struct stat self;
-        if (fstat(dirfd(dir.get()), &self) != 0)
-            return false;
+        if (!dir || fstat(dirfd(dir.get()), &self) != 0)
+            return Failed(from);
         const Identity id{self.st_dev, self.st_ino};
         if (!walk.insert(id).second)
             return true;  // a link back onto the walk
@@ -48,7 +47,7 @@ class Copier {
             struct stat st;
             const std::string source = from + '/' + name;
             if (stat(source.c_str(), &st) != 0) {
-                ok = false;  // a broken link or an entry that vanished
+                ok = Failed(source);  // a broken link or an entry that vanished
                 continue;
             }
             const std::string target = to + '/' + name;
@@ -72,15 +71,23 @@ class Copier {
         for (const Item& item : m_items) {
             if (item.directory) {
                 if (mkdir(item.to.c_str(), 0777) != 0 && errno != EEXIST)
-                    ok = false;
+                    ok = Failed(item.from);
                 continue;
             }
             if (!Report(done, item.from))
                 return false;
-            ok = CopyFile(item.from, item.to) && ok;
+            if (!CopyFile(item.from, item.to))
+                ok = Failed(item.from);
             ++done;
         }
         return Report(done, {}) && ok;
+    }
+
+    // Notes what could not be copied (a host path); false, for the caller's result.
+    bool Failed(const std::string& hostPath) {
+        if (m_failed != nullptr)
+            m_failed->push_back(HostToPathText(hostPath));
+        return false;
     }
 
   private:
@@ -97,6 +104,7 @@ class Copier {
     }
 
     const CopyProgressFn& m_progress;
+    std::vector<std::string>* m_failed;
     std::vector<Item> m_items;
     std::size_t m_files = 0;
 };
@@ -112,13 +120,16 @@ std::optional<std::string> ExistingHost(std::string_view path) {
 }  // namespace
 
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
-                           const CopyProgressFn& progress) {
+                           const CopyProgressFn& progress, std::vector<std::string>* failed) {
     auto from = ExistingHost(fromDir);
     auto to = ExistingHost(toDir);
     struct stat st;
-    if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (failed != nullptr)
+            failed->push_back(FullPathName(fromDir).value_or(std::string(fromDir)));
         return false;
-    Copier copier(progress);
+    }
+    Copier copier(progress, failed);
     std::set<Identity> walk{{st.st_dev, st.st_ino}};  // never copy the target into itself
     const bool listed = copier.Collect(*from, *to, walk);
     return copier.Run() && listed;

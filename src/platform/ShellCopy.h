@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,8 +21,12 @@ using CopyProgressFn = std::function<bool(const CopyProgress&)>;
 // Copies every file and directory inside `fromDir` into `toDir` (which must exist),
 // recursively, creating directories and replacing files without asking. Symbolic links
 // are copied as what they lead to; a link back to a directory already being copied is
-// skipped. True when everything was copied.
+// skipped. True when everything was copied. What could not be copied (a file that cannot
+// be read or written, a directory that cannot be read or made, a broken link, `fromDir`
+// itself when it cannot be read) is added to `failed` as the path text of its source,
+// in the order met; the rest is copied all the same.
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
-                           const CopyProgressFn& progress = {});
+                           const CopyProgressFn& progress = {},
+                           std::vector<std::string>* failed = nullptr);
 
 }  // namespace platform

@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "testing/TempTree.h"
@@ -60,6 +64,79 @@ TEST(ShellCopyTest, StopsWhenAskedAndFailsWithoutATarget) {
     EXPECT_FALSE(tree.Exists("to/a") || tree.Exists("to/b"));
     EXPECT_FALSE(CopyDirectoryContents(tree.Text("from"), tree.Text("missing")));
     EXPECT_FALSE(CopyDirectoryContents(tree.Text("nothing"), tree.Text("to")));
+}
+
+// Runs `body` in a child process as the unprivileged user 65534 (root reads every file,
+// so permissions only show below it) and returns what the body returned. The tree is
+// handed to that user first.
+std::string RunAsNobody(const TempTree& tree, const std::function<std::string()>& body) {
+    if (geteuid() == 0) {
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tree.Root()))
+            EXPECT_EQ(lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+        EXPECT_EQ(chown(tree.Root().c_str(), 65534, 65534), 0);
+    }
+    int out[2];
+    if (pipe(out) != 0)
+        return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        const std::string result = body();
+        const bool written =
+            write(out[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        _exit(written ? 0 : 3);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return result;
+}
+
+TEST(ShellCopyTest, WhatCannotBeCopiedIsNamedAndTheRestIsCopied) {
+    TempTree tree;
+    tree.Write("from/a.txt", "a");
+    tree.Write("from/sub/b.txt", "b");
+    tree.Write("from/secret.txt", "s");
+    tree.Write("from/locked/inside.txt", "i");
+    ASSERT_EQ(symlink(tree.Host("from/nowhere").c_str(), tree.Host("from/broken").c_str()), 0);
+    tree.MakeDir("to");
+    const std::string from = tree.Text("from");
+    const std::string to = tree.Text("to");
+    std::vector<std::string> failed;
+    const std::string result = RunAsNobody(tree, [&] {
+        chmod(tree.Host("from/secret.txt").c_str(), 0);
+        chmod(tree.Host("from/locked").c_str(), 0);
+        std::vector<std::string> names;
+        const bool ok = CopyDirectoryContents(from, to, {}, &names);
+        std::sort(names.begin(), names.end());
+        std::string text = ok ? "complete" : "incomplete";
+        for (const std::string& name : names)
+            text += "\n" + name;
+        return text;
+    });
+    std::vector<std::string> expected = {from + "\\broken", from + "\\locked",
+                                         from + "\\secret.txt"};
+    std::sort(expected.begin(), expected.end());
+    std::string expectedText = "incomplete";
+    for (const std::string& name : expected)
+        expectedText += "\n" + name;
+    EXPECT_EQ(result, expectedText);
+    EXPECT_EQ(tree.Read("to/a.txt"), "a");
+    EXPECT_EQ(tree.Read("to/sub/b.txt"), "b");
+    EXPECT_FALSE(tree.Exists("to/secret.txt"));
+    EXPECT_FALSE(tree.Exists("to/locked/inside.txt"));
+
+    // A source that cannot be read names itself, in full; a missing target copies nothing.
+    EXPECT_FALSE(CopyDirectoryContents(tree.Text("nothing") + "\\.\\", to, {}, &failed));
+    EXPECT_EQ(failed, std::vector<std::string>{tree.Text("nothing")});
 }
 
 TEST(ShellCopyTest, ALinkLoopInTheSourceEnds) {

@@ -1,17 +1,45 @@
 #include "platform/Clock.h"
+#include "platform/PathMap.h"
 #include "platform/ui/CopyProgress.h"
+#include "platform/ui/Services.h"
 #include "player/PlayerProfile.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
+
+namespace {
+
+// At most this many names are listed; a count stands for the rest.
+constexpr std::size_t kListedFailures = 10;
+
+}  // namespace
+
+std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) {
+    // Names below the base directory are what a user finds in it.
+    const std::string base = platform::FullPathName(m_baseDir).value_or(m_baseDir);
+    std::string text = LoadText(kTextCopyFailed);
+    for (std::size_t i = 0; i < failed.size() && i < kListedFailures; ++i) {
+        const std::string& name = failed[i];
+        const bool below = name.size() > base.size() && name.compare(0, base.size(), base) == 0 &&
+                           name[base.size()] == '\\';
+        text += "\n" + (below ? name.substr(base.size()) : name);
+    }
+    if (failed.size() > kListedFailures)
+        text += "\n" + LoadText(kTextMoreFiles) + std::to_string(failed.size() - kListedFailures);
+    return text;
+}
 
 bool CConfigDlg::CreatePlayerProfile() {
     const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
     if (name.empty() || !CreateDirectoryLevel(m_baseDir + "\\users\\" + name))
         return false;
     m_playerDir = "users\\" + name;
-    platform::ui::CopyWithProgress(this, m_baseDir + "\\users\\default",
-                                   m_baseDir + "\\" + m_playerDir);
+    std::vector<std::string> failed;
+    if (!platform::ui::CopyWithProgress(this, m_baseDir + "\\users\\default",
+                                        m_baseDir + "\\" + m_playerDir, &failed)) {
+        platform::ui::MessageBox(this, CopyFailureText(failed), "KestrovinConfig",
+                                 platform::ui::MB_ICONERROR);
+    }
     BuildTabTree(m_baseDir + "\\" + m_playerDir + "\\user.lcfg");
 
     m_playerName = name;
@@ -21,7 +49,11 @@ bool CConfigDlg::CreatePlayerProfile() {
     SetItemText(IDC_LAST_LOGON, stamp);
     m_created = stamp;
     SetItemText(IDC_CREATED, stamp);
-    if (!SavePlayerProfile())
+    // The template's stored form is bound to the template's directory: the new player's
+    // password is always made from the edit, typed at the login step or empty.
+    if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
+        password->SetModify(true);
+    if (SavePlayerProfile() == SaveOutcome::Failed)
         ShowWarning(this, LoadText(kTextSaveFailed));
     return true;
 }

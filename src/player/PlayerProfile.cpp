@@ -38,6 +38,7 @@ std::string PlayerProfilePath(const std::string& baseDir, const std::string& pla
 
 void CConfigDlg::LoadPlayerProfile(std::string path) {
     const IniSnapshot file(path);
+    m_playerOnDisk = file.Bytes();
     m_playerSkin = file.Value("GLOBAL", "SKIN_DEFAULT");
     m_playerName = file.Value("GLOBAL", "NAME");
     m_playerPassword = file.Value("GLOBAL", "PASSWORD");
@@ -57,19 +58,27 @@ void CConfigDlg::LoadPlayerProfile(std::string path) {
     }
 }
 
-bool CConfigDlg::SavePlayerProfile() {
+SaveOutcome CConfigDlg::SavePlayerProfile() {
     m_playerName = ItemText(IDC_PLAYER_NAME);
-    m_playerPassword = ScramblePassword(PasswordKeyText(ItemText(IDC_PASSWORD), m_playerDir));
+    // Only a password somebody typed (at the login step or on the page since) replaces the
+    // stored one; an edit nobody touched keeps the file's own, which it never showed.
+    const auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD);
+    if (password != nullptr && password->GetModify())
+        m_playerPassword = ScramblePassword(PasswordKeyText(ItemText(IDC_PASSWORD), m_playerDir));
     m_created = ItemText(IDC_CREATED);
     m_lastLogon = ItemText(IDC_LAST_LOGON);
-    return WriteIniValues(PlayerProfilePath(m_baseDir, m_playerDir), "GLOBAL",
-                          {{"NAME", m_playerName},
-                           {"PASSWORD", m_playerPassword},
-                           {"SKIN_DEFAULT", m_playerSkin},
-                           {"LASTLOGON", m_lastLogon},
-                           {"CREATED", m_created},
-                           {"LOG", std::to_string(m_logFlag)},
-                           {"ACCESS", std::to_string(m_access)}});
+    const std::string log = std::to_string(m_logFlag);
+    const std::string access = std::to_string(m_access);
+    const platform::ProfileWrite writes[] = {
+        {"GLOBAL", "NAME", m_playerName},
+        {"GLOBAL", "PASSWORD", m_playerPassword},
+        {"GLOBAL", "SKIN_DEFAULT", m_playerSkin},
+        {"GLOBAL", "LASTLOGON", m_lastLogon},
+        {"GLOBAL", "CREATED", m_created},
+        {"GLOBAL", "LOG", log},
+        {"GLOBAL", "ACCESS", access},
+    };
+    return SaveProfileFile(PlayerProfilePath(m_baseDir, m_playerDir), writes, m_playerOnDisk);
 }
 
 std::string CConfigDlg::ScramblePassword(std::string text) {

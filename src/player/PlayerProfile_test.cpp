@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "player/PasswordScrambler.h"
@@ -107,6 +108,72 @@ TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
     EXPECT_EQ(LogOf("main"),
               "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
               "[USER]:admin\n");
+}
+
+TEST_F(PlayerProfileTest, ASaveKeepsTheStoredPasswordUnlessSomebodyTypedOne) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;  // empty: through the login form with "pw"
+        std::vector<std::string> typed;      // into the password edit on the general page
+        std::string password;                // the one that opens the profile afterwards
+    };
+    const Case cases[] = {
+        {"nothing typed", {"user:anna"}, {}, "pw"},
+        {"a new password", {"user:anna"}, {"Secret1"}, "Secret1"},
+        {"cleared by typing", {"user:anna"}, {"x", ""}, ""},
+        {"typed at the login step", {}, {}, "pw"},
+        {"typed at the login step, then changed", {}, {"Other2"}, "Other2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePlayer("anna", "Anna", "pw");
+        Start(c.arguments);
+        if (c.arguments.empty()) {
+            ChoosePlayer("Anna");
+            Type(IDC_PASSWORD, "pw");
+            Click(IDC_SAVE);
+            ASSERT_EQ(Dialog().m_playerDir, "\\users\\anna");
+        }
+        // A save from the skin page, where the password edit is not shown, then one from
+        // the general page after typing there.
+        SelectTreeItem(LoadText(143));
+        Click(IDC_SAVE);
+        SelectTreeItem(LoadText(147));
+        for (const std::string& text : c.typed)
+            Type(IDC_PASSWORD, text);
+        Click(IDC_SAVE);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+                  ScramblePassword(PasswordKeyText(c.password, "\\users\\anna")));
+    }
+}
+
+TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBackslashes) {
+    std::string slashes = Base();
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + slashes + "\r\n");
+    WritePlayer("anna", "Anna", "pw");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(147));
+    Type(IDC_PLAYER_NAME, "Anne");
+    Type(IDC_PASSWORD, "Secret1");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\anna");
+    const std::string anna = Base() + "\\users\\anna\\user.lcfg";
+    EXPECT_EQ(ReadIniValue(anna, "GLOBAL", "NAME"), "Anne");
+    EXPECT_EQ(ReadIniValue(anna, "GLOBAL", "PASSWORD"),
+              ScramblePassword(PasswordKeyText("Secret1", "\\users\\anna")));
+    EXPECT_EQ(LogOf("main"),
+              "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
+              "[USER]:admin\n");
+
+    // A new player gets its own name and the stored form of its own empty password.
+    Start({"new"});
+    const std::string made = Base() + "\\users\\user_0502143015\\user.lcfg";
+    EXPECT_EQ(ReadIniValue(made, "GLOBAL", "NAME"), "user_0502143015");
+    EXPECT_EQ(ReadIniValue(made, "GLOBAL", "PASSWORD"), ScramblePassword("usersuser_0502143015"));
+    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
 }
 
 TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {

@@ -17,19 +17,26 @@ void CConfigDlg::OnClickedSave() {
         return;
     }
     const std::string page = tree->GetItemText(item);
-    if (page == LoadText(147) || page == LoadText(143)) {
-        if (!SavePlayerProfile()) {
+    const bool playerPage = page == LoadText(147) || page == LoadText(143);
+    const bool gamePage = !playerPage && (page == LoadText(149) || page == LoadText(144) ||
+                                          page == LoadText(145) || page == LoadText(146));
+    if (!playerPage && !gamePage)
+        return;
+    // A save the user cancelled changed nothing on disk: nothing to warn of or to log.
+    switch (playerPage ? SavePlayerProfile() : SaveGameProfile()) {
+        case SaveOutcome::Saved:
+            break;
+        case SaveOutcome::Failed:
             ShowWarning(this, LoadText(kTextSaveFailed));
             return;
-        }
+        case SaveOutcome::ChangedOnDisk:
+        case SaveOutcome::Cancelled:
+            return;
+    }
+    if (playerPage) {
         WriteLog("main",
                  "[USER]:" + Quoted(m_playerName) + " saved [USER PROFILE]:" + Quoted(m_playerDir));
-    } else if (page == LoadText(149) || page == LoadText(144) || page == LoadText(145) ||
-               page == LoadText(146)) {
-        if (!SaveGameProfile()) {
-            ShowWarning(this, LoadText(kTextSaveFailed));
-            return;
-        }
+    } else {
         WriteLog("main",
                  "[USER]:" + Quoted(m_playerName) + " saved [GAME PROFILE]:" + Quoted(m_gameFile));
     }

@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
@@ -138,6 +141,8 @@ TEST_F(LoginStepTest, APasswordSavedEmptyIsAcceptedEmpty) {
     WritePlayer("anna", "Anna", "pw");
     Start({"user:anna"});
     SelectTreeItem(LoadText(147));
+    // Emptied by typing: an edit nobody touched would keep the stored password.
+    Type(IDC_PASSWORD, "x");
     Type(IDC_PASSWORD, "");
     Click(IDC_SAVE);
     Start();
@@ -200,6 +205,157 @@ TEST_F(LoginStepTest, SaveDoesNothingOnPagesThatAreNeitherPlayerNorGamePages) {
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), file);
     EXPECT_EQ(LogOf("main"), "");
+}
+
+// Two editors on one profile: the second one's save must not silently undo the first's.
+class LostUpdateTest : public DialogTest {
+  protected:
+    void WriteProfiles() {
+        WritePlayer("anna", "Anna", "pw");
+        m_tree.Write(kGame, "[GLOBAL]\r\nNAME=Race\r\nURL=race.example\r\n");
+    }
+    void SetUp() override {
+        DialogTest::SetUp();
+        WriteProfiles();
+    }
+    // Starts an editor on Anna's profile with `page` open; a game page opens race.ucfg.
+    void OpenEditor(int page) {
+        Start({"user:anna"});
+        if (page != 147 && page != 143) {
+            SelectTreeItem(LoadText(148));
+            DoubleClickLine(IDC_GAME_LIST, 0);
+        }
+        SelectTreeItem(LoadText(page));
+    }
+    int MainLogLines() const {
+        const std::string log = LogOf("main");
+        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    }
+
+    static constexpr const char* kPlayer = "base/users/anna/user.lcfg";
+    static constexpr const char* kGame = "base/users/anna/cfg/race.ucfg";
+};
+
+TEST_F(LostUpdateTest, ASaveOverAChangeMadeSinceTheProfileWasReadAsksFirst) {
+    struct Case {
+        const char* name;
+        int page;
+        int edit;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"player profile", 147, IDC_PLAYER_NAME, kPlayer},
+        {"game profile", 149, IDC_GAME_NAME, kGame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfiles();
+        std::filesystem::remove_all(BaseHost("global/logs"));
+        m_tree.MakeDir("base/global/logs");
+        const auto name = [&] { return ReadIniValue(m_tree.Text(c.file), "GLOBAL", "NAME"); };
+
+        OpenEditor(c.page);
+        std::unique_ptr<CConfigDlg> first;
+        SwapDialog(first);  // the first editor waits with the profile as it read it
+        OpenEditor(c.page);
+        Type(c.edit, "Second");
+        Click(IDC_SAVE);
+        ASSERT_TRUE(m_boxes.empty());
+        ASSERT_EQ(name(), "Second");
+        SwapDialog(first);
+
+        Type(c.edit, "First");
+        m_answers = {platform::ui::IDCANCEL_RESULT};
+        Click(IDC_SAVE);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, LoadText(kTextChangedOnDisk));
+        EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_OKCANCEL | platform::ui::MB_ICONWARNING |
+                                       platform::ui::MB_DEFBUTTON2);
+        // Cancel: the other save stays, this editor keeps its edit, nothing is logged.
+        EXPECT_EQ(name(), "Second");
+        EXPECT_EQ(Text(c.edit), "First");
+        EXPECT_EQ(MainLogLines(), 1);
+
+        // Asked again on the next save; OK overwrites.
+        m_boxes.clear();
+        Click(IDC_SAVE);
+        EXPECT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(name(), "First");
+        EXPECT_EQ(MainLogLines(), 2);
+
+        // What this editor wrote is what it knows now: no question.
+        m_boxes.clear();
+        Type(c.edit, "First again");
+        Click(IDC_SAVE);
+        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_EQ(name(), "First again");
+        first.reset();
+    }
+}
+
+TEST_F(LostUpdateTest, NoQuestionWhenTheProfileIsAsThisEditorLastReadOrWroteIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> steps;  // ends on a page with a profile to save
+    };
+    const Case cases[] = {
+        {"after the login step",
+         [&] {
+             Start();
+             ChoosePlayer("Anna");
+             Type(IDC_PASSWORD, "pw");
+             Click(IDC_SAVE);
+             SelectTreeItem(LoadText(147));
+         }},
+        {"a new player on the command line",
+         [&] {
+             Start({"new"});
+             SelectTreeItem(LoadText(147));
+         }},
+        {"a new player from the login form",
+         [&] {
+             Start();
+             ChoosePlayer(LoadText(164));
+             Type(IDC_PASSWORD, "pw");
+             Click(IDC_SAVE);
+             SelectTreeItem(LoadText(143));
+         }},
+        {"a new game profile",
+         [&] {
+             Start({"user:anna"});
+             SelectTreeItem(LoadText(148));
+             DoubleClickLine(IDC_GAME_LIST, 0);
+             Click(IDC_NEW_GAME);
+             SelectTreeItem(LoadText(149));
+         }},
+        {"a profile opened again after another editor's save",
+         [&] {
+             OpenEditor(149);
+             ASSERT_TRUE(WriteIniValues(m_tree.Text(kGame), "GLOBAL", {{"NAME", "Other"}}));
+             SelectTreeItem(LoadText(148));
+             DoubleClickLine(IDC_GAME_LIST, 0);
+             SelectTreeItem(LoadText(144));
+         }},
+        {"a second save",
+         [&] {
+             OpenEditor(147);
+             Click(IDC_SAVE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfiles();
+        m_boxes.clear();
+        c.steps();
+        m_now += 2;  // a new player of its own second for the next case
+        Click(IDC_SAVE);
+        EXPECT_TRUE(m_boxes.empty());
+        const std::string log = LogOf("main");
+        EXPECT_NE(log.find(" saved ["), std::string::npos) << log;
+        std::filesystem::remove_all(BaseHost("global/logs"));
+        m_tree.MakeDir("base/global/logs");
+    }
 }
 
 }  // namespace

@@ -74,4 +74,43 @@ TEST(ConcurrencyTest, EightProcessesWritingKeysAndRecordsLoseNothing) {
     EXPECT_EQ(log.back(), '\n');
 }
 
+TEST(ConcurrencyTest, OfEditorsSavingOverTheSameReadingOneWinsAndTheOthersSeeTheChange) {
+    constexpr int kProcesses = 8;
+    TempTree tree;
+    tree.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    const std::string profile = tree.Text("base/users/anna/user.lcfg");
+    // Every editor read the file before any of them saved.
+    const std::string read = tree.Read("base/users/anna/user.lcfg");
+
+    constexpr int kSaved = 10, kChanged = 11;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string name = "Editor" + std::to_string(p);
+            const platform::ProfileWrite write{"GLOBAL", "NAME", name};
+            const CheckedSave save = WriteIniValuesIfUnchanged(profile, std::span(&write, 1), read);
+            _exit(save.outcome == SaveOutcome::Saved           ? kSaved
+                  : save.outcome == SaveOutcome::ChangedOnDisk ? kChanged
+                                                               : 1);
+        }
+        children.push_back(pid);
+    }
+    int saved = 0, changed = 0, winner = -1;
+    for (int p = 0; p < kProcesses; ++p) {
+        int status = 0;
+        ASSERT_EQ(waitpid(children[p], &status, 0), children[p]);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kSaved) {
+            ++saved;
+            winner = p;
+        }
+        changed += WEXITSTATUS(status) == kChanged;
+    }
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(changed, kProcesses - 1);
+    EXPECT_EQ(ReadIniValue(profile, "GLOBAL", "NAME"), "Editor" + std::to_string(winner));
+}
+
 }  // namespace

@@ -1,9 +1,12 @@
 // The dialog's storage members: thin passes to the storage functions, which hold the
-// rules and are tested without a window.
+// rules and are tested without a window, and the question before a save overwrites
+// another editor's.
 
+#include "platform/ui/Services.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
+#include "ui/StringTable.h"
 
 bool CConfigDlg::ReadBaseDir() {
     return ::ReadBaseDir(m_baseDir);
@@ -24,4 +27,24 @@ bool CConfigDlg::WriteLog(std::string logName, std::string text) {
 
 std::string CConfigDlg::QuerySystemName(int which) {
     return ::QuerySystemName(which);
+}
+
+SaveOutcome CConfigDlg::SaveProfileFile(const std::string& path,
+                                        std::span<const platform::ProfileWrite> writes,
+                                        std::string& onDisk) {
+    std::string expected = onDisk;
+    for (;;) {
+        CheckedSave save = WriteIniValuesIfUnchanged(path, writes, expected);
+        if (save.outcome == SaveOutcome::Saved)
+            onDisk = std::move(save.bytes);
+        if (save.outcome != SaveOutcome::ChangedOnDisk)
+            return save.outcome;
+        using namespace platform::ui;
+        if (MessageBox(this, LoadText(kTextChangedOnDisk), "KestrovinConfig",
+                       MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT) {
+            return SaveOutcome::Cancelled;
+        }
+        // Overwrites what the user was asked about; a change after the question asks again.
+        expected = std::move(save.bytes);
+    }
 }

@@ -1,5 +1,6 @@
 #include "storage/ProfileAccess.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/File.h"
@@ -8,6 +9,10 @@ bool ReadBaseDir(std::string& baseDir) {
     std::string value = ReadIniValue(kConfigFile, "CLIENT", "SERVER");
     if (value.empty())
         return false;
+    // Paths are found and shortened in their "\" form (the directory search reports them
+    // so), so a base directory written with "/" takes that form at once, as a full-path
+    // function would give it.
+    std::replace(value.begin(), value.end(), '/', '\\');
     baseDir = std::move(value);
     return true;
 }
@@ -39,6 +44,27 @@ bool WriteIniValues(const std::string& file, const std::string& section,
 
 bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes) {
     return platform::WriteProfileStrings(file, writes);
+}
+
+CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
+                                      std::span<const platform::ProfileWrite> writes,
+                                      const std::string& expected) {
+    CheckedSave result{SaveOutcome::Failed, {}};
+    const bool written = platform::EditFileAtomically(file, [&](std::string& text) {
+        if (text != expected) {
+            result = {SaveOutcome::ChangedOnDisk, text};
+            return false;
+        }
+        for (const platform::ProfileWrite& w : writes)
+            platform::WriteIniText(text, w.section, w.key, w.value);
+        result.bytes = text;
+        return true;
+    });
+    if (written)
+        result.outcome = SaveOutcome::Saved;
+    else if (result.outcome != SaveOutcome::ChangedOnDisk)
+        result = {SaveOutcome::Failed, {}};
+    return result;
 }
 
 bool CreateDirectoryLevel(const std::string& path) {

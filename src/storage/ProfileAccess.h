@@ -10,8 +10,9 @@
 // The configuration file, relative to the current directory.
 inline constexpr const char* kConfigFile = "system\\kestrovin.ini";
 
-// The base directory from [CLIENT] SERVER of the configuration file; false (and
-// `baseDir` unchanged) when the file, the key or the value is missing or empty.
+// The base directory from [CLIENT] SERVER of the configuration file, every "/" written as
+// "\"; false (and `baseDir` unchanged) when the file, the key or the value is missing or
+// empty.
 bool ReadBaseDir(std::string& baseDir);
 
 // One INI value: at most 254 characters; "" for a missing file, section or key.
@@ -24,6 +25,8 @@ class IniSnapshot {
   public:
     explicit IniSnapshot(const std::string& file);
     std::string Value(const std::string& section, const std::string& key) const;
+    // The bytes read ("" for a missing or unreadable file).
+    const std::string& Bytes() const { return m_text; }
 
   private:
     std::string m_text;
@@ -42,6 +45,26 @@ struct IniValue {
 bool WriteIniValues(const std::string& file, const std::string& section,
                     std::initializer_list<IniValue> values);
 bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes);
+
+// How a save of a profile ended.
+enum class SaveOutcome {
+    Saved,
+    Failed,         // the file could not be written; it is unchanged
+    ChangedOnDisk,  // the file no longer holds what the editor read; nothing was written
+    Cancelled,      // the user kept the file as it is
+};
+
+// Applies `writes` in one atomic, locked replacement of `file`, but only while the file
+// still holds `expected` (the bytes read before, "" for a file that was missing). The
+// check is made under the write lock, so no other saver comes between it and the write.
+// `bytes` holds what was written (Saved) or what the file holds now (ChangedOnDisk).
+struct CheckedSave {
+    SaveOutcome outcome;
+    std::string bytes;
+};
+CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
+                                      std::span<const platform::ProfileWrite> writes,
+                                      const std::string& expected);
 
 // The text after `marker` ("\base") in a full path: the last (length - marker length -
 // position) characters, the position counting -1 when the marker does not occur. When it

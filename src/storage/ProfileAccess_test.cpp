@@ -1,6 +1,7 @@
 #include "storage/ProfileAccess.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "testing/TempTree.h"
@@ -22,7 +23,7 @@ class InTree : public ::testing::Test {
     char m_old[4096];
 };
 
-TEST_F(InTree, ReadBaseDirTakesTheServerValueAsItStands) {
+TEST_F(InTree, ReadBaseDirTakesTheServerValueWithEverySeparatorABackslash) {
     struct Case {
         std::optional<std::string> ini;  // none: no file
         bool ok;
@@ -30,6 +31,8 @@ TEST_F(InTree, ReadBaseDirTakesTheServerValueAsItStands) {
     } cases[] = {
         {"[CLIENT]\r\nSERVER=\\srv\\launcher\\base\r\n", true, "\\srv\\launcher\\base"},
         {"[CLIENT]\r\nSERVER=   D:\\launcher\\base\\   \r\n", true, "D:\\launcher\\base\\"},
+        {"[CLIENT]\r\nSERVER=/srv/launcher/base\r\n", true, "\\srv\\launcher\\base"},
+        {"[CLIENT]\r\nSERVER=D:/launcher\\base/\r\n", true, "D:\\launcher\\base\\"},
         {"[CLIENT]\r\nSERVER=" + std::string(300, 'b') + "\r\n", true, std::string(254, 'b')},
         {"[CLIENT]\r\nSERVER=\r\n", false, "unchanged"},
         {"[OTHER]\r\nSERVER=x\r\n", false, "unchanged"},
@@ -66,6 +69,48 @@ TEST_F(InTree, WritesCreateAMissingFileButNoDirectory) {
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\nLOG=0\r\n");
     EXPECT_FALSE(WriteIniValues("base\\users\\bob\\user.lcfg", "GLOBAL", {{"NAME", "Bob"}}));
     EXPECT_FALSE(m_tree.Exists("base/users/bob"));
+}
+
+TEST_F(InTree, ACheckedWriteReplacesOnlyTheBytesItExpects) {
+    const std::string before = "[GLOBAL]\r\nNAME=Anna\r\n";
+    const platform::ProfileWrite name{"GLOBAL", "NAME", "Anne"};
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // none: missing
+        std::string expected;
+        SaveOutcome outcome;
+        std::string bytes;                 // of the result
+        std::optional<std::string> after;  // the file afterwards; none: missing
+    };
+    const Case cases[] = {
+        {"unchanged", before, before, SaveOutcome::Saved, "[GLOBAL]\r\nNAME=Anne\r\n",
+         "[GLOBAL]\r\nNAME=Anne\r\n"},
+        {"changed meanwhile", "[GLOBAL]\r\nNAME=Bob\r\n", before, SaveOutcome::ChangedOnDisk,
+         "[GLOBAL]\r\nNAME=Bob\r\n", "[GLOBAL]\r\nNAME=Bob\r\n"},
+        {"missing, as it was read", std::nullopt, "", SaveOutcome::Saved,
+         "[GLOBAL]\r\nNAME=Anne\r\n", "[GLOBAL]\r\nNAME=Anne\r\n"},
+        {"deleted meanwhile", std::nullopt, before, SaveOutcome::ChangedOnDisk, "", std::nullopt},
+        {"made meanwhile", before, "", SaveOutcome::ChangedOnDisk, before, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink("user.lcfg");
+        if (c.file)
+            m_tree.Write("user.lcfg", *c.file);
+        const CheckedSave save =
+            WriteIniValuesIfUnchanged("user.lcfg", std::span(&name, 1), c.expected);
+        EXPECT_EQ(save.outcome, c.outcome);
+        EXPECT_EQ(save.bytes, c.bytes);
+        EXPECT_EQ(m_tree.Exists("user.lcfg"), c.after.has_value());
+        if (c.after)
+            EXPECT_EQ(m_tree.Read("user.lcfg"), *c.after);
+    }
+    // A file that cannot be written fails, whatever it holds.
+    m_tree.Write("user.lcfg", before);
+    chmod("user.lcfg", 0444);
+    EXPECT_EQ(WriteIniValuesIfUnchanged("user.lcfg", std::span(&name, 1), before).outcome,
+              SaveOutcome::Failed);
+    EXPECT_EQ(m_tree.Read("user.lcfg"), before);
 }
 
 TEST(TextAfterMarkerTest, KeepsTheTailByLengthArithmetic) {

@@ -53,7 +53,11 @@ void DialogTest::SetUp() {
                                       [] { return std::optional<std::string>("admin"); }});
     platform::ui::SetMessageBoxHandler([this](const platform::ui::MessageBoxCall& call) {
         m_boxes.push_back(call);
-        return platform::ui::IDOK_RESULT;
+        if (m_answers.empty())
+            return platform::ui::IDOK_RESULT;
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
     });
     platform::ui::SetDocumentOpener([this](const std::string& path) {
         m_opened.push_back(path);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class DialogTest : public ::testing::Test {
     // Creates the dialog with a command line and runs its initialisation.
     CConfigDlg& Start(std::vector<std::string> arguments = {});
     CConfigDlg& Dialog() { return *m_dialog; }
+    // Puts `other` in place of the dialog the helpers drive, and the current one into
+    // `other`: two editors side by side, driven in turn.
+    void SwapDialog(std::unique_ptr<CConfigDlg>& other) { m_dialog.swap(other); }
 
     // Driving the dialog as a person does: real mouse and key events at the controls'
     // places (platform/ui/UiInput.h). Each fails the test when a person could not do it
@@ -74,6 +78,9 @@ class DialogTest : public ::testing::Test {
     TempTree m_tree;
     std::time_t m_now = 0;
     std::vector<platform::ui::MessageBoxCall> m_boxes;
+    // The buttons the next message boxes are answered with, first one first; OK when none
+    // is left.
+    std::deque<int> m_answers;
     std::vector<std::string> m_opened;
 
   private:

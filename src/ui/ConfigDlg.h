@@ -8,6 +8,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
 
 using platform::ui::CComboBox;
@@ -78,6 +79,11 @@ class CConfigDlg : public platform::ui::CDialog {
                              const std::string& key);
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
+    // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
+    // or wrote last); then asks whether to overwrite it. `onDisk` becomes what was written.
+    SaveOutcome SaveProfileFile(const std::string& path,
+                                std::span<const platform::ProfileWrite> writes,
+                                std::string& onDisk);
     std::string QuerySystemName(int which);
 
     // Window (ui/).
@@ -100,10 +106,12 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Player profiles (player/).
     void LoadPlayerProfile(std::string path);
-    bool SavePlayerProfile();
+    SaveOutcome SavePlayerProfile();
     std::string ScramblePassword(std::string text);
     std::string UnscramblePassword(std::string text);
     bool CreatePlayerProfile();
+    // The error text of a template copy that left out `failed` (path texts).
+    std::string CopyFailureText(const std::vector<std::string>& failed);
     void OnClickedSave();
     void LoginStep();
     void OpenEditor(const std::string& title);
@@ -113,7 +121,7 @@ class CConfigDlg : public platform::ui::CDialog {
     void LoadGameProfile();
     void LoadRunList();
     void LoadCopyList();
-    bool SaveGameProfile();
+    SaveOutcome SaveGameProfile();
     void FillGameList();
     void OnDblclkGameList();
     void FillRunList();
@@ -128,6 +136,8 @@ class CConfigDlg : public platform::ui::CDialog {
     void ShowGameGeneralControls();
     // Makes `file` the open game profile, loads it and shows its general settings.
     void OpenGameProfile(const std::string& file);
+    // The file of line `line` of the game list (below m_gameFiles' size).
+    std::string GameFileOf(std::size_t line) const;
 
     // Catalogs and skins (catalog/).
     bool ScanCatalog(std::string dir, std::string pattern, std::string kind);
@@ -173,6 +183,14 @@ class CConfigDlg : public platform::ui::CDialog {
     int m_copyEditIndex = -1;
     std::string m_alphabetStored;
     std::string m_alphabetPlain;
+
+    // Our own, beside the fields above: the file of each game list entry of m_gameFiles,
+    // kept apart from the name shown, since both may hold "=".
+    CStringArray m_gameFileNames;
+    // What the open player and game profile files held when this editor read or last wrote
+    // them, so a save notices a change made meanwhile by another editor.
+    std::string m_playerOnDisk;
+    std::string m_gameOnDisk;
 
   protected:
     void DoDataExchange(platform::ui::CDataExchange* dx) override;

@@ -1,5 +1,6 @@
 #include "platform/gfx/Bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <new>
@@ -16,6 +17,8 @@ constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 
 constexpr std::uint32_t kCompressionRgb = 0;
+constexpr std::uint32_t kCompressionRle8 = 1;
+constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitFields = 3;
 
 // Every read goes through these, so no offset taken from the file can reach past its end.
@@ -52,6 +55,7 @@ struct Header {
     std::int64_t height = 0;  // negative for top-down rows
     unsigned bitCount = 0;
     std::uint32_t compression = kCompressionRgb;
+    std::uint32_t sizeImage = 0;  // of run-length data: its length in bytes
     std::uint32_t coloursUsed = 0;
     unsigned tableEntrySize = 4;
 };
@@ -81,13 +85,15 @@ std::optional<Header> ReadHeader(const ByteReader& in) {
     auto height = in.U32(kFileHeaderSize + 8);
     auto bitCount = in.U16(kFileHeaderSize + 14);
     auto compression = in.U32(kFileHeaderSize + 16);
+    auto sizeImage = in.U32(kFileHeaderSize + 20);
     auto coloursUsed = in.U32(kFileHeaderSize + 32);
-    if (!width || !height || !bitCount || !compression || !coloursUsed)
+    if (!width || !height || !bitCount || !compression || !sizeImage || !coloursUsed)
         return std::nullopt;
     h.width = static_cast<std::int32_t>(*width);
     h.height = static_cast<std::int32_t>(*height);
     h.bitCount = *bitCount;
     h.compression = *compression;
+    h.sizeImage = *sizeImage;
     h.coloursUsed = *coloursUsed;
     return h;
 }
@@ -154,6 +160,79 @@ void MapColourTable(std::span<std::uint32_t> table, std::uint32_t firstIndex, un
             kOpaque | ((flags & kLoadMap3DColors) ? colours.btnFace : colours.window);
 }
 
+// Marks a pixel that no run-length code set; it ends up black.
+constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
+
+// Decodes run-length data (bottom-up rows) into table indices, kUnset where nothing was
+// drawn. Codes are byte pairs: a count and a colour byte (RLE4: two alternating indices in
+// its nibbles), or 0 and an escape: 0 end of line, 1 end of bitmap, 2 a move right and up
+// by the next two bytes, 3 or more that many indices stored as they are (RLE4: two to a
+// byte), padded to a 16-bit boundary. Pixels beyond a row's end or above the top row are
+// dropped. False when the data ends before the end-of-bitmap code. `firstIndex` receives
+// the index of the first pixel the data stores in the bitmap, if any. Without `pixels`
+// the data is only checked.
+bool DecodeRunLength(const ByteReader& in, std::uint64_t begin, std::uint64_t end, bool rle4,
+                     std::int64_t width, std::int64_t height, std::vector<std::uint32_t>* pixels,
+                     std::optional<std::uint32_t>& firstIndex) {
+    std::int64_t x = 0;
+    std::int64_t y = 0;  // rows from the bottom
+    const auto put = [&](std::int64_t at, std::uint32_t index) {
+        if (at >= width || y >= height)
+            return;
+        if (pixels != nullptr)
+            (*pixels)[static_cast<std::size_t>((height - 1 - y) * width + at)] = index;
+        if (!firstIndex)
+            firstIndex = index;
+    };
+    // How many of `count` pixels from x on still fall inside the row.
+    const auto inside = [&](std::int64_t count) {
+        return y >= height || x >= width ? 0 : std::min(count, width - x);
+    };
+    std::uint64_t pos = begin;
+    while (end - pos >= 2) {
+        const unsigned count = *in.At(pos);
+        const unsigned value = *in.At(pos + 1);
+        pos += 2;
+        if (count > 0) {
+            for (std::int64_t i = 0, n = inside(count); i < n; ++i) {
+                const unsigned index = !rle4 ? value : (i % 2 == 0 ? value >> 4 : value & 0x0F);
+                put(x + i, index);
+            }
+            x += count;
+            continue;
+        }
+        switch (value) {
+            case 0:
+                x = 0;
+                ++y;
+                break;
+            case 1:
+                return true;
+            case 2:
+                if (end - pos < 2)
+                    return false;
+                x += *in.At(pos);
+                y += *in.At(pos + 1);
+                pos += 2;
+                break;
+            default: {
+                const std::uint64_t bytes = rle4 ? (value + 1) / 2 : value;
+                if (end - pos < bytes)
+                    return false;
+                for (std::int64_t i = 0, n = inside(value); i < n; ++i) {
+                    const unsigned char b =
+                        *in.At(pos + static_cast<std::uint64_t>(rle4 ? i / 2 : i));
+                    put(x + i, !rle4 ? b : (i % 2 == 0 ? b >> 4 : b & 0x0F));
+                }
+                x += value;
+                pos += std::min<std::uint64_t>(end - pos, (bytes + 1) & ~std::uint64_t{1});
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsigned flags,
                                     const SystemColours& colours) {
     const ByteReader in(bytes);
@@ -174,13 +253,18 @@ std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsign
 
     const unsigned bitCount = header->bitCount;
     const bool core = header->size == kCoreHeaderSize;
+    const bool rle = (bitCount == 8 && header->compression == kCompressionRle8) ||
+                     (bitCount == 4 && header->compression == kCompressionRle4);
+    // Run-length rows are stored bottom-up only.
+    if (rle && topDown)
+        return std::nullopt;
     std::optional<BitFields> fields;
     switch (bitCount) {
         case 1:
         case 4:
         case 8:
         case 24:
-            if (header->compression != kCompressionRgb)
+            if (header->compression != kCompressionRgb && !rle)
                 return std::nullopt;
             break;
         case 16:
@@ -207,7 +291,12 @@ std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsign
     }
 
     const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
-    const std::uint64_t pixelBytes = stride * static_cast<std::uint64_t>(height);
+    // Run-length data is as long as the header says, or runs to the end of the file.
+    const std::uint64_t pixelBytes =
+        !rle ? stride * static_cast<std::uint64_t>(height)
+             : (header->sizeImage != 0 && in.Has(pixelOffset, header->sizeImage)
+                    ? header->sizeImage
+                    : bytes.size() - std::min<std::uint64_t>(pixelOffset, bytes.size()));
     if (pixelOffset < kFileHeaderSize + std::uint64_t{header->size} ||
         !in.Has(pixelOffset, pixelBytes))
         return std::nullopt;
@@ -227,12 +316,36 @@ std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsign
             const unsigned char* e = in.At(tableOffset + std::uint64_t{i} * header->tableEntrySize);
             table[i] = kOpaque | std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
         }
-        // The first stored pixel sits in the high bits of the first byte.
-        const std::uint32_t firstIndex = *in.At(pixelOffset) >> (8 - bitCount);
-        MapColourTable(std::span(table).first(capacity), firstIndex, flags, colours);
     }
 
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+    std::optional<std::uint32_t> firstIndex;
+    // A few bytes of run-length data may describe the largest bitmap: a big one needs data
+    // in proportion, and the data is checked whole before the pixels are allocated.
+    if (rle && width * height > std::max<std::int64_t>(
+                                    kRunLengthFreePixels,
+                                    static_cast<std::int64_t>(pixelBytes) * kRunLengthMaxRatio))
+        return std::nullopt;
+    if (rle && !DecodeRunLength(in, pixelOffset, pixelOffset + pixelBytes, bitCount == 4, width,
+                                height, nullptr, firstIndex))
+        return std::nullopt;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), rle ? kUnset : 0);
+    if (rle) {
+        DecodeRunLength(in, pixelOffset, pixelOffset + pixelBytes, bitCount == 4, width, height,
+                        &pixels, firstIndex);
+        // The transparent entry is the one of the first pixel the data stores; data that
+        // stores none has no such entry.
+        MapColourTable(std::span(table).first(1u << bitCount), firstIndex.value_or(0),
+                       firstIndex ? flags : flags & ~kLoadTransparent, colours);
+        // Pixels no code drew stay as a new bitmap starts: black.
+        for (std::uint32_t& p : pixels)
+            p = p == kUnset ? kOpaque : table[p];
+        return Bitmap(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+    }
+    if (bitCount <= 8) {
+        // The first stored pixel sits in the high bits of the first byte.
+        const std::uint32_t firstIndex = *in.At(pixelOffset) >> (8 - bitCount);
+        MapColourTable(std::span(table).first(1u << bitCount), firstIndex, flags, colours);
+    }
     for (std::int64_t fileRow = 0; fileRow < height; ++fileRow) {
         const unsigned char* src =
             in.At(pixelOffset + static_cast<std::uint64_t>(fileRow) * stride);

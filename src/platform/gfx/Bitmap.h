@@ -5,13 +5,17 @@
 // entries) or an info header of 40 bytes or more (V4 and V5 headers are read for their
 // first 40 bytes and skipped by their stated size); 1, 4 and 8 bits per pixel with a
 // colour table, 16 bits (5-5-5 or bit fields), 24 bits, 32 bits (BGRX or bit fields);
-// bottom-up and top-down rows padded to 4 bytes. Run-length (RLE4, RLE8), JPEG and PNG
-// compression are rejected. Alpha is ignored: every decoded pixel is opaque.
+// bottom-up and top-down rows padded to 4 bytes; run-length encoded 4 and 8 bits (RLE4,
+// RLE8; bottom-up only) with runs, absolute runs, moves, ends of line and the end of the
+// bitmap, where pixels no code draws are black, pixels past a row's end or above the top
+// row are dropped, and data that ends before its end-of-bitmap code is refused. JPEG and
+// PNG compression are rejected. Alpha is ignored: every decoded pixel is opaque.
 //
 // Limits, so a hostile file cannot make us read out of bounds or allocate without bound:
-// at most kMaxBitmapSide pixels per side and kMaxBitmapPixels in all; every header, the
-// colour table and all padded rows must lie inside the file; a palette index beyond the
-// colour table reads as black. A larger file than kMaxBitmapFileBytes is not read at all.
+// at most kMaxBitmapSide pixels per side and kMaxBitmapPixels in all (fewer for short
+// run-length data, see kRunLengthMaxRatio); every header, the colour table, all padded
+// rows and the run-length data must lie inside the file; a palette index beyond the colour
+// table reads as black. A larger file than kMaxBitmapFileBytes is not read at all.
 //
 // The decoder needs no Qt; ToQImage and SystemColoursFromPalette live in BitmapQt.cpp.
 
@@ -29,12 +33,18 @@ namespace platform {
 inline constexpr int kMaxBitmapSide = 16384;
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{64} * 1024 * 1024;
 inline constexpr std::int64_t kMaxBitmapFileBytes = std::int64_t{16} * 1024 * 1024;
+// Run-length data may describe a bitmap of up to kRunLengthFreePixels pixels whatever its
+// length; a larger one needs a byte of data per kRunLengthMaxRatio pixels (runs of one
+// colour give 127 pixels per byte), so a short file cannot ask for the largest bitmap.
+inline constexpr std::int64_t kRunLengthFreePixels = std::int64_t{1} << 20;
+inline constexpr std::int64_t kRunLengthMaxRatio = 1024;
 
 // Load flags; the values are those of the LoadImage flags they stand for, so a caller can
 // pass the program's own flag words unchanged. Other bits are ignored.
 // kLoadTransparent: the colour table entry of the first pixel stored in the file (the
-// bottom-left pixel of a bottom-up bitmap, the top-left of a top-down one) becomes the
-// window colour, or the button-face colour when kLoadMap3DColors is given as well.
+// bottom-left pixel of a bottom-up bitmap, the top-left of a top-down one, the first pixel
+// run-length data draws) becomes the window colour, or the button-face colour when
+// kLoadMap3DColors is given as well.
 // kLoadMap3DColors: the table entries RGB(128,128,128), RGB(192,192,192) and
 // RGB(223,223,223) become the 3-D shadow, face and light colours.
 // Both touch only colour tables: 16, 24 and 32 bpp pixels are never changed.

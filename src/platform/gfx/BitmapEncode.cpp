@@ -15,7 +15,7 @@ void Put32(std::string& out, std::uint32_t v) {
 
 // File header and 40-byte info header for a bottom-up image.
 std::string Headers(int width, int height, int bitCount, std::uint32_t paletteEntries,
-                    std::uint32_t imageBytes) {
+                    std::uint32_t imageBytes, std::uint32_t compression = 0) {
     const std::uint32_t offset = 14 + 40 + paletteEntries * 4;
     std::string out;
     out += "BM";
@@ -27,7 +27,7 @@ std::string Headers(int width, int height, int bitCount, std::uint32_t paletteEn
     Put32(out, static_cast<std::uint32_t>(height));
     Put16(out, 1);
     Put16(out, static_cast<std::uint32_t>(bitCount));
-    Put32(out, 0);  // no compression
+    Put32(out, compression);
     Put32(out, imageBytes);
     Put32(out, 2835);  // 72 DPI
     Put32(out, 2835);
@@ -73,6 +73,28 @@ std::string EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& i
         out.append(row - static_cast<std::size_t>(width), '\0');
     }
     return out;
+}
+
+std::string EncodeBmpRle8(int width, int height, const std::vector<std::uint8_t>& indices,
+                          const std::vector<std::uint32_t>& palette) {
+    std::string codes;
+    for (int y = height - 1; y >= 0; --y) {
+        const std::uint8_t* row = indices.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width;) {
+            int run = 1;
+            while (x + run < width && run < 255 && row[x + run] == row[x])
+                ++run;
+            codes += static_cast<char>(run);
+            codes += static_cast<char>(row[x]);
+            x += run;
+        }
+        codes.append(y > 0 ? std::string("\0\0", 2) : std::string("\0\1", 2));
+    }
+    std::string out = Headers(width, height, 8, static_cast<std::uint32_t>(palette.size()),
+                              static_cast<std::uint32_t>(codes.size()), /*BI_RLE8*/ 1);
+    for (std::uint32_t c : palette)
+        Put32(out, c & 0xFFFFFF);
+    return out + codes;
 }
 
 }  // namespace platform

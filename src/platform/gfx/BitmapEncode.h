@@ -16,4 +16,9 @@ std::string EncodeBmp24(const Bitmap& bitmap);
 std::string EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& indices,
                        const std::vector<std::uint32_t>& palette);
 
+// The same picture run-length encoded (RLE8): runs of equal indices, an end-of-line code
+// after each row and the end-of-bitmap code after the last.
+std::string EncodeBmpRle8(int width, int height, const std::vector<std::uint8_t>& indices,
+                          const std::vector<std::uint32_t>& palette);
+
 }  // namespace platform

@@ -443,6 +443,212 @@ TEST(Bitmap, FlagsLeaveDirectColourPixelsAlone) {
     }
 }
 
+// ---- Run-length encoded ---------------------------------------------------------------
+
+using Bytes = std::vector<unsigned char>;
+
+// A bottom-up RLE8 or RLE4 file of `width` x `height` whose data is `codes`, with a
+// 16-entry table of EntryColour and the data's length as the image size.
+Bytes MakeRle(int width, int height, std::uint32_t compression, const Bytes& codes, int rows = 0) {
+    BmpLayout layout{width, rows != 0 ? rows : height, compression == kRle4 ? 4 : 8,
+                     HeaderKind::Info, compression};
+    layout.table = Table(16);
+    layout.coloursUsed = 16;
+    Bytes out = MakeBmp(layout);
+    const std::size_t pixelOffset = out[10] | out[11] << 8;
+    out.resize(pixelOffset);
+    out.insert(out.end(), codes.begin(), codes.end());
+    Put32(out, 2, static_cast<std::uint32_t>(out.size()));
+    Put32(out, 34, static_cast<std::uint32_t>(codes.size()));
+    return out;
+}
+
+constexpr int kBlack = -1;  // a pixel no code drew
+
+struct RleCase {
+    const char* name;
+    std::uint32_t compression;
+    int width, height;
+    Bytes codes;
+    std::vector<std::vector<int>> rows;  // table indices, top row first
+};
+
+std::ostream& operator<<(std::ostream& os, const RleCase& c) {
+    return os << c.name;
+}
+
+class RunLength : public ::testing::TestWithParam<RleCase> {};
+
+TEST_P(RunLength, DecodesAsTheCodesDraw) {
+    const RleCase& c = GetParam();
+    const auto bitmap = Decode(MakeRle(c.width, c.height, c.compression, c.codes));
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(bitmap->Width(), c.width);
+    ASSERT_EQ(bitmap->Height(), c.height);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const int index = c.rows[y][x];
+            const std::uint32_t want = index == kBlack
+                                           ? Opaque(0)
+                                           : Opaque(EntryColour(static_cast<std::uint32_t>(index)));
+            EXPECT_EQ(bitmap->Pixel(x, y), want) << "x=" << x << " y=" << y;
+        }
+    }
+}
+
+// Codes as the BMP run-length formats define them: {count, index} runs; {0, 0} end of
+// line, {0, 1} end of bitmap, {0, 2, right, up} a move, {0, n, ...} n indices as stored,
+// padded to an even number of bytes. The first row stored is the bottom one.
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RunLength,
+    ::testing::Values(
+        RleCase{"Rle8Runs", kRle8, 3, 2, {2, 5, 1, 6, 0, 0, 3, 7, 0, 1}, {{7, 7, 7}, {5, 5, 6}}},
+        RleCase{"Rle8AbsoluteWithPadding",
+                kRle8,
+                4,
+                2,
+                {0, 3, 1, 2, 3, 0, 1, 4, 0, 0, 4, 9, 0, 1},
+                {{9, 9, 9, 9}, {1, 2, 3, 4}}},
+        RleCase{"Rle8MoveLeavesPixelsBlack",
+                kRle8,
+                4,
+                3,
+                {1, 2, 0, 2, 2, 1, 1, 3, 0, 1},
+                {{kBlack, kBlack, kBlack, kBlack},
+                 {kBlack, kBlack, kBlack, 3},
+                 {2, kBlack, kBlack, kBlack}}},
+        RleCase{"Rle8EndOfBitmapEarly", kRle8, 2, 2, {1, 4, 0, 1}, {{kBlack, kBlack}, {4, kBlack}}},
+        RleCase{"Rle8RunPastTheRowIsCutNotWrapped",
+                kRle8,
+                2,
+                2,
+                {5, 8, 0, 0, 1, 9, 0, 1},
+                {{9, kBlack}, {8, 8}}},
+        RleCase{"Rle8AboveTheTopIsDropped",
+                kRle8,
+                1,
+                1,
+                {1, 3, 0, 0, 1, 4, 0, 0, 0, 2, 0, 5, 1, 5, 0, 1},
+                {{3}}},
+        RleCase{"Rle4RunsAlternateTheNibbles",
+                kRle4,
+                5,
+                2,
+                {5, 0x12, 0, 0, 4, 0x33, 0, 1},
+                {{3, 3, 3, 3, kBlack}, {1, 2, 1, 2, 1}}},
+        RleCase{"Rle4AbsoluteWithPadding",
+                kRle4,
+                5,
+                2,
+                {0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 0, 3, 0xAB, 0xC0, 0, 1},
+                {{10, 11, 12, kBlack, kBlack}, {1, 2, 3, 4, 5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bitmap, RunLengthTransparencyTakesTheFirstPixelTheDataStores) {
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        Bytes codes;
+        std::optional<std::uint32_t> transparent;  // the entry that becomes the window
+    };
+    const Case cases[] = {
+        {"a run", kRle8, {2, 5, 0, 1}, 5},
+        {"after a move", kRle8, {0, 2, 1, 1, 1, 6, 1, 7, 0, 1}, 6},
+        {"an absolute run", kRle8, {0, 3, 9, 8, 7, 0, 0, 1}, 9},
+        {"the high nibble", kRle4, {2, 0xAB, 0, 1}, 10},
+        {"nothing stored", kRle8, {0, 1}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bitmap =
+            Decode(MakeRle(2, 2, c.compression, c.codes), kLoadTransparent, kColours);
+        ASSERT_TRUE(bitmap);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) {
+                const std::uint32_t pixel = bitmap->Pixel(x, y);
+                if (c.transparent && pixel == Opaque(kColours.window))
+                    continue;
+                // Every other drawn pixel keeps its table colour; undrawn ones are black.
+                bool isEntry = pixel == Opaque(0);
+                for (std::uint32_t i = 0; i < 16; ++i)
+                    isEntry = isEntry || (pixel == Opaque(EntryColour(i)) && i != c.transparent);
+                EXPECT_TRUE(isEntry) << "x=" << x << " y=" << y;
+            }
+        }
+        if (c.transparent) {
+            // The entry's own pixels, wherever they are, take the window colour.
+            const auto plain = Decode(MakeRle(2, 2, c.compression, c.codes));
+            ASSERT_TRUE(plain);
+            int changed = 0;
+            for (int i = 0; i < 4; ++i) {
+                const bool entry =
+                    plain->Pixel(i % 2, i / 2) == Opaque(EntryColour(*c.transparent));
+                EXPECT_EQ(bitmap->Pixel(i % 2, i / 2) == Opaque(kColours.window), entry) << i;
+                changed += entry;
+            }
+            EXPECT_GT(changed, 0);
+        } else {
+            EXPECT_EQ(bitmap->Pixels(), Decode(MakeRle(2, 2, c.compression, c.codes))->Pixels());
+        }
+    }
+}
+
+TEST(Bitmap, MalformedRunLengthDataFails) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    const Bytes whole = {2, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 0, 1};
+    const auto cut = [&](std::size_t n) { return Bytes(whole.begin(), whole.begin() + n); };
+    const auto withImageSize = [&](std::uint32_t size) {
+        Bytes file = MakeRle(3, 3, kRle8, whole);
+        Put32(file, 34, size);
+        return file;
+    };
+    Bytes rle8AtFourBits = MakeRle(3, 3, kRle8, whole);
+    Put16(rle8AtFourBits, kBitCountOffset, 4);
+    Bytes rle4AtEightBits = MakeRle(3, 3, kRle4, whole);
+    Put16(rle4AtEightBits, kBitCountOffset, 8);
+    Bytes rleAt24Bits = MakeRle(3, 3, kRle8, whole);
+    Put16(rleAt24Bits, kBitCountOffset, 24);
+    const Case cases[] = {
+        {"no end of bitmap", MakeRle(3, 3, kRle8, cut(14))},
+        {"a run without its index", MakeRle(3, 3, kRle8, cut(1))},
+        {"an absolute run cut short", MakeRle(3, 3, kRle8, cut(7))},
+        {"a move cut short", MakeRle(3, 3, kRle8, cut(13))},
+        {"no data at all", MakeRle(3, 3, kRle8, {})},
+        {"only end of line codes", MakeRle(3, 3, kRle8, Bytes(64, 0))},
+        {"image size ending before the end code", withImageSize(14)},
+        {"top-down rows", MakeRle(3, 3, kRle8, whole, -3)},
+        {"RLE8 at 4 bits", rle8AtFourBits},
+        {"RLE4 at 8 bits", rle4AtEightBits},
+        {"RLE8 at 24 bits", rleAt24Bits},
+    };
+    ASSERT_TRUE(Decode(MakeRle(3, 3, kRle8, whole)));
+    ASSERT_TRUE(Decode(withImageSize(0))) << "no image size: the data runs to the file's end";
+    ASSERT_TRUE(Decode(withImageSize(1000))) << "an image size past the end is cut to the file";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Decode(c.file, kLoadTransparent | kLoadMap3DColors));
+    }
+}
+
+TEST(Bitmap, ABigRunLengthBitmapNeedsDataInProportion) {
+    const Bytes end = {0, 1};
+    // Up to a million pixels any data will do: this one is all black.
+    const auto free = Decode(MakeRle(1024, 1024, kRle8, end));
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->Pixel(1023, 0), Opaque(0));
+    // Two million pixels from two bytes are refused; from 2,048 bytes they are read.
+    EXPECT_FALSE(Decode(MakeRle(2048, 1024, kRle8, end)));
+    Bytes lines(2046, 0);  // 1,023 ends of line
+    lines.insert(lines.end(), end.begin(), end.end());
+    ASSERT_EQ(lines.size(), 2048u);
+    const auto big = Decode(MakeRle(2048, 1024, kRle8, lines));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->Width(), 2048);
+}
+
 // ---- Hostile input --------------------------------------------------------------------
 
 // Valid files of every header and pixel kind, for mutation and truncation.
@@ -457,8 +663,14 @@ std::vector<std::vector<unsigned char>> ValidFiles() {
     fourBit.coloursUsed = 5;
     BmpLayout fields{3, 2, 16, HeaderKind::Info, kBitFields, kMasks565};
     BmpLayout v5{3, -2, 32, HeaderKind::V5, kBitFields, kMasksRgbx};
-    return {MakeBmp(core, some),   MakeBmp(oneBit, some), MakeBmp(fourBit, some),
-            MakeBmp(fields, some), MakeBmp(v5, some),     MakeBmp(BmpLayout{3, 2, 24}, some)};
+    return {MakeBmp(core, some),
+            MakeBmp(oneBit, some),
+            MakeBmp(fourBit, some),
+            MakeBmp(fields, some),
+            MakeBmp(v5, some),
+            MakeBmp(BmpLayout{3, 2, 24}, some),
+            MakeRle(3, 2, kRle8, {2, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}),
+            MakeRle(3, 2, kRle4, {3, 0x12, 0, 0, 0, 3, 0x45, 0x60, 0, 1})};
 }
 
 TEST(Bitmap, EveryTruncationFails) {
@@ -529,12 +741,14 @@ TEST(Bitmap, HostileHeadersFail) {
         {"bit count 7", direct, set16(kBitCountOffset, 7)},
         {"bit count 64", direct, set16(kBitCountOffset, 64)},
         {"bit count 65535", direct, set16(kBitCountOffset, 65535)},
-        {"RLE8", eightBit, set32(30, kRle8)},
-        {"RLE4", eightBit,
+        // Zero bytes read as end-of-line codes, never reaching the end of the bitmap.
+        {"RLE8 without an end", eightBit, set32(30, kRle8)},
+        {"RLE4 without an end", eightBit,
          [](auto& b) {
              Put16(b, kBitCountOffset, 4);
              Put32(b, 30, kRle4);
          }},
+        {"RLE8 at 24 bpp", direct, set32(30, kRle8)},
         {"JPEG", direct, set32(30, 4)},
         {"PNG", direct, set32(30, 5)},
         {"unknown compression", direct, set32(30, 99)},

@@ -1,30 +1,81 @@
 #include "platform/ui/CopyProgress.h"
 
 #include <QApplication>
-#include <QProgressDialog>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "platform/ShellCopy.h"
-#include "platform/Text.h"
 #include "platform/ui/Wnd.h"
 
 namespace platform::ui {
+namespace {
 
-bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return CopyDirectoryContents(fromDir, toDir);
+using Clock = std::chrono::steady_clock;
+
+// The shell's simple progress window: a bar and a fixed text, no file names. It appears
+// only once the copy has lasted kShowAfter, so a quick copy shows nothing.
+class SimpleProgressWindow {
+  public:
+    static constexpr std::chrono::milliseconds kShowAfter{500};
+
+    explicit SimpleProgressWindow(QWidget* owner) : m_owner(owner), m_started(Clock::now()) {}
+
+    void Update(std::size_t done, std::size_t total) {
+        if (!m_window && Clock::now() - m_started >= kShowAfter)
+            Show();
+        if (m_window) {
+            m_bar->setMaximum(static_cast<int>(std::max<std::size_t>(total, 1)));
+            m_bar->setValue(static_cast<int>(std::min(done, total)));
+        }
+        // Keeps the windows painted; clicks and keys wait until the copy is over, so no
+        // handler of the dialog runs in the middle of it.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    QProgressDialog progress(QString::fromUtf8(Cp1251ToUtf8("Copying")), QString(), 0, 1,
-                             owner ? owner->Widget() : nullptr);
-    progress.setWindowTitle(QStringLiteral("KestrovinConfig"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);  // quick copies show no window at all
-    progress.setAutoClose(true);
-    return CopyDirectoryContents(fromDir, toDir, [&](const CopyProgress& p) {
-        progress.setMaximum(static_cast<int>(std::max<std::size_t>(p.filesTotal, 1)));
-        progress.setLabelText(QString::fromUtf8(Cp1251ToUtf8(p.current)));
-        progress.setValue(static_cast<int>(p.filesDone));
-        return true;
-    });
+
+  private:
+    void Show() {
+        m_window = std::make_unique<QDialog>(
+            m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_window->setWindowTitle(QStringLiteral("KestrovinConfig"));
+        m_window->setWindowModality(Qt::WindowModal);
+        auto* layout = new QVBoxLayout(m_window.get());
+        layout->addWidget(new QLabel(QStringLiteral("Copying..."), m_window.get()));
+        m_bar = new QProgressBar(m_window.get());
+        m_bar->setTextVisible(false);
+        layout->addWidget(m_bar);
+        m_window->setFixedWidth(320);
+        m_window->show();
+    }
+
+    QWidget* m_owner;
+    Clock::time_point m_started;
+    std::unique_ptr<QDialog> m_window;
+    QProgressBar* m_bar = nullptr;  // owned by m_window
+};
+
+}  // namespace
+
+bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir,
+                      std::vector<std::string>* failed) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return CopyDirectoryContents(fromDir, toDir, {}, failed);
+    }
+    QWidget* window =
+        owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
+    SimpleProgressWindow progress(window);
+    return CopyDirectoryContents(
+        fromDir, toDir,
+        [&](const CopyProgress& p) {
+            progress.Update(p.filesDone, p.filesTotal);
+            return true;
+        },
+        failed);
 }
 
 }  // namespace platform::ui

@@ -2,14 +2,18 @@
 // The shell's directory copy with its progress window.
 
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
 class CWnd;
 
 // Copies everything inside `fromDir` into `toDir` (path texts) like
-// platform::CopyDirectoryContents, showing a progress window over `owner` when the copy
-// takes longer than about half a second. True when everything was copied.
-bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir);
+// platform::CopyDirectoryContents, showing a simple progress window over `owner` (a bar and
+// a fixed text, no file names) when the copy takes longer than about half a second. True
+// when everything was copied; what could not be copied is added to `failed`, for the
+// caller to report.
+bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir,
+                      std::vector<std::string>* failed = nullptr);
 
 }  // namespace platform::ui

@@ -56,9 +56,16 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
     }
     QWidget* parent =
         owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
-    QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text), QMessageBox::Ok, parent);
+    const bool withCancel = (type & 0xF) == MB_OKCANCEL;
+    QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text),
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    if (withCancel) {
+        box.setDefaultButton((type & MB_DEFBUTTON2) ? QMessageBox::Cancel : QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     box.exec();
-    return IDOK_RESULT;
+    return withCancel && box.clickedButton() != box.button(QMessageBox::Ok) ? IDCANCEL_RESULT
+                                                                            : IDOK_RESULT;
 }
 
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {

@@ -11,10 +11,13 @@ class CWnd;
 
 // Message box types and results (our own values).
 inline constexpr unsigned MB_OK = 0x0;
+inline constexpr unsigned MB_OKCANCEL = 0x1;
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
+inline constexpr unsigned MB_DEFBUTTON2 = 0x100;  // the second button answers Enter
 inline constexpr int IDOK_RESULT = 1;
+inline constexpr int IDCANCEL_RESULT = 2;
 
 struct MessageBoxCall {
     std::string text;     // CP1251
@@ -22,8 +25,9 @@ struct MessageBoxCall {
     unsigned type = 0;
 };
 
-// Shows a modal message box with an OK button over `owner` (may be nullptr); returns
-// the button pressed.
+// Shows a modal message box over `owner` (may be nullptr) with an OK button, or OK and
+// Cancel with MB_OKCANCEL (Escape and the close box answer Cancel then); returns the button
+// pressed.
 int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type);
 
 // Test seam: replaces the box; an empty function restores the real one.

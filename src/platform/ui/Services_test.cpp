@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/UiTesting.h"
 
 namespace platform::ui::testing {
@@ -72,6 +74,63 @@ TEST(MessageBoxService, RealBoxShowsTitleTextIconAndOneOkButtonOverItsOwner) {
         EXPECT_EQ(shown.buttons, 1);
         EXPECT_EQ(shown.parent, dialog.DialogWidget());
         EXPECT_EQ(result, IDOK_RESULT);
+    }
+}
+
+// Shows a real box and, once it is up, answers it as `answer` does; returns the result and
+// the buttons the box showed.
+int AnswerRealBox(unsigned type, const std::function<void(QMessageBox&)>& answer,
+                  QStringList* buttons) {
+    QObject context;
+    QTimer poll(&context);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, &context, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (++tries > 200)
+                QApplication::closeAllWindows();
+            return;
+        }
+        poll.stop();
+        for (QAbstractButton* b : box->buttons())
+            buttons->append(b->text());
+        answer(*box);
+    });
+    poll.start(10);
+    return MessageBox(nullptr, Cp("Профайл изменён"), "KestrovinConfig", type);
+}
+
+TEST(MessageBoxService, OkCancelBoxAnswersWithTheButtonOrKeyUsed) {
+    EnsureApplication();
+    const auto clickOn = [](QMessageBox::StandardButton which) {
+        return [which](QMessageBox& box) {
+            QAbstractButton* button = box.button(which);
+            SendMouse(button, QEvent::MouseButtonPress, button->rect().center());
+            SendMouse(button, QEvent::MouseButtonRelease, button->rect().center());
+        };
+    };
+    const auto press = [](int key) { return [key](QMessageBox& box) { PressKey(&box, key); }; };
+    struct Case {
+        const char* name;
+        unsigned type;
+        std::function<void(QMessageBox&)> answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"OK clicked", MB_OKCANCEL | MB_ICONWARNING, clickOn(QMessageBox::Ok), IDOK_RESULT},
+        {"Cancel clicked", MB_OKCANCEL | MB_ICONWARNING, clickOn(QMessageBox::Cancel),
+         IDCANCEL_RESULT},
+        {"Escape", MB_OKCANCEL, press(Qt::Key_Escape), IDCANCEL_RESULT},
+        {"Enter on the first button", MB_OKCANCEL, press(Qt::Key_Return), IDOK_RESULT},
+        {"Enter on the second button", MB_OKCANCEL | MB_DEFBUTTON2, press(Qt::Key_Return),
+         IDCANCEL_RESULT},
+        {"Escape on a box with OK alone", MB_ICONWARNING, press(Qt::Key_Escape), IDOK_RESULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList buttons;
+        EXPECT_EQ(AnswerRealBox(c.type, c.answer, &buttons), c.result);
+        EXPECT_EQ(buttons.size(), (c.type & MB_OKCANCEL) ? 2 : 1);
     }
 }
 

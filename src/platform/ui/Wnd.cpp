@@ -105,6 +105,7 @@ void CWnd::SetWindowText(const std::string& text) {
             m_owner->Dispatch(Notification::Change, m_id);
     } else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(m_widget)) {
         multiLine->SetProgramText(WithLf(screen));
+        multiLine->document()->setModified(false);  // as a line edit's setText does
         if (m_owner != nullptr)
             m_owner->Dispatch(Notification::Change, m_id);
     } else if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
@@ -166,6 +167,23 @@ void CWnd::ModifyStyle(unsigned remove, unsigned add) {
 void CButton::Click() {
     if (auto* button = qobject_cast<QAbstractButton*>(Widget()))
         button->click();
+}
+
+// ---- CEdit -------------------------------------------------------------------------------
+
+bool CEdit::GetModify() const {
+    if (auto* edit = qobject_cast<QLineEdit*>(Widget()))
+        return edit->isModified();
+    if (auto* multiLine = dynamic_cast<MultiLineEdit*>(Widget()))
+        return multiLine->document()->isModified();
+    return false;
+}
+
+void CEdit::SetModify(bool modified) {
+    if (auto* edit = qobject_cast<QLineEdit*>(Widget()))
+        edit->setModified(modified);
+    else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(Widget()))
+        multiLine->document()->setModified(modified);
 }
 
 // ---- CListBox ----------------------------------------------------------------------------

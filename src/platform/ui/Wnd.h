@@ -98,7 +98,13 @@ class CButton : public CWnd {
     void Click();  // as a mouse click: BN_CLICKED
 };
 
-class CEdit : public CWnd {};
+class CEdit : public CWnd {
+  public:
+    // The modification flag: set when the user changes the text (typing, deleting,
+    // pasting), cleared when the program sets the text; SetModify sets it either way.
+    bool GetModify() const;
+    void SetModify(bool modified);
+};
 
 class CListBox : public CWnd {
   public:

@@ -54,6 +54,33 @@ TEST_F(DialogTest, Cp1251TextsRoundTripThroughEveryKindOfControl) {
     EXPECT_EQ(dialog.GetDlgItem(kOk)->Widget()->accessibleName(), QStringLiteral("Готово"));
 }
 
+TEST_F(DialogTest, EditModifyFlagIsSetByTheUserAndClearedByAProgramText) {
+    for (const int id : {kName, kPassword, kNotes}) {
+        SCOPED_TRACE(id);
+        auto* edit = dialog.GetDlgItemAs<CEdit>(id);
+        ASSERT_NE(edit, nullptr);
+        QWidget* widget = edit->Widget();
+        EXPECT_FALSE(edit->GetModify());
+        edit->SetWindowText("set by the program");
+        EXPECT_FALSE(edit->GetModify());
+        TypeText(widget, QStringLiteral("x"));
+        EXPECT_TRUE(edit->GetModify());
+        edit->SetWindowText("ab");
+        EXPECT_FALSE(edit->GetModify());
+        // Clearing by keys is a change of the user's too.
+        PressKey(widget, Qt::Key_A, Qt::ControlModifier);
+        PressKey(widget, Qt::Key_Backspace);
+        EXPECT_EQ(edit->GetWindowText(), "");
+        EXPECT_TRUE(edit->GetModify());
+        edit->SetModify(false);
+        EXPECT_FALSE(edit->GetModify());
+        edit->SetModify(true);
+        EXPECT_TRUE(edit->GetModify());
+        edit->SetWindowText("");
+        EXPECT_FALSE(edit->GetModify());
+    }
+}
+
 TEST_F(DialogTest, TypedCharactersThatCp1251LacksComeBackAsQuestionMarks) {
     WidgetOf<QLineEdit>(dialog, kName)->setText(QStringLiteral("a日本ж"));
     EXPECT_EQ(dialog.GetDlgItem(kName)->GetWindowText(), Cp("a??ж"));
