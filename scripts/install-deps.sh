@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-dejavu-core fonts-dejavu-extra
   findutils coreutils
+  fuse3 libfuse3-dev
 )
 
 missing=()
