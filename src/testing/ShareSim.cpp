@@ -151,7 +151,8 @@ bool IsMountPoint(const std::string& hostPath) {
 }
 
 std::unique_ptr<ShareSim> ShareSim::Start(const std::string& sourceDir,
-                                          std::chrono::microseconds delay, std::string& why) {
+                                          std::chrono::microseconds delay, std::string& why,
+                                          const std::vector<std::string>& options) {
     why = FuseUnavailable();
     if (!why.empty())
         return nullptr;
@@ -162,9 +163,12 @@ std::unique_ptr<ShareSim> ShareSim::Start(const std::string& sourceDir,
     const std::string mount = work + "/mnt";
     const std::string log = work + "/simulator-messages";
     mkdir(mount.c_str(), 0700);
-    const pid_t pid = Spawn(
-        {std::string(kSimulator), "--delay-us", std::to_string(delay.count()), sourceDir, mount},
-        log);
+    std::vector<std::string> args = {std::string(kSimulator), "--delay-us",
+                                     std::to_string(delay.count())};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(sourceDir);
+    args.push_back(mount);
+    const pid_t pid = Spawn(args, log);
     if (pid < 0) {
         rmdir(mount.c_str());
         rmdir(work.c_str());
@@ -247,7 +251,7 @@ ShareCounters ShareSim::Counters() const {
             c.maxInFlight = value;
         else if (name == "max_in_flight_all")
             c.maxInFlightAll = value;
-        else if (name != "delay_us")
+        else if (name != "delay_us" && name != "late_us")
             c.served[name] = value;
     }
     if (c.served.empty())

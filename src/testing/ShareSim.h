@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -31,11 +32,13 @@ struct ShareCounters {
 class ShareSim {
   public:
     // Mounts the simulator over `sourceDir` (a host path) on a fresh directory, with
-    // `delay` before every answer. nullptr with the reason in `why` when FUSE cannot be
+    // `delay` before every answer and the simulator's further `options`
+    // ("--entry-timeout", "60"). nullptr with the reason in `why` when FUSE cannot be
     // used on this machine (no simulator built, no /dev/fuse, mounting not permitted);
     // throws std::runtime_error when the simulator itself misbehaves.
     static std::unique_ptr<ShareSim> Start(const std::string& sourceDir,
-                                           std::chrono::microseconds delay, std::string& why);
+                                           std::chrono::microseconds delay, std::string& why,
+                                           const std::vector<std::string>& options = {});
 
     // Unmounts (fusermount3 -u), waits for the simulator to end and removes the mount
     // directory; never leaves the mount behind.

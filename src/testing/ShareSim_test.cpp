@@ -69,11 +69,13 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-#define START_SHARE_OR_SKIP(share, tree, delay)                                     \
-    std::string why;                                                                \
-    const auto share = ShareSim::Start((tree).Root(), (delay), why);                \
-    if (!share) {                                                                   \
-        GTEST_SKIP() << "FUSE cannot be used here, so no simulated share: " << why; \
+// Starts the share with the delay and any further simulator options, or skips the test
+// with the reason FUSE cannot be used here.
+#define START_SHARE_OR_SKIP(share, tree, delay, ...)                                            \
+    std::string why;                                                                            \
+    const auto share = ShareSim::Start((tree).Root(), (delay), why __VA_OPT__(, ) __VA_ARGS__); \
+    if (!share) {                                                                               \
+        GTEST_SKIP() << "FUSE cannot be used here, so no simulated share: " << why;             \
     }
 
 TEST(ShareSim, PassesFilesThroughBothWaysAndUnmounts) {
@@ -136,6 +138,18 @@ TEST(ShareSim, DelaysAndCountsEveryRequest) {
     EXPECT_EQ(c.maxInFlight, 1u);
     const double least = double(c.Awaited()) * std::chrono::milliseconds(delay).count();
     EXPECT_GE(took, least) << c.Awaited() << " requests answered in " << took << " ms";
+}
+
+TEST(ShareSim, KeepsNamesAndAttributesCachedOnlyWhenAsked) {
+    TempTree tree;
+    tree.Write("users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    START_SHARE_OR_SKIP(share, tree, 1ms, {"--entry-timeout", "60", "--attr-timeout", "60"});
+    struct stat st {};
+    ASSERT_EQ(stat(share->Host("users/anna/user.lcfg").c_str(), &st), 0);
+    share->ResetCounters();
+    ASSERT_EQ(stat(share->Host("users/anna/user.lcfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 21);
+    EXPECT_EQ(share->Counters().total, 0u) << "a second stat within the timeouts asked the share";
 }
 
 TEST(ShareSim, AnswersRequestsOfTwoThreadsTogether) {

@@ -2,17 +2,21 @@
 // that passes a directory through and answers every request a set time after it
 // arrived, as a file server across a LAN answers each round trip.
 //
-//   kestrovin-sharesim [--delay-us N] [--threads N] <source dir> <mount point>
+//   kestrovin-sharesim [--delay-us N] [--threads N] [--entry-timeout S]
+//                      [--attr-timeout S] <source dir> <mount point>
 //
 // The kernel caches nothing (entry and attribute timeouts 0, no directory cache, reads
-// and writes uncached), so every file operation of a program reaches the simulator.
+// and writes uncached), so every file operation of a program reaches the simulator;
+// --entry-timeout and --attr-timeout let it keep names and attributes for S seconds,
+// as a client with metadata caching would.
 // Requests are served by up to --threads threads at once (default 64), so concurrent
 // requests wait the delay side by side instead of queueing.
 //
 // The file ".sharesim" at the mount root (never listed, never counted, never delayed)
 // holds the counters: reading it gives one "name value" line each (the delay, the
-// requests served per kind, their total, the most in flight at once); writing "reset"
-// to it sets them to zero. The simulator stays in the foreground, ends and unmounts on
+// requests served per kind, their total, the most in flight at once, and by how many
+// microseconds in all the answers went out later than due); writing "reset" to it sets
+// them to zero. The simulator stays in the foreground, ends and unmounts on
 // SIGTERM, SIGINT or SIGHUP, when it is unmounted (fusermount3 -u), and when the
 // process that started it ends. Exit status: 0 after an unmount, 2 for wrong
 // arguments, 3 when the mount itself failed (no FUSE here), 1 otherwise.
@@ -112,6 +116,10 @@ class Counters {
             m_inFlight.fetch_sub(1);
     }
 
+    // How much later than due an answer went out: the simulator's own share of the
+    // time a caller waits beyond the delay.
+    void Late(long long ns) { m_lateNs.fetch_add(ns, std::memory_order_relaxed); }
+
     // Requests still being served stay counted as in flight, so the next maximum is
     // never below what is really outstanding.
     void Reset() {
@@ -119,6 +127,7 @@ class Counters {
             served.store(0, std::memory_order_relaxed);
         m_max.store(m_inFlight.load());
         m_maxAll.store(m_inFlightAll.load());
+        m_lateNs.store(0);
     }
 
     std::string Report(long long delayUs) const {
@@ -132,6 +141,7 @@ class Counters {
         text += "total " + std::to_string(total) + "\n";
         text += "max_in_flight " + std::to_string(m_max.load()) + "\n";
         text += "max_in_flight_all " + std::to_string(m_maxAll.load()) + "\n";
+        text += "late_us " + std::to_string(m_lateNs.load() / 1000) + "\n";
         return text;
     }
 
@@ -143,6 +153,7 @@ class Counters {
     std::atomic<std::int64_t> m_max{0};
     std::atomic<std::int64_t> m_inFlightAll{0};
     std::atomic<std::int64_t> m_maxAll{0};
+    std::atomic<std::int64_t> m_lateNs{0};
 };
 
 // A node the kernel knows: an O_PATH descriptor of the file or directory below the
@@ -261,6 +272,10 @@ struct ControlHandle {
 struct Share {
     std::string source;
     long long delayUs = 0;
+    // How long the kernel may trust a name and a file's attributes without asking; 0
+    // unless the caller asks for the caches.
+    double entryTimeout = 0.0;
+    double attrTimeout = 0.0;
     InodeTable inodes;
     Counters counters;
     HandleTable<DirHandle> dirs;
@@ -323,7 +338,7 @@ class Served {
     }
     void Attr(const struct stat& st) {
         Due();
-        fuse_reply_attr(m_req, &st, 0.0);
+        fuse_reply_attr(m_req, &st, m_share.attrTimeout);
     }
     void Open(const fuse_file_info& fi) {
         Due();
@@ -359,6 +374,11 @@ class Served {
     void Due() {
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &m_due, nullptr) == EINTR) {
         }
+        const timespec now = Now();
+        const long long late =
+            (now.tv_sec - m_due.tv_sec) * 1'000'000'000LL + (now.tv_nsec - m_due.tv_nsec);
+        if (late > 0)
+            m_share.counters.Late(late);
         m_share.counters.End(m_op);
         m_answered = true;
     }
@@ -404,8 +424,8 @@ int LookupEntry(Share& share, fuse_ino_t parent, const char* name, fuse_entry_pa
         return error;
     }
     e.ino = share.inodes.Remember(fd, e.attr);
-    e.attr_timeout = 0.0;
-    e.entry_timeout = 0.0;
+    e.attr_timeout = share.attrTimeout;
+    e.entry_timeout = share.entryTimeout;
     return 0;
 }
 
@@ -908,8 +928,8 @@ fuse_lowlevel_ops Operations() {
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
-                 "usage: kestrovin-sharesim [--delay-us N] [--threads N] <source dir> "
-                 "<mount point>\n");
+                 "usage: kestrovin-sharesim [--delay-us N] [--threads N] [--entry-timeout S] "
+                 "[--attr-timeout S] <source dir> <mount point>\n");
     std::exit(2);
 }
 
@@ -925,6 +945,8 @@ long long ParseNumber(const char* text, long long least, long long most) {
 struct Options {
     long long delayUs = 2000;
     unsigned threads = 64;
+    long long entryTimeout = 0;
+    long long attrTimeout = 0;
     std::string source;
     std::string mountPoint;
 };
@@ -938,6 +960,10 @@ Options ParseOptions(int argc, char** argv) {
             o.delayUs = ParseNumber(argv[++i], 0, 60'000'000);
         } else if (arg == "--threads" && i + 1 < argc) {
             o.threads = static_cast<unsigned>(ParseNumber(argv[++i], 1, 10'000));
+        } else if (arg == "--entry-timeout" && i + 1 < argc) {
+            o.entryTimeout = ParseNumber(argv[++i], 0, 86'400);
+        } else if (arg == "--attr-timeout" && i + 1 < argc) {
+            o.attrTimeout = ParseNumber(argv[++i], 0, 86'400);
         } else if (arg.starts_with("-")) {
             Usage();
         } else {
@@ -993,6 +1019,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Share share(options.source, rootFd, options.delayUs);
+    share.entryTimeout = static_cast<double>(options.entryTimeout);
+    share.attrTimeout = static_cast<double>(options.attrTimeout);
 
     const std::string fsOptions = "fsname=kestrovin-sharesim,subtype=sharesim";
     std::vector<std::string> argText = {argv[0], "-o", fsOptions};
