@@ -28,6 +28,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+all_args=("$@")
 build=$repo/build-bench
 tree=
 rounds=7
@@ -41,6 +42,7 @@ share_players=2000
 share_delays="0.5 2"
 share_rounds=1
 parallelism=1
+private=0  # set inside the mount namespace the share lines run in
 
 usage() {
     sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
@@ -61,6 +63,7 @@ while (($#)); do
         --delays) share_delays=${2:?}; shift 2 ;;
         --share-rounds) share_rounds=${2:?}; shift 2 ;;
         --parallelism) parallelism=${2:?}; shift 2 ;;
+        --in-private-mounts) private=1; shift ;;
         *) usage ;;
     esac
 done
@@ -174,9 +177,11 @@ check_count() {
     [[ $got == "$expected" ]] || fail "$what: $got entries, expected $expected"
 }
 
-echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
-     "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) RAM," \
-     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+if ((!private)); then
+    echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
+         "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) RAM," \
+         "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+fi
 
 run_local_lines() {
     generate "$tree" "$players"
@@ -272,11 +277,13 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-# share_mount <delay in us>: true once the share answers at $mnt.
+# share_mount <delay in us> [simulator options...]: true once the share answers at $mnt.
 share_mount() {
+    local delay_us=$1
+    shift
     share_unmount
     mkdir -p "$mnt"
-    "$sharesim" --delay-us "$1" "$share_tree" "$mnt" 2>"$build/sharesim.log" &
+    "$sharesim" --delay-us "$delay_us" "$@" "$share_tree" "$mnt" 2>"$build/sharesim.log" &
     sim_pid=$!
     local i
     for ((i = 0; i < 100; i++)); do
@@ -300,7 +307,7 @@ awaited() {
         n += $2 } END { print t - n }' <<<"$counters"
 }
 kinds() {
-    awk '$2 > 0 && $1 !~ /^(delay_us|total|max_in_flight|max_in_flight_all)$/ {
+    awk '$2 > 0 && $1 !~ /^(delay_us|total|max_in_flight|max_in_flight_all|late_us)$/ {
         printf "%s%s %s", sep, $1, $2; sep = ", " } END { print "" }' <<<"$counters"
 }
 
@@ -329,10 +336,23 @@ share_side() {
     local waits
     waits=$(awaited)
     awk -v l="$label" -v s="$side" -v t="$side_us" -v n="$(counter total)" -v w="$waits" \
-        -v d="$delay" -v m="$(counter max_in_flight)" 'BEGIN {
-        printf "%-22s %-15s %10.1f ms  %6d requests, %6d awaited x %s ms = %9.1f ms, most in flight %d\n",
-               l, s, t / 1000, n, w, d, w * d, m }'
+        -v d="$delay" -v m="$(counter max_in_flight)" -v late="$(counter late_us)" 'BEGIN {
+        printf "%-22s %-15s %10.1f ms  %6d requests, %6d awaited x %s ms = %9.1f ms, " \
+               "in flight %d, late %.3f ms\n",
+               l, s, t / 1000, n, w, d, w * d, m, (n ? late / n / 1000 : 0) }'
     echo "                       requests: $(kinds)"
+    in_flight_note
+}
+
+# Each side keeps at most $parallelism requests in flight; more means that another
+# process used the share during the run, and its figures are not this side's alone.
+in_flight_note() {
+    local m
+    m=$(counter max_in_flight)
+    if ((m > parallelism)); then
+        echo "                       NOTE: $m requests in flight at once, more than this side makes:" \
+             "another process used the share during this run"
+    fi
 }
 
 # floor_line <listings> <profiles read> <delay ms>: what no walk can avoid, one listing
@@ -487,25 +507,53 @@ run_share_lines() {
         echo "                       requests of a run with one save, the tool's reads included: $one_kinds"
 
         if ((display)); then
-            reset_counters
-            if editor_login "$editor_dir"; then
-                read_counters
-                stop_editor
-                printf '%-22s %10.1f ms until the login form shows, %d requests, %d awaited, most in flight %d\n' \
-                    "editor login form" "$(awk -v t="$editor_us" 'BEGIN { print t / 1000 }')" \
-                    "$(counter total)" "$(awaited)" "$(counter max_in_flight)"
-                echo "                       requests: $(kinds)"
-                (($(counter open) >= profiles)) ||
-                    fail "the login form showed before every profile was read ($(counter open) opens)"
+            editor_share_line "editor login form" "$editor_dir" "$profiles"
+            # The same with the kernel keeping names and attributes for a second, as a
+            # client with metadata caching does.
+            if share_mount "$delay_us" --entry-timeout 1 --attr-timeout 1; then
+                editor_share_line "editor, names cached" "$editor_dir" "$profiles"
+            else
+                fail "the share did not mount again with caching"
             fi
         fi
         share_unmount
     done
 }
 
-((local_lines)) && run_local_lines
-((share)) && run_share_lines
+# editor_share_line <label> <dir holding system/kestrovin.ini> <profiles>
+editor_share_line() {
+    reset_counters
+    editor_login "$2" || return 0
+    read_counters
+    stop_editor
+    printf '%-22s %10.1f ms until the login form shows, %d requests, %d awaited, in flight %d, late %.3f ms\n' \
+        "$1" "$(awk -v t="$editor_us" 'BEGIN { print t / 1000 }')" \
+        "$(counter total)" "$(awaited)" "$(counter max_in_flight)" \
+        "$(awk -v l="$(counter late_us)" -v n="$(counter total)" 'BEGIN { print n ? l / n / 1000 : 0 }')"
+    echo "                       requests: $(kinds)"
+    (($(counter open) >= $3)) ||
+        fail "the login form showed before every profile was read ($(counter open) opens)"
+}
 
+# The share lines run in a mount namespace of their own where the system allows it:
+# there the mount is seen by the benchmark's own processes only, so nothing else on the
+# machine walks into it (slowing itself and these figures), and it cannot outlive them.
+run_share_part() {
+    if ((!private)) && command -v unshare >/dev/null &&
+        unshare --mount --propagation private true 2>/dev/null; then
+        unshare --mount --propagation private -- "${BASH_SOURCE[0]}" "${all_args[@]}" \
+            --share-only --no-build --in-private-mounts || failed=1
+        return 0
+    fi
+    ((private)) || echo "note: the share is mounted where every process of this machine sees it"
+    run_share_lines
+}
+
+((local_lines)) && run_local_lines
+((share)) && run_share_part
+
+# Inside the namespace only the status goes back; the caller prints the result.
+((private)) && exit "$failed"
 if ((failed)); then
     echo "RESULT: FAIL"
     exit 1
