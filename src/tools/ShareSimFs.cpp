@@ -18,8 +18,8 @@
 // microseconds in all the answers went out later than due); writing "reset" to it sets
 // them to zero. The simulator stays in the foreground, ends and unmounts on
 // SIGTERM, SIGINT or SIGHUP, when it is unmounted (fusermount3 -u), and when the
-// process that started it ends. Exit status: 0 after an unmount, 2 for wrong
-// arguments, 3 when the mount itself failed (no FUSE here), 1 otherwise.
+// process that started it ends. Exit status: 0 when it ended in one of these ways, 2 for
+// wrong arguments, 3 when the mount itself failed (no FUSE here), 1 otherwise.
 
 #define FUSE_USE_VERSION 312
 
@@ -548,9 +548,9 @@ void DoSetattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int valid, fus
         return;
     }
     const std::string path = ProcPath(fd);
-    const int open = fi ? static_cast<int>(fi->fh) : -1;
+    const int file = fi ? static_cast<int>(fi->fh) : -1;
     if ((valid & FUSE_SET_ATTR_MODE) &&
-        (open >= 0 ? fchmod(open, attr->st_mode) : chmod(path.c_str(), attr->st_mode)) != 0) {
+        (file >= 0 ? fchmod(file, attr->st_mode) : chmod(path.c_str(), attr->st_mode)) != 0) {
         s.Errno();
         return;
     }
@@ -563,7 +563,7 @@ void DoSetattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int valid, fus
         }
     }
     if ((valid & FUSE_SET_ATTR_SIZE) &&
-        (open >= 0 ? ftruncate(open, attr->st_size) : truncate(path.c_str(), attr->st_size)) != 0) {
+        (file >= 0 ? ftruncate(file, attr->st_size) : truncate(path.c_str(), attr->st_size)) != 0) {
         s.Errno();
         return;
     }
@@ -579,7 +579,7 @@ void DoSetattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int valid, fus
             times[1].tv_nsec = UTIME_NOW;
         else if (valid & FUSE_SET_ATTR_MTIME)
             times[1] = attr->st_mtim;
-        if ((open >= 0 ? futimens(open, times) : utimensat(AT_FDCWD, path.c_str(), times, 0)) !=
+        if ((file >= 0 ? futimens(file, times) : utimensat(AT_FDCWD, path.c_str(), times, 0)) !=
             0) {
             s.Errno();
             return;
@@ -709,12 +709,13 @@ void DoOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     }
     Served s(req, Op::Open);
     const int fd = s.S().inodes.Fd(ino);
-    const int open = fd < 0 ? -1 : ::open(ProcPath(fd).c_str(), fi->flags & ~O_NOFOLLOW);
-    if (open < 0) {
+    const int file =
+        fd < 0 ? -1 : open(ProcPath(fd).c_str(), (fi->flags & ~O_NOFOLLOW) | O_CLOEXEC);
+    if (file < 0) {
         s.Errno();
         return;
     }
-    fi->fh = static_cast<std::uint64_t>(open);
+    fi->fh = static_cast<std::uint64_t>(file);
     Uncached(fi);
     s.Open(*fi);
 }
@@ -723,20 +724,21 @@ void DoCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
               fuse_file_info* fi) {
     Served s(req, Op::Create);
     const int dirFd = s.S().inodes.Fd(parent);
-    const int open =
-        dirFd < 0 ? -1 : openat(dirFd, name, (fi->flags | O_CREAT) & ~O_NOFOLLOW, mode);
-    if (open < 0) {
+    const int file =
+        dirFd < 0 ? -1
+                  : openat(dirFd, name, ((fi->flags | O_CREAT) & ~O_NOFOLLOW) | O_CLOEXEC, mode);
+    if (file < 0) {
         s.Errno();
         return;
     }
     fuse_entry_param e;
     const int error = LookupEntry(s.S(), parent, name, e);
     if (error != 0) {
-        close(open);
+        close(file);
         s.Err(error);
         return;
     }
-    fi->fh = static_cast<std::uint64_t>(open);
+    fi->fh = static_cast<std::uint64_t>(file);
     Uncached(fi);
     s.Create(e, *fi);
 }
@@ -810,17 +812,17 @@ void DoRelease(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
 
 void DoOpendir(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     Served s(req, Op::Opendir);
+    auto handle = std::make_shared<DirHandle>();
     const int fd = s.S().inodes.Fd(ino);
-    const int open = fd < 0 ? -1 : openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (open < 0) {
+    const int dirFile = fd < 0 ? -1 : openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFile < 0) {
         s.Errno();
         return;
     }
-    auto handle = std::make_shared<DirHandle>();
-    handle->dir = fdopendir(open);
+    handle->dir = fdopendir(dirFile);
     if (handle->dir == nullptr) {
         const int error = errno;
-        close(open);
+        close(dirFile);
         s.Err(error);
         return;
     }
@@ -893,34 +895,50 @@ void DoReleasedir(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
     s.Err(0);
 }
 
+// A request handler called from libfuse's C code, which no exception may cross: one
+// that escapes (memory exhausted) answers the request with ENOMEM instead.
+template <auto Handler>
+struct Guarded;
+
+template <typename... Args, void (*Handler)(fuse_req_t, Args...)>
+struct Guarded<Handler> {
+    static void Call(fuse_req_t req, Args... args) noexcept {
+        try {
+            Handler(req, args...);
+        } catch (...) {
+            fuse_reply_err(req, ENOMEM);
+        }
+    }
+};
+
 fuse_lowlevel_ops Operations() {
     fuse_lowlevel_ops ops{};
     ops.init = DoInit;
-    ops.lookup = DoLookup;
+    ops.lookup = Guarded<DoLookup>::Call;
     ops.forget = DoForget;
     ops.forget_multi = DoForgetMulti;
-    ops.getattr = DoGetattr;
-    ops.setattr = DoSetattr;
-    ops.readlink = DoReadlink;
-    ops.mkdir = DoMkdir;
-    ops.unlink = DoUnlink;
-    ops.rmdir = DoRmdir;
-    ops.symlink = DoSymlink;
-    ops.rename = DoRename;
-    ops.link = DoLink;
-    ops.access = DoAccess;
-    ops.statfs = DoStatfs;
-    ops.open = DoOpen;
-    ops.create = DoCreate;
-    ops.read = DoRead;
-    ops.write = DoWrite;
-    ops.flush = DoFlush;
-    ops.fsync = DoFsync;
-    ops.release = DoRelease;
-    ops.opendir = DoOpendir;
-    ops.readdir = DoReaddir;
-    ops.fsyncdir = DoFsyncdir;
-    ops.releasedir = DoReleasedir;
+    ops.getattr = Guarded<DoGetattr>::Call;
+    ops.setattr = Guarded<DoSetattr>::Call;
+    ops.readlink = Guarded<DoReadlink>::Call;
+    ops.mkdir = Guarded<DoMkdir>::Call;
+    ops.unlink = Guarded<DoUnlink>::Call;
+    ops.rmdir = Guarded<DoRmdir>::Call;
+    ops.symlink = Guarded<DoSymlink>::Call;
+    ops.rename = Guarded<DoRename>::Call;
+    ops.link = Guarded<DoLink>::Call;
+    ops.access = Guarded<DoAccess>::Call;
+    ops.statfs = Guarded<DoStatfs>::Call;
+    ops.open = Guarded<DoOpen>::Call;
+    ops.create = Guarded<DoCreate>::Call;
+    ops.read = Guarded<DoRead>::Call;
+    ops.write = Guarded<DoWrite>::Call;
+    ops.flush = Guarded<DoFlush>::Call;
+    ops.fsync = Guarded<DoFsync>::Call;
+    ops.release = Guarded<DoRelease>::Call;
+    ops.opendir = Guarded<DoOpendir>::Call;
+    ops.readdir = Guarded<DoReaddir>::Call;
+    ops.fsyncdir = Guarded<DoFsyncdir>::Call;
+    ops.releasedir = Guarded<DoReleasedir>::Call;
     return ops;
 }
 
@@ -1049,6 +1067,8 @@ int main(int argc, char** argv) {
     // Idle threads stay, so a burst of requests finds them ready.
     fuse_loop_cfg_set_idle_threads(loop.config, options.threads);
     fuse_loop_cfg_set_clone_fd(loop.config, 0);
+    // The loop gives 0 after an unmount, the signal's number after a signal that ended
+    // it, and a negative error number when it failed.
     const int status = fuse_session_loop_mt(session.se, loop.config);
-    return status == 0 ? 0 : 1;
+    return status >= 0 ? 0 : 1;
 }
