@@ -35,7 +35,8 @@ class ShareSim {
     // `delay` before every answer and the simulator's further `options`
     // ("--entry-timeout", "60"). nullptr with the reason in `why` when FUSE cannot be
     // used on this machine (no simulator built, no /dev/fuse, mounting not permitted);
-    // throws std::runtime_error when the simulator itself misbehaves.
+    // throws std::runtime_error when the simulator itself misbehaves. The simulator ends
+    // with the thread that started it, so call this from a thread that outlives the share.
     static std::unique_ptr<ShareSim> Start(const std::string& sourceDir,
                                            std::chrono::microseconds delay, std::string& why,
                                            const std::vector<std::string>& options = {});

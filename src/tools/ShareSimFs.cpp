@@ -1050,6 +1050,7 @@ int main(int argc, char** argv) {
     const fuse_lowlevel_ops ops = Operations();
     Session session;
     session.se = fuse_session_new(&fargs, &ops, sizeof ops, &share);
+    fuse_opt_free_args(&fargs);  // the session may have given the arguments a copy of its own
     if (session.se == nullptr)
         return 1;
     if (fuse_set_signal_handlers(session.se) != 0)
