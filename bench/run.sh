@@ -80,14 +80,13 @@ if ((do_build)); then
         cmake -S "$repo" -B "$build" -G Ninja -DKESTROVIN_BENCH=ON >/dev/null
     fi
     targets=(kestrovin-genbase kestrovin-scan kestrovin-save)
-    if ((share)); then
-        targets+=(kestrovinconfig)
-        # The simulator is a target only where CMake found libfuse3.
-        if ninja -C "$build" -t query kestrovin-sharesim >/dev/null 2>&1; then
-            targets+=(kestrovin-sharesim)
-        fi
-    fi
+    ((share)) && targets+=(kestrovinconfig)
     ninja -C "$build" -j2 "${targets[@]}" >/dev/null
+    # The simulator is a target only where CMake found libfuse3 (asked after the build
+    # above brought the build files up to date).
+    if ((share)) && ninja -C "$build" -t query kestrovin-sharesim >/dev/null 2>&1; then
+        ninja -C "$build" -j2 kestrovin-sharesim >/dev/null
+    fi
 fi
 genbase=$build/kestrovin-genbase
 scan=$build/kestrovin-scan
