@@ -45,11 +45,40 @@ void AppendUtf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+}
+
+// Decodes one UTF-16 character at `i`; returns false (and consumes one unit) for a lone
+// surrogate.
+bool DecodeUtf16(std::u16string_view s, std::size_t& i, char32_t& cp) {
+    const char16_t u = s[i++];
+    if (u < 0xD800 || u > 0xDFFF) {
+        cp = u;
+        return true;
+    }
+    if (u >= 0xDC00 || i == s.size() || s[i] < 0xDC00 || s[i] > 0xDFFF)
+        return false;
+    cp = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i++] - 0xDC00);
+    return true;
 }
 
 // Decodes one UTF-8 sequence at `i`; returns false (and consumes one byte) when invalid.
@@ -119,6 +148,54 @@ bool FitsCp1251(std::string_view utf8) {
             return false;
     }
     return true;
+}
+
+std::u16string Cp1251ToUtf16(std::string_view cp1251) {
+    std::u16string out;
+    out.reserve(cp1251.size());
+    for (char c : cp1251)
+        out += static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Utf16ToCp1251(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size();) {
+        char32_t cp = 0;
+        const int b = DecodeUtf16(utf16, i, cp) ? FromUnicode(cp) : -1;
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+bool FitsCp1251(std::u16string_view utf16) {
+    for (std::size_t i = 0; i < utf16.size();) {
+        char32_t cp = 0;
+        if (!DecodeUtf16(utf16, i, cp) || FromUnicode(cp) < 0)
+            return false;
+    }
+    return true;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        AppendUtf16(out, DecodeUtf8(utf8, i, cp) ? cp : 0xFFFD);
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size() * 3);
+    for (std::size_t i = 0; i < utf16.size();) {
+        char32_t cp = 0;
+        AppendUtf8(out, DecodeUtf16(utf16, i, cp) ? cp : 0xFFFD);
+    }
+    return out;
 }
 
 char LowerCp1251(char c) {

@@ -18,6 +18,18 @@ std::string Utf8ToCp1251(std::string_view utf8);
 // True when every character of `utf8` has a CP1251 form (and the text is valid UTF-8).
 bool FitsCp1251(std::string_view utf8);
 
+// The same for UTF-16, the text of the Windows wide interfaces: CP1251 to UTF-16 is
+// lossless; a character CP1251 lacks (a surrogate pair counts as one) and a lone
+// surrogate become one "?".
+std::u16string Cp1251ToUtf16(std::string_view cp1251);
+std::string Utf16ToCp1251(std::u16string_view utf16);
+bool FitsCp1251(std::u16string_view utf16);
+
+// UTF-8 and UTF-16 of the same text, for host paths on Windows; bytes that are not valid
+// UTF-8 and lone surrogates become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
 // Lower-casing of CP1251: ASCII A-Z, Cyrillic capitals (А-Я, Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ,
 // Њ, Ћ, Ќ, Ў, Џ, Ґ); every other byte is kept.
 char LowerCp1251(char c);

@@ -43,6 +43,47 @@ TEST(TextTest, WhatCp1251LacksBecomesQuestionMark) {
     EXPECT_TRUE(FitsCp1251("Анна"));
 }
 
+TEST(TextTest, EveryCp1251ByteRoundTripsThroughUtf16AsUtf8Does) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::u16string wide = Cp1251ToUtf16(all);
+    ASSERT_EQ(wide.size(), all.size());
+    EXPECT_EQ(Utf16ToCp1251(wide), all);
+    EXPECT_TRUE(FitsCp1251(std::u16string_view(wide)));
+    EXPECT_EQ(Utf16ToUtf8(wide), Cp1251ToUtf8(all));
+    EXPECT_EQ(Utf8ToUtf16(Cp1251ToUtf8(all)), wide);
+    EXPECT_EQ(Cp1251ToUtf16("\\users\\\xC0\xED\xED\xE0"), u"\\users\\Анна");
+}
+
+TEST(TextTest, Utf16ThatCp1251LacksBecomesOneQuestionMarkPerCharacter) {
+    struct Case {
+        std::u16string utf16;
+        std::string cp1251;
+        bool fits;
+    } cases[] = {
+        {u"a中b", "a?b", false},
+        {u"\U0001F600", "?", false},  // a surrogate pair is one character
+        {std::u16string(u"x") + char16_t(0xD800) + u"y", "x?y", false},  // lone high surrogate
+        {std::u16string(u"x") + char16_t(0xDC00), "x?", false},          // lone low surrogate
+        {std::u16string(1, char16_t(0xD83D)), "?", false},               // cut pair at the end
+        {u"Ёж №€", "\xA8\xE6 \xB9\x88", true},
+        {u"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16ToCp1251(c.utf16), c.cp1251) << c.cp1251;
+        EXPECT_EQ(FitsCp1251(std::u16string_view(c.utf16)), c.fits) << c.cp1251;
+    }
+}
+
+TEST(TextTest, Utf8AndUtf16AreTheSameTextAndBrokenBytesBecomeReplacements) {
+    const std::string text = "Анна 中 😀 x";
+    EXPECT_EQ(Utf8ToUtf16(text), u"Анна 中 😀 x");
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
+    EXPECT_EQ(Utf8ToUtf16("x\x80y\xD0"), u"x\uFFFDy\uFFFD");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(u"a") + char16_t(0xDC00)), "a\xEF\xBF\xBD");
+}
+
 TEST(TextTest, LowerCasesAsciiAndCyrillicCapitalsOnly) {
     EXPECT_EQ(LowerCp1251(Utf8ToCp1251("USER:Анна ЁЖ Ђ Ї І Ў Ґ 123 ё")),
               Utf8ToCp1251("user:анна ёж ђ ї і ў ґ 123 ё"));
