@@ -13,7 +13,7 @@ namespace {
 
 using platform::SplitAt;
 using platform::SplitPart;
-using Identity = std::pair<dev_t, ino_t>;
+using Identity = platform::DirectoryIdentity;
 
 enum class Kind { Bmp, Exe, Copy, Ucfg, Lcfg, None };
 

@@ -16,22 +16,11 @@
 #include <memory>
 #include <thread>
 
+#include "platform/FileShared.h"
 #include "platform/PathMap.h"
 
 namespace platform {
 namespace {
-
-std::array<std::atomic<int>, 3> g_opCounts{};
-std::array<std::atomic<int>, 3> g_failAt{};
-
-// Counts one operation and tells whether the test seam wants it to fail.
-bool InjectedFailure(FileOp op) {
-    const auto i = static_cast<std::size_t>(op);
-    const int n = ++g_opCounts[i];
-    return g_failAt[i] != 0 && n == g_failAt[i];
-}
-
-constexpr std::string_view kTemporaryPrefix = ".kestrovin-";
 
 class Fd {
   public:
@@ -480,25 +469,6 @@ bool CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
         return false;
     }
     return true;
-}
-
-bool IsTemporaryName(std::string_view name) {
-    return name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix;
-}
-
-void ResetFileOps() {
-    for (auto& c : g_opCounts)
-        c = 0;
-    for (auto& f : g_failAt)
-        f = 0;
-}
-
-int FileOpCount(FileOp op) {
-    return g_opCounts[static_cast<std::size_t>(op)];
-}
-
-void FailFileOp(FileOp op, int nth) {
-    g_failAt[static_cast<std::size_t>(op)] = g_opCounts[static_cast<std::size_t>(op)] + nth;
 }
 
 }  // namespace platform

@@ -4,14 +4,18 @@
 // are never yielded (no path text could name them again: their "?" form would name
 // something else), nor are the temporaries of an atomic write.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
+
+// What tells one directory from another, however it is reached: device and inode, or
+// volume serial number and file index.
+using DirectoryIdentity = std::pair<std::uint64_t, std::uint64_t>;
 
 // Windows wildcard match without regard to letter case: "*" any run, "?" one character;
 // "*.*" and "*" match every name, also names without a ".".
@@ -45,7 +49,7 @@ class FileFind {
     // True for a symbolic link (to anything).
     bool IsLink() const;
     // The identity of the directory being searched.
-    std::pair<dev_t, ino_t> SearchIdentity() const;
+    DirectoryIdentity SearchIdentity() const;
     // The host path of what the entry leads to, every link resolved; empty when it leads
     // nowhere. Compare with CanonicalHostPath of a directory to tell where a link goes.
     std::optional<std::string> CanonicalHostPath() const;

@@ -255,13 +255,4 @@ void ReloadDriveTable() {
     g_table = std::make_shared<DriveTable>(ParseDriveTable(std::getenv("KESTROVIN_DRIVES")));
 }
 
-std::string HostToPathText(std::string_view hostPath) {
-    std::string text = Utf8ToCp1251(hostPath);
-    for (char& c : text) {
-        if (c == '/')
-            c = '\\';
-    }
-    return text;
-}
-
 }  // namespace platform
