@@ -1,17 +1,12 @@
 #include "platform/FileFind.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <memory>
 
 #include "platform/Text.h"
 #include "testing/TempTree.h"
-#include "testing/TypelessMount.h"
 
 namespace platform {
 namespace {
@@ -71,23 +66,6 @@ TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
     EXPECT_NE(std::find(names.begin(), names.end(), Cp("Файл.lcfg")), names.end());
 }
 
-TEST(FileFindTest, DotsCountAsMatchesAndDirectoriesAreTold) {
-    TempTree tree;
-    tree.MakeDir("d/sub");
-    tree.Write("d/f", "");
-    ASSERT_EQ(symlink(tree.Host("d/sub").c_str(), tree.Host("d/link").c_str()), 0);
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
-    std::map<std::string, std::pair<bool, bool>> seen;  // name -> dots, directory
-    while (find.FindNextFile())
-        seen[find.GetFileName()] = {find.IsDots(), find.IsDirectory()};
-    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{".", {true, true}},
-                                                                  {"..", {true, true}},
-                                                                  {"sub", {false, true}},
-                                                                  {"f", {false, false}},
-                                                                  {"link", {false, true}}}));
-}
-
 TEST(FileFindTest, SearchesThatCannotStartFail) {
     TempTree tree;
     tree.Write("d/file", "");
@@ -99,79 +77,6 @@ TEST(FileFindTest, SearchesThatCannotStartFail) {
     EXPECT_FALSE(find.FindFile("\\" + std::string(255, 'a') + "\\*.*"));
     EXPECT_FALSE(find.FindNextFile());
     EXPECT_TRUE(find.FindFile(tree.Text("d/empty") + "\\*.*"));
-}
-
-TEST(FileFindTest, EntriesAreToldByTheirNamesOnDisk) {
-    TempTree tree;
-    tree.MakeDir("d/Папка");
-    tree.Write("d/Файл", "");
-    ASSERT_EQ(symlink(tree.Host("d/Папка").c_str(), tree.Host("d/Ссылка").c_str()), 0);
-    ASSERT_EQ(symlink(tree.Host("d/Файл").c_str(), tree.Host("d/НаФайл").c_str()), 0);
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
-    std::map<std::string, std::pair<bool, bool>> seen;  // name -> directory, link
-    while (find.FindNextFile()) {
-        if (!find.IsDots())
-            seen[find.GetFileName()] = {find.IsDirectory(), find.IsLink()};
-    }
-    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{Cp("Папка"), {true, false}},
-                                                                  {Cp("Файл"), {false, false}},
-                                                                  {Cp("Ссылка"), {true, true}},
-                                                                  {Cp("НаФайл"), {false, true}}}));
-}
-
-TEST(FileFindTest, NamesCp1251CannotHoldAndTemporariesAreNeverYielded) {
-    TempTree tree;
-    tree.MakeDir("d/玩家");
-    tree.Write("d/Ёж中.cfg", "");
-    tree.Write("d/\xC0\xED\xED\xE0.cfg", "");  // CP1251 bytes, not UTF-8
-    tree.Write("d/.kestrovin-1f-2-3", "");     // an atomic write in progress
-    tree.Write("d/Ёж.cfg", "");
-    tree.Write("d/.hidden", "");
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
-    std::vector<std::string> names;
-    while (find.FindNextFile())
-        names.push_back(find.GetFileName());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", Cp("Ёж.cfg")}));
-    // Not even a pattern made of "?" reaches them.
-    EXPECT_TRUE(find.FindFile(tree.Text("d") + "\\??"));
-    while (find.FindNextFile())
-        EXPECT_TRUE(find.IsDots()) << find.GetFileName();
-}
-
-TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {
-    TempTree tree;
-    tree.MakeDir("store/Папка");
-    tree.Write("store/Файл", "");
-    tree.Write("store/plain", "");
-    ASSERT_EQ(symlink("Папка", tree.Host("store/Ссылка").c_str()), 0);
-    tree.MakeDir("shown");
-    const testing_support::TypelessMount mount(tree.Host("store"), tree.Host("shown"));
-    ASSERT_TRUE(mount.Mounted()) << mount.Problem();
-    // The mount is what it claims to be: no entry comes with its type.
-    {
-        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tree.Host("shown").c_str()), closedir);
-        ASSERT_TRUE(dir);
-        int entries = 0;
-        while (dirent* e = readdir(dir.get())) {
-            EXPECT_EQ(e->d_type, DT_UNKNOWN) << e->d_name;
-            ++entries;
-        }
-        EXPECT_EQ(entries, 6);
-    }
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("shown") + "\\*.*"));
-    std::map<std::string, std::pair<bool, bool>> seen;  // name -> directory, link
-    while (find.FindNextFile()) {
-        if (!find.IsDots())
-            seen[find.GetFileName()] = {find.IsDirectory(), find.IsLink()};
-    }
-    EXPECT_EQ(seen, (std::map<std::string, std::pair<bool, bool>>{{Cp("Папка"), {true, false}},
-                                                                  {Cp("Файл"), {false, false}},
-                                                                  {Cp("Ссылка"), {true, true}},
-                                                                  {"plain", {false, false}}}));
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "catalog/CatalogScanner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "testing/ChildProcess.h"
+#include "testing/TempTree.h"
+#include "testing/TypelessMount.h"
+
+namespace {
+
+using testing_support::Cp;
+using testing_support::TempTree;
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class CatalogLinkTest : public ::testing::Test {
+  protected:
+    // Scans and returns what was appended to the kind's array.
+    std::vector<std::string> Scan(const std::string& dir, const std::string& kind,
+                                  const std::string& playerDir = "\\users\\anna",
+                                  bool* started = nullptr) {
+        std::vector<std::string> paths, games;
+        const bool ok = ScanCatalog(dir, "\\*.*", kind, {paths, games, playerDir});
+        if (started)
+            *started = ok;
+        EXPECT_TRUE(kind == "lcfg" || kind == "ucfg" ? paths.empty() : games.empty());
+        return kind == "lcfg" || kind == "ucfg" ? games : paths;
+    }
+    std::string Base() const { return m_tree.Text("base"); }
+    TempTree m_tree;
+};
+
+TEST_F(CatalogLinkTest, EachDirectoryIsSearchedOnceHoweverLinksLeadToIt) {
+    m_tree.Write("base/users/anna/race.cfg", "");
+    ASSERT_EQ(
+        symlink(m_tree.Host("base/users").c_str(), m_tree.Host("base/users/anna/up.d").c_str()), 0);
+    ASSERT_EQ(
+        symlink(m_tree.Host("base/users/anna").c_str(), m_tree.Host("base/users/self.d").c_str()),
+        0);
+    ASSERT_EQ(symlink("/nonexistent", m_tree.Host("base/users/anna/broken.d").c_str()), 0);
+    const std::string users = Base() + "\\users";
+    const auto found = Scan(users, "copy");
+    // anna is searched once, under whichever of its two names the search meets first.
+    std::string place;
+    for (const char* inner : {"\\anna", "\\self.d"}) {
+        if (std::count(found.begin(), found.end(),
+                       users + inner + "\\race.cfg=%GAMEDIR%\\race.cfg") == 1)
+            place = inner;
+    }
+    ASSERT_FALSE(place.empty()) << ::testing::PrintToString(found);
+    EXPECT_EQ(Sorted(found), Sorted({users + "\\self.d=%GAMEDIR%\\self.d",
+                                     users + place + "\\race.cfg=%GAMEDIR%\\race.cfg",
+                                     users + place + "\\up.d=%GAMEDIR%\\up.d",
+                                     users + place + "\\broken.d=%GAMEDIR%\\broken.d"}));
+}
+
+TEST_F(CatalogLinkTest, ChainsOfLinksCostWhatTheTreeHolds) {
+    // 25 directories, each holding two links to the next: 2^25 ways down the chain.
+    constexpr int kLevels = 25;
+    auto level = [](int i) { return "games/Race/c" + std::to_string(100 + i); };
+    for (int i = 0; i < kLevels; ++i)
+        m_tree.MakeDir(level(i));
+    m_tree.Write(level(kLevels - 1) + "/race.exe", "");
+    for (int i = 0; i + 1 < kLevels; ++i) {
+        for (const char* link : {"/a", "/b"}) {
+            ASSERT_EQ(
+                symlink(m_tree.Host(level(i + 1)).c_str(), m_tree.Host(level(i) + link).c_str()),
+                0);
+        }
+    }
+    // In a child, so a walk that takes minutes fails the test instead of stalling the suite.
+    EXPECT_EQ(testing_support::InChild(
+                  [&] {
+                      const auto found = Scan(m_tree.Text("games/Race"), "exe");
+                      return found.size() == 1 ? std::string()
+                                               : std::to_string(found.size()) + " entries";
+                  },
+                  std::chrono::seconds(5)),
+              "");
+}
+
+TEST_F(CatalogLinkTest, ALinkThatLeadsOutOfTheStartIsListedButNotDescended) {
+    TempTree outside;
+    outside.Write("secret/notes.txt", "");
+    m_tree.Write("base/users/anna/race.cfg", "");
+    m_tree.Write("base/users/anna/inside.cfg", "");
+    ASSERT_EQ(symlink("/", m_tree.Host("base/users/anna/root.d").c_str()), 0);
+    ASSERT_EQ(symlink(outside.Host("secret").c_str(), m_tree.Host("base/users/anna/out.d").c_str()),
+              0);
+    // A link into the base directory but out of the walk's start, "users".
+    m_tree.Write("base/skins/winter/title.bmp", "BM");
+    ASSERT_EQ(
+        symlink(m_tree.Host("base/skins").c_str(), m_tree.Host("base/users/anna/skins.d").c_str()),
+        0);
+    const std::string users = Base() + "\\users";
+    const auto expected = Sorted({users + "\\anna\\race.cfg=%GAMEDIR%\\race.cfg",
+                                  users + "\\anna\\inside.cfg=%GAMEDIR%\\inside.cfg",
+                                  users + "\\anna\\root.d=%GAMEDIR%\\root.d",
+                                  users + "\\anna\\out.d=%GAMEDIR%\\out.d",
+                                  users + "\\anna\\skins.d=%GAMEDIR%\\skins.d"});
+    // In a child: the walk of the whole disk that a link to "/" starts outlasts the limit.
+    EXPECT_EQ(testing_support::InChild(
+                  [&] {
+                      const auto found = Sorted(Scan(users, "copy"));
+                      return found == expected ? std::string() : ::testing::PrintToString(found);
+                  },
+                  std::chrono::seconds(10)),
+              "");
+}
+
+TEST_F(CatalogLinkTest, ALinkToAPlayerDirectoryIsFollowedWhateverItsName) {
+    // Players kept below a directory the login walk does not search, reached by links
+    // with Cyrillic names.
+    m_tree.Write("base/users/.store/kira/user.lcfg", Cp("[GLOBAL]\r\nNAME=Кира\r\n"));
+    m_tree.Write("base/users/.store/lev/user.lcfg", Cp("[GLOBAL]\r\nNAME=Лев\r\n"));
+    ASSERT_EQ(symlink(m_tree.Host("base/users/.store/kira").c_str(),
+                      m_tree.Host("base/users/Кира").c_str()),
+              0);
+    ASSERT_EQ(symlink("../users/.store/lev", m_tree.Host("base/users/lev").c_str()), 0);
+    EXPECT_EQ(Sorted(Scan(Base() + "\\users", "lcfg")),
+              Sorted({Cp("\\users\\Кира=Кира"), Cp("\\users\\lev=Лев")}));
+}
+
+TEST_F(CatalogLinkTest, CyrillicPlayersAreFoundOnAFileSystemWithoutEntryTypes) {
+    m_tree.Write("store/users/Анна/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    m_tree.Write("store/users/bob/user.lcfg", "[GLOBAL]\r\nNAME=Bob\r\n");
+    m_tree.MakeDir("base");
+    const testing_support::TypelessMount mount(m_tree.Host("store"), m_tree.Host("base"));
+    ASSERT_TRUE(mount.Mounted()) << mount.Problem();
+    EXPECT_EQ(Sorted(Scan(Base() + "\\users", "lcfg")),
+              Sorted({Cp("\\users\\Анна=Anna"), "\\users\\bob=Bob"}));
+}
+
+}  // namespace
