@@ -1,0 +1,71 @@
+// The template copy on Windows is the shell's own (SHFileOperationW): it shows its own
+// progress window and reports its own errors, so what it could not copy is told there.
+
+#include "platform/WinApi_win32.h"
+
+#include <shellapi.h>
+
+#include "platform/PathMap.h"
+#include "platform/ShellCopy.h"
+
+namespace platform {
+namespace {
+
+// FOF_NOCONFIRMATION | FOF_SIMPLEPROGRESS | FOF_NOCONFIRMMKDIR: yes to every question,
+// directories made without asking, a progress window without file names.
+constexpr FILEOP_FLAGS kCopyFlags = 0x0310;
+
+bool IsDirectoryPath(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// True when the directory holds nothing but its dots: the shell reports a pattern that
+// matches nothing as an error, though there is nothing to copy.
+bool IsEmptyDirectory(const std::wstring& dir) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW((dir + L"\\*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool empty = true;
+    do {
+        const std::wstring_view name = data.cFileName;
+        if (name != L"." && name != L"..")
+            empty = false;
+    } while (empty && FindNextFileW(find, &data));
+    FindClose(find);
+    return empty;
+}
+
+}  // namespace
+
+bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
+                           const CopyProgressFn& progress, std::vector<std::string>* failed) {
+    auto from = win32::SystemPath(fromDir);
+    auto to = win32::SystemPath(toDir);
+    if (!from || !to || !IsDirectoryPath(*from) || !IsDirectoryPath(*to)) {
+        if (failed != nullptr)
+            failed->push_back(FullPathName(fromDir).value_or(std::string(fromDir)));
+        return false;
+    }
+    if (progress && !progress({0, 0, {}}))
+        return false;
+    if (IsEmptyDirectory(*from))
+        return true;
+    // Lists of names, each ended by a NUL, the list by a second one.
+    std::wstring source = *from + L"\\*.*";
+    source.push_back(L'\0');
+    std::wstring target = *to;
+    target.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    // The shell's windows belong to the window the user is working in.
+    operation.hwnd = GetActiveWindow();
+    operation.wFunc = FO_COPY;
+    operation.pFrom = source.c_str();
+    operation.pTo = target.c_str();
+    operation.fFlags = kCopyFlags;
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
+
+}  // namespace platform
