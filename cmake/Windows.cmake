@@ -1,11 +1,17 @@
 # The Windows build: the same sources over the Win32 backends of src/platform/ (the
-# files ending in _win32.cpp), cross-compiled with cmake/mingw-w64.cmake (tests under
-# Wine to follow). Sources are listed here one by one: the Linux build's folder lists
+# files ending in _win32.cpp), cross-compiled with cmake/mingw-w64.cmake, and its tests
+# run under Wine. Sources are listed here one by one: the Linux build's folder lists
 # would take in the POSIX backends.
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # Wide (W) functions only; the program's own texts are CP1251 and converted at each call.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+
+set(KESTROVIN_GTEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest sources, built for the target (Debian package googletest)")
+set(KESTROVIN_WINE_TESTS "each" CACHE STRING
+    "How the tests are registered with CTest: each test a process of its own (each), or one process per test program (whole)")
+set_property(CACHE KESTROVIN_WINE_TESTS PROPERTY STRINGS each whole)
 
 # The non-UI platform services.
 add_library(kplatform STATIC
@@ -37,3 +43,73 @@ add_library(klogic STATIC
   src/storage/ProfileAccess.cpp
   src/ui/StringTable.cpp)
 target_link_libraries(klogic PUBLIC kplatform)
+
+# ---- Tests under Wine ----------------------------------------------------------------
+
+add_subdirectory(${KESTROVIN_GTEST_SOURCE}/googletest ${CMAKE_BINARY_DIR}/googletest
+                 EXCLUDE_FROM_ALL SYSTEM)
+include(GoogleTest)
+enable_testing()
+
+# Every test program runs under Wine in a prefix of this build directory, made once.
+set(KESTROVIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(KESTROVIN_WINE ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVIN_WINE} run)
+add_custom_command(OUTPUT ${KESTROVIN_WINEPREFIX}/system.reg
+  COMMAND ${KESTROVIN_WINE} init
+  COMMENT "Making the Wine prefix" VERBATIM)
+add_custom_target(wineprefix ALL DEPENDS ${KESTROVIN_WINEPREFIX}/system.reg)
+
+# The wine server stays up for the whole run (each test program would otherwise start
+# one), and is ended with everything it still runs when the run is over.
+add_test(NAME wine.start COMMAND ${KESTROVIN_WINE} start)
+add_test(NAME wine.stop COMMAND ${KESTROVIN_WINE} stop)
+set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+
+# A second process for the tests: holds a file with a share mode, or writes as another
+# editor would.
+add_executable(kestrovin-testpeer src/testing/TestPeer_win32.cpp)
+target_link_libraries(kestrovin-testpeer PRIVATE klogic)
+
+# Helpers shared by the tests: temporary trees, other processes.
+add_library(ktesting STATIC
+  src/testing/TempTree_win32.cpp
+  src/testing/WinProcess_win32.cpp)
+target_link_libraries(ktesting PUBLIC klogic gtest)
+target_compile_definitions(ktesting PRIVATE
+  KESTROVIN_TESTPEER="$<TARGET_FILE_NAME:kestrovin-testpeer>")
+
+function(kestrovin_windows_tests name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE ktesting gtest_main)
+  add_dependencies(${name} wineprefix kestrovin-testpeer)
+  if(KESTROVIN_WINE_TESTS STREQUAL "whole")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+      PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+  endif()
+endfunction()
+
+kestrovin_windows_tests(platform_tests
+  src/platform/File_test.cpp
+  src/platform/File_win32_test.cpp
+  src/platform/FileFind_test.cpp
+  src/platform/FileFind_win32_test.cpp
+  src/platform/IniFile_test.cpp
+  src/platform/PathMap_test.cpp
+  src/platform/PathMap_win32_test.cpp
+  src/platform/ShellCopy_test.cpp
+  src/platform/ShellCopy_win32_test.cpp
+  src/platform/SysInfo_test.cpp
+  src/platform/Text_test.cpp)
+
+kestrovin_windows_tests(logic_tests
+  src/catalog/CatalogScanner_test.cpp
+  src/player/PasswordScrambler_test.cpp
+  src/storage/Concurrency_win32_test.cpp
+  src/storage/EventLog_test.cpp
+  src/storage/ProfileAccess_test.cpp
+  src/ui/StringTable_test.cpp)

@@ -1,0 +1,345 @@
+// The file rules where Windows has rules of its own: share modes between processes, the
+// read-only attribute, devices, and publishing a new file without replacing one.
+
+#include "platform/WinApi_win32.h"
+
+#include <winioctl.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/File.h"
+#include "platform/FileFind.h"
+#include "platform/IniFile.h"
+#include "testing/TempTree.h"
+#include "testing/WinProcess_win32.h"
+
+namespace platform {
+namespace {
+
+using testing_support::PeerProcess;
+using testing_support::TempTree;
+using namespace std::chrono_literals;
+
+bool Rewrite(const std::string& path, const std::string& bytes, bool createOnly = false) {
+    return EditFileAtomically(
+        path,
+        [&](std::string& s) {
+            s = bytes;
+            return true;
+        },
+        createOnly);
+}
+
+bool AppendRecord(const std::string& path, const std::string& record) {
+    auto file = ExclusiveFile::Open(path, 0ms);
+    return file && file->Append(record);
+}
+
+std::wstring SystemPathOf(const TempTree& tree, const std::string& rel) {
+    return win32::WideHost(tree.Host(rel));
+}
+
+// A peer that holds `path` open for reading with `share`; empty when it says so.
+std::string Held(PeerProcess& peer) {
+    if (!peer.Problem().empty())
+        return peer.Problem();
+    const auto line = peer.ReadLine();
+    return line == "held" ? std::string() : line.value_or("the peer said nothing");
+}
+
+TEST(FileWin32Test, AFileHeldWithoutSharingIsLockedForEveryOtherProcess) {
+    TempTree tree;
+    tree.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    tree.Write("base/global/logs/day.log", "first\n");
+    const std::string profile = tree.Text("base/users/anna/user.lcfg");
+    const std::string log = tree.Text("base/global/logs/day.log");
+    {
+        PeerProcess peer({"hold", profile, "0"});
+        ASSERT_EQ(Held(peer), "");
+        EXPECT_FALSE(FileCanBeOpened(profile));
+        EXPECT_FALSE(ReadFileBytes(profile).has_value());
+        EXPECT_EQ(ReadProfileString(profile, "GLOBAL", "NAME"), "");
+    }
+    EXPECT_TRUE(FileCanBeOpened(profile));
+    {
+        // Even a reader that shares reading makes the exclusive open fail.
+        PeerProcess peer({"hold", profile, std::to_string(FILE_SHARE_READ)});
+        ASSERT_EQ(Held(peer), "");
+        EXPECT_FALSE(FileCanBeOpened(profile));
+        EXPECT_EQ(ReadProfileString(profile, "GLOBAL", "NAME"), "Anna");
+    }
+    {
+        // Our own exclusive open of a log shuts every other process out.
+        auto file = ExclusiveFile::Open(log, 0ms);
+        ASSERT_TRUE(file);
+        PeerProcess peer({"hold", log, std::to_string(win32::kShareAll)});
+        EXPECT_EQ(peer.ReadLine(), "refused " + std::to_string(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(file->Append("second\n"));
+    }
+    {
+        PeerProcess peer({"hold", log, std::to_string(win32::kShareAll)});
+        ASSERT_EQ(Held(peer), "");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ExclusiveFile::Open(log, 100ms).has_value());
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms) << "gave up without waiting";
+    }
+    EXPECT_TRUE(AppendRecord(log, "third\n"));
+    EXPECT_EQ(tree.Read("base/global/logs/day.log"), "first\nsecond\nthird\n");
+}
+
+TEST(FileWin32Test, TheReadOnlyAttributeRefusesEveryWrite) {
+    TempTree tree;
+    tree.Write("anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    tree.Write("logs/day.log", "first\n");
+    for (const char* file : {"anna/user.lcfg", "logs/day.log"})
+        ASSERT_TRUE(SetFileAttributesW(SystemPathOf(tree, file).c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string profile = tree.Text("anna/user.lcfg");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Rewrite(profile, "lost"));
+    EXPECT_FALSE(WriteProfileString(profile, "GLOBAL", "NAME", "Lost"));
+    EXPECT_FALSE(AppendRecord(tree.Text("logs/day.log"), "lost\n"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a refusal waited for a lock";
+    EXPECT_EQ(tree.Read("anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\n");
+    EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
+    EXPECT_EQ(ReadProfileString(profile, "GLOBAL", "NAME"), "Anna");
+    EXPECT_NE(
+        GetFileAttributesW(SystemPathOf(tree, "anna/user.lcfg").c_str()) & FILE_ATTRIBUTE_READONLY,
+        0u);
+}
+
+TEST(FileWin32Test, AReplacedFileKeepsItsAttributes) {
+    TempTree tree;
+    tree.Write("shared.ini", "old");
+    const std::wstring path = SystemPathOf(tree, "shared.ini");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(Rewrite(tree.Text("shared.ini"), "new"));
+    EXPECT_EQ(tree.Read("shared.ini"), "new");
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+}
+
+TEST(FileWin32Test, ANewFileIsPublishedWithoutReplacingOneMadeMeanwhile) {
+    for (const bool createOnly : {true, false}) {
+        SCOPED_TRACE(createOnly ? "create only" : "create or replace");
+        TempTree tree;
+        tree.MakeDir("cfg");
+        std::vector<std::string> seen;
+        // Another program makes the file while we write ours aside.
+        const bool written = EditFileAtomically(
+            tree.Text("cfg/new.ucfg"),
+            [&](std::string& s) {
+                seen.push_back(s);
+                if (seen.size() == 1)
+                    tree.Write("cfg/new.ucfg", "theirs");
+                s += "+mine";
+                return true;
+            },
+            createOnly);
+        EXPECT_EQ(written, !createOnly);
+        EXPECT_EQ(tree.Read("cfg/new.ucfg"), createOnly ? "theirs" : "theirs+mine");
+        EXPECT_EQ(seen, (createOnly ? std::vector<std::string>{""}
+                                    : std::vector<std::string>{"", "theirs"}));
+        EXPECT_FALSE(Rewrite(tree.Text("cfg/new.ucfg"), "again", /*createOnly=*/true));
+        EXPECT_EQ(tree.Read("cfg/new.ucfg"), createOnly ? "theirs" : "theirs+mine");
+    }
+}
+
+TEST(FileWin32Test, DevicesPipesAndDirectoriesAreNeitherReadNorWritten) {
+    TempTree tree;
+    tree.MakeDir("d/directory");
+    const std::wstring pipeName =
+        L"\\\\.\\pipe\\kestrovin-test-" + std::to_wstring(GetCurrentProcessId());
+    win32::Handle pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4,
+                                        4096, 4096, 0, nullptr));
+    ASSERT_TRUE(pipe);
+    const std::string dir = tree.Text("d");
+    const std::string paths[] = {dir + "\\NUL",           dir + "\\CON",
+                                 dir + "\\com1",          "\\\\.\\NUL",
+                                 win32::Narrow(pipeName), "\\\\?\\" + dir + "\\file",
+                                 dir + "\\directory"};
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> run;
+    } operations[] = {
+        {"read", [](const std::string& p) { return ReadFileBytes(p).has_value(); }},
+        {"open test", [](const std::string& p) { return FileCanBeOpened(p); }},
+        {"replace", [](const std::string& p) { return Rewrite(p, "x"); }},
+        {"create", [](const std::string& p) { return Rewrite(p, "x", true); }},
+        {"log open", [](const std::string& p) { return ExclusiveFile::Open(p, 0ms).has_value(); }},
+    };
+    for (const std::string& path : paths) {
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(std::string(operation.name) + " of " + path);
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(operation.run(path));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        }
+    }
+    std::vector<std::string> names;
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(dir + "\\*.*"));
+    while (find.FindNextFile())
+        names.push_back(find.GetFileName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "directory"}));
+}
+
+TEST(FileWin32Test, AFileLargerThanTheLimitReadsAsUnreadable) {
+    TempTree tree;
+    const std::string head = "[GLOBAL]\r\nNAME=Big\r\n";
+    const struct {
+        const char* name;
+        std::int64_t size;
+        bool read;
+    } cases[] = {
+        {"at the limit", static_cast<std::int64_t>(kMaxFileBytes), true},
+        {"one byte over", static_cast<std::int64_t>(kMaxFileBytes) + 1, false},
+        {"64 GiB", std::int64_t{64} << 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.Write("user.lcfg", head);
+        {
+            // Sparse where the file system can: the size costs no disk.
+            win32::Handle file = win32::OpenFile(SystemPathOf(tree, "user.lcfg"), GENERIC_WRITE, 0,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+            ASSERT_TRUE(file);
+            DWORD unused = 0;
+            DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+            LARGE_INTEGER size;
+            size.QuadPart = c.size;
+            ASSERT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN));
+            ASSERT_TRUE(SetEndOfFile(file.Get()));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const auto bytes = ReadFileBytes(tree.Text("user.lcfg"));
+        EXPECT_EQ(bytes.has_value(), c.read);
+        if (bytes) {
+            EXPECT_EQ(bytes->size(), kMaxFileBytes);
+        }
+        EXPECT_EQ(ReadProfileString(tree.Text("user.lcfg"), "GLOBAL", "NAME"), c.read ? "Big" : "");
+        if (!c.read) {
+            EXPECT_FALSE(Rewrite(tree.Text("user.lcfg"), "x"))
+                << "a file too large to read was edited";
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
+}
+
+TEST(FileWin32Test, StaleTemporariesAreRemovedByTheNextWriterInTheirDirectory) {
+    TempTree tree;
+    tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");
+    const struct {
+        std::string name;
+        bool old, held, kept;
+    } cases[] = {
+        {"anna/.kestrovin-2f1c-1-9a3e", true, false, false},  // left by a crash
+        {"anna/.kestrovin-Ab12Cd", true, false, false},       // an older build's name
+        {"anna/.kestrovin-2f1d-4-77", true, true, true},      // a writer holds it
+        {"anna/.kestrovin-2f1e-2-1b", false, false, true},    // being written now
+        {"anna/keep.kestrovin-1", true, false, true},         // not ours
+        {"other/.kestrovin-2f1f-3-5", true, false, true},     // another directory
+    };
+    std::vector<win32::Handle> holders;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER hourAgo{{now.dwLowDateTime, now.dwHighDateTime}};
+    hourAgo.QuadPart -= 3600ULL * 10000000ULL;
+    const FILETIME old{hourAgo.LowPart, hourAgo.HighPart};
+    for (const auto& c : cases) {
+        tree.Write(c.name, "half a profile");
+        if (c.old) {
+            win32::Handle file = win32::OpenFile(SystemPathOf(tree, c.name), FILE_WRITE_ATTRIBUTES,
+                                                 win32::kShareAll, OPEN_EXISTING, 0);
+            ASSERT_TRUE(file && SetFileTime(file.Get(), &old, &old, &old)) << c.name;
+        }
+        if (c.held) {
+            // A writer holds its temporary without sharing it.
+            holders.push_back(
+                win32::OpenFile(SystemPathOf(tree, c.name), GENERIC_WRITE, 0, OPEN_EXISTING, 0));
+            ASSERT_TRUE(holders.back());
+        }
+    }
+    ASSERT_TRUE(Rewrite(tree.Text("anna/user.lcfg"), "[GLOBAL]\r\nNAME=x\r\n"));
+    for (const auto& c : cases)
+        EXPECT_EQ(tree.Exists(c.name), c.kept) << c.name;
+}
+
+TEST(FileWin32Test, ANewFileAppearsOnlyWithItsWholeContents) {
+    TempTree tree;
+    tree.MakeDir("cfg");
+    // Writers ended at random moments once they are under way, as a crash ends them:
+    // every name that appears holds everything.
+    const std::size_t size = std::string("[GLOBAL]\r\nNAME=\r\n").size() + 5000;
+    std::mt19937 random(11);
+    for (int round = 0; round < 16; ++round) {
+        const std::string dir = "cfg\\r" + std::to_string(round);
+        ASSERT_TRUE(CreateOneDirectory(tree.Text(dir)));
+        PeerProcess peer({"create", tree.Text(dir)});
+        ASSERT_EQ(peer.Problem(), "");
+        ASSERT_EQ(peer.ReadLine(), "made");
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        peer.Kill();
+    }
+    int profiles = 0;
+    for (int round = 0; round < 16; ++round) {
+        const std::string dir = "cfg/r" + std::to_string(round);
+        FileFind find;
+        ASSERT_TRUE(find.FindFile(tree.Text(dir) + "\\*.*"));
+        while (find.FindNextFile()) {
+            if (find.IsDots())
+                continue;
+            ++profiles;
+            EXPECT_EQ(tree.Read(dir + "/" + find.GetFileName()).size(), size)
+                << dir << "/" << find.GetFileName();
+        }
+    }
+    EXPECT_GT(profiles, 0);
+}
+
+TEST(FileWin32Test, ASaveWaitsForAProgramHoldingTheProfileAsLongAsItsPatience) {
+    TempTree tree;
+    tree.Write("busy.ini", "[A]\r\n");
+    const std::string path = tree.Text("busy.ini");
+    auto save = [&](const char* value) {
+        return EditFileAtomically(path, [&](std::string& s) {
+            WriteIniText(s, "A", "MAIN", value);
+            return true;
+        });
+    };
+    {
+        // A reader that does not share writing, as the launcher may read a profile, lets
+        // go after 1.5 seconds.
+        PeerProcess reader({"hold", path, std::to_string(FILE_SHARE_READ)});
+        ASSERT_EQ(Held(reader), "");
+        std::thread release([&] {
+            std::this_thread::sleep_for(1500ms);
+            reader.CloseInput();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const bool saved = save("1");
+        const auto waited = std::chrono::steady_clock::now() - start;
+        release.join();
+        EXPECT_TRUE(saved);
+        EXPECT_GE(waited, 1400ms);
+    }
+    EXPECT_EQ(ReadProfileString(path, "A", "MAIN"), "1");
+    {
+        // One that holds it longer than the patience: the save gives up, the file stays.
+        PeerProcess reader({"hold", path, std::to_string(FILE_SHARE_READ)});
+        ASSERT_EQ(Held(reader), "");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(save("2"));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, kWritePatience - 100ms);
+        EXPECT_LT(waited, kWritePatience + 3s);
+    }
+    EXPECT_EQ(ReadProfileString(path, "A", "MAIN"), "1");
+}
+
+}  // namespace
+}  // namespace platform
