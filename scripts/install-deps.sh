@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   findutils coreutils
   fuse3 libfuse3-dev
+  g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine zip
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the whole suite, the
-# whole suite again built with AddressSanitizer and UndefinedBehaviorSanitizer, and each
-# fuzzer for a short while. KESTROVIN_QUICK=1 runs only the first part.
+# Windows side under Wine, the whole suite again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzzer for a short while. KESTROVIN_QUICK=1 runs
+# only the first two parts; KESTROVIN_WINDOWS=0 leaves the Windows side out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -11,6 +12,9 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+# The Windows side, built with mingw-w64 and tested under Wine (build-win/).
+[[ "${KESTROVIN_WINDOWS:-1}" == 1 ]] && ./scripts/test-windows.sh
 
 [[ "${KESTROVIN_QUICK:-0}" == 1 ]] && exit 0
 
