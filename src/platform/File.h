@@ -1,6 +1,9 @@
 #pragma once
 // Files named by path texts. Windows share modes are emulated among our own
-// processes with flock: a holder of an exclusive open holds LOCK_EX.
+// processes with flock: a holder of an exclusive open holds LOCK_EX. (On Windows they
+// are the system's own, binding every program; there a link is a reparse point, a
+// special file a device or a pipe, a file without write permission one with the
+// read-only attribute or without the right in its access list.)
 //
 // The base directory is shared ground: anyone who may write one player's directory can
 // put a link, a pipe or a huge file where a profile is expected. So every open here is
@@ -82,6 +85,10 @@ class ExclusiveFile {
 // other writers lasts kWritePatience in all. Stale temporaries that a crashed writer
 // left in the directory are removed on the way. False when the file was not written.
 // With `createOnly` an existing file is left alone and the result is false.
+// On Windows the replacement keeps the file's attributes and creation time, the new file
+// is published by a rename that never replaces, and the writers of one directory take
+// turns through a lock file of the directory (".kestrovin-lock", deleted by the system
+// when its holder closes it or dies): the system renames over no file that is open.
 bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
                         bool createOnly = false);
 

@@ -25,6 +25,9 @@ using CopyProgressFn = std::function<bool(const CopyProgress&)>;
 // be read or written, a directory that cannot be read or made, a broken link, `fromDir`
 // itself when it cannot be read) is added to `failed` as the path text of its source,
 // in the order met; the rest is copied all the same.
+// On Windows the copy is the shell's: it shows its own progress window and reports its
+// own errors. `progress` is then asked once, before the copy (false: nothing is copied),
+// and `failed` names only a source or target that cannot be used at all.
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
                            const CopyProgressFn& progress = {},
                            std::vector<std::string>* failed = nullptr);

@@ -26,6 +26,7 @@ TEST(ClockTest, FormatsLocalTimeWithinTheLimit) {
     const std::time_t t = testing_support::LocalTime(2006, 5, 2, 14, 30, 15);
     EXPECT_EQ(FormatTime(t, "%d-%m-%Y %H:%M:%S"), "02-05-2006 14:30:15");
     EXPECT_EQ(FormatTime(t, "user_%m%d%H%M%S"), "user_0502143015");
+    EXPECT_EQ(FormatTime(t, "%y/%j %I%%"), "06/122 02%");
     EXPECT_EQ(FormatTime(t, std::string(127, 'x')), std::string(127, 'x'));
     EXPECT_EQ(FormatTime(t, std::string(128, 'x')), "");
     SetClockForTests([t] { return t; });
