@@ -40,7 +40,7 @@ bool CConfigDlg::OnInitDialog() {
     const PasswordAlphabets alphabets = ReadPasswordAlphabets(kConfigFile, &refused);
     if (!refused.empty()) {
         std::fprintf(stderr, "kestrovinconfig: %s\n", refused.c_str());
-        ShowWarning(this, LoadText(kTextBadAlphabets));
+        ShowWarning(this, LoadText(IDS_BAD_ALPHABETS));
         EndWithFailure(*this);
         return true;
     }
@@ -48,7 +48,7 @@ bool CConfigDlg::OnInitDialog() {
     m_alphabetStored = alphabets.stored;
 
     if (!FileExists(m_baseDir + "\\users\\default\\user.lcfg")) {
-        ShowWarning(this, LoadText(130));
+        ShowWarning(this, LoadText(IDS_NO_TEMPLATE_PLAYER));
         EndWithFailure(*this);
         return true;
     }
@@ -70,7 +70,7 @@ bool CConfigDlg::OnInitDialog() {
                 SetWindowText("KestrovinConfig : edit profile");
                 BuildTabTree(path);
             } else {
-                ShowWarning(this, LoadText(132));
+                ShowWarning(this, LoadText(IDS_PLAYER_NOT_FOUND));
             }
             break;
         }

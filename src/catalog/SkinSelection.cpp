@@ -48,7 +48,7 @@ void CConfigDlg::OnCatalogDblClk() {
         for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
             ShowItem(id, SW_SHOW);
         if (m_runList.size() >= static_cast<std::size_t>(kMaxRunEntries)) {
-            ShowWarning(this, LoadText(168));
+            ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
         }
         m_runList.push_back(entry);
@@ -56,13 +56,13 @@ void CConfigDlg::OnCatalogDblClk() {
         return;
     }
     if (IsItemVisible(IDC_LABEL_COPY)) {
-        SetItemText(IDC_LABEL_COPY, LoadText(154));
+        SetItemText(IDC_LABEL_COPY, LoadText(IDS_LABEL_COPY));
         for (int id : {IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
                        IDC_SET_COPY}) {
             ShowItem(id, SW_SHOW);
         }
         if (m_copyList.size() >= static_cast<std::size_t>(kMaxCopyEntries)) {
-            ShowWarning(this, LoadText(168));
+            ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
         }
         m_copyList.push_back(WithoutPrefix(entry, m_baseDir + "\\users"));
@@ -78,12 +78,12 @@ void CConfigDlg::OnCatalogDblClk() {
     const std::string page = tree->GetItemText(item);
     const std::string skinsDir =
         platform::FullPathName(m_baseDir + "\\skins").value_or(std::string());
-    if (page == LoadText(143)) {
+    if (page == LoadText(IDS_PAGE_PLAYER_SKIN)) {
         m_playerSkin = SkinReference(entry, skinsDir);
         m_preview.LoadFromFile(m_baseDir + m_playerSkin + "\\title.bmp");
         PlayerToControls();
     }
-    if (page == LoadText(144)) {
+    if (page == LoadText(IDS_PAGE_GAME_SKIN)) {
         m_gameSkin = SkinReference(entry, skinsDir);
         m_preview.LoadFromFile(m_baseDir + m_gameSkin + "\\title.bmp");
         SetItemText(IDC_GAME_SKIN, m_gameSkin);

@@ -38,7 +38,7 @@ class SkinSelectionTest : public DialogTest {
     // Opens race.ucfg from the game list, then the page.
     void OpenPage(int pageText) {
         Start({"user:anna"});
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
         SelectTreeItem(LoadText(pageText));
     }
@@ -59,7 +59,7 @@ class SkinSelectionTest : public DialogTest {
 };
 
 TEST_F(SkinSelectionTest, BrowsingWithoutSkinsShowsAnEmptyListInPlaceOfThePreview) {
-    OpenPage(143);
+    OpenPage(IDS_PAGE_PLAYER_SKIN);
     const platform::ui::CRect preview = Place(IDC_PREVIEW);
 
     Click(IDC_BROWSE_SKINS);
@@ -83,9 +83,9 @@ TEST_F(SkinSelectionTest, AChosenSkinGoesToThePagesFieldAndIsPreviewedAndSaved) 
         const char* file;
         const char* key;
     } cases[] = {
-        {143, IDC_PLAYER_SKIN, &CConfigDlg::m_playerSkin, &CConfigDlg::m_gameSkin,
+        {IDS_PAGE_PLAYER_SKIN, IDC_PLAYER_SKIN, &CConfigDlg::m_playerSkin, &CConfigDlg::m_gameSkin,
          "base/users/anna/user.lcfg", "SKIN_DEFAULT"},
-        {144, IDC_GAME_SKIN, &CConfigDlg::m_gameSkin, &CConfigDlg::m_playerSkin,
+        {IDS_PAGE_GAME_SKIN, IDC_GAME_SKIN, &CConfigDlg::m_gameSkin, &CConfigDlg::m_playerSkin,
          "base/users/anna/cfg/race.ucfg", "SKIN"},
     };
     WriteSkins();
@@ -122,8 +122,8 @@ TEST_F(SkinSelectionTest, ASkinInASubdirectoryIsReferencedByItsWholePath) {
         const char* file;
         const char* key;
     } cases[] = {
-        {143, IDC_PLAYER_SKIN, "base/users/anna/user.lcfg", "SKIN_DEFAULT"},
-        {144, IDC_GAME_SKIN, "base/users/anna/cfg/race.ucfg", "SKIN"},
+        {IDS_PAGE_PLAYER_SKIN, IDC_PLAYER_SKIN, "base/users/anna/user.lcfg", "SKIN_DEFAULT"},
+        {IDS_PAGE_GAME_SKIN, IDC_GAME_SKIN, "base/users/anna/cfg/race.ucfg", "SKIN"},
     };
     WriteSkins();
     // The skin list looks one level into a skin directory for names ending in ".lcfg".
@@ -132,7 +132,7 @@ TEST_F(SkinSelectionTest, ASkinInASubdirectoryIsReferencedByItsWholePath) {
         SCOPED_TRACE(c.key);
         WriteProfiles();
         Start({"user:anna"});
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
         SelectTreeItem(LoadText(c.page));
         Click(IDC_BROWSE_SKINS);
@@ -166,7 +166,7 @@ TEST_F(SkinSelectionTest, APictureSavedRunLengthEncodedIsPreviewedAsThePlainOne)
                      std::string("[MAIN]\r\nNAME=") + dir + "\r\n");
     }
     Start({"user:anna"});
-    SelectTreeItem(LoadText(143));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SKIN));
     std::vector<std::uint32_t> shown[2];
     for (int i = 0; i < 2; ++i) {
         // The packed one first: a failed load would keep showing the picture before it.
@@ -185,7 +185,7 @@ TEST_F(SkinSelectionTest, ASkinWithABrokenPictureIsStoredAndThePreviousPictureSt
     WriteSkins();
     m_tree.Write("base/skins/broken/title.bmp", "BM not really a bitmap");
     m_tree.Write("base/skins/broken/skin.ini", "[MAIN]\r\nNAME=Broken\r\n");
-    OpenPage(143);
+    OpenPage(IDS_PAGE_PLAYER_SKIN);
     Click(IDC_BROWSE_SKINS);
 
     DoubleClickLine(IDC_CATALOG, LineOf("Broken"));
@@ -203,7 +203,7 @@ TEST_F(SkinSelectionTest, ASkinWithABrokenPictureIsStoredAndThePreviousPictureSt
 
 TEST_F(SkinSelectionTest, ADoubleClickWithoutASelectedSkinDoesNothing) {
     WriteSkins();
-    OpenPage(143);
+    OpenPage(IDS_PAGE_PLAYER_SKIN);
     Click(IDC_BROWSE_SKINS);
 
     DoubleClickLine(IDC_CATALOG, -1);

@@ -20,7 +20,7 @@ std::string CConfigDlg::GameFileOf(std::size_t line) const {
 }
 
 void CConfigDlg::ShowGameGeneralControls() {
-    SetStatusText(LoadText(134));
+    SetStatusText(LoadText(IDS_STATUS_GAME_GENERAL));
     for (int id : {IDC_LABEL_NAME, IDC_GAME_NAME, IDC_LABEL_URL})
         ShowItem(id, SW_SHOW);
     ShowItem(IDC_GAME_URL, SW_SHOW);

@@ -66,8 +66,8 @@ class GameListTest : public DialogTest {
 
     // Opens the game list page afresh (a page switch rebuilds the list).
     void OpenGameList() {
-        SelectTreeItem(LoadText(142));
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     }
 
     std::string SelectedTreeText() {
@@ -131,14 +131,14 @@ TEST_F(GameListTest, NamesAndFileNamesWithEqualsSignsEachOpenTheirOwnFile) {
     for (const auto& [file, name] : profiles)
         WriteProfile(file, "NAME=" + name + "\r\nURL=url of " + file + "\r\n");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     const std::vector<std::string> lines = Lines(IDC_GAME_LIST);
     ASSERT_EQ(lines.size(), profiles.size());
 
     for (const auto& [file, name] : profiles) {
         SCOPED_TRACE(file);
-        SelectTreeItem(LoadText(142));
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         const auto line = std::find(lines.begin(), lines.end(), name);
         ASSERT_TRUE(line != lines.end()) << "no line " << name;
         DoubleClickLine(IDC_GAME_LIST, static_cast<int>(line - lines.begin()));
@@ -176,13 +176,13 @@ TEST_F(GameListTest, OpeningShowsTheGeneralSettingsWithTheNewGameButton) {
     EXPECT_FALSE(Visible(IDC_PASSWORD));
     ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
     ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
-    EXPECT_EQ(Text(IDC_NEW_GAME), LoadText(176));
-    EXPECT_EQ(Text(IDC_STATUS), LoadText(134));
+    EXPECT_EQ(Text(IDC_NEW_GAME), LoadText(IDS_NEW_GAME));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_GENERAL));
     EXPECT_EQ(window->focusWidget(),
               platform::ui::testing::WidgetOf<QWidget>(Dialog(), IDC_LABEL_URL));
     // Neither the title nor the tree follows: the user is still on the game list page.
     EXPECT_EQ(Title(), title);
-    EXPECT_EQ(SelectedTreeText(), LoadText(148));
+    EXPECT_EQ(SelectedTreeText(), LoadText(IDS_PAGE_GAME_LIST));
 }
 
 TEST_F(GameListTest, OpeningAgainReloadsTheFileWithTheWebSiteEditBackInPlace) {
@@ -192,7 +192,7 @@ TEST_F(GameListTest, OpeningAgainReloadsTheFileWithTheWebSiteEditBackInPlace) {
     DoubleClickLine(IDC_GAME_LIST, 0);
     Type(IDC_GAME_NAME, "Unsaved");
     // The copy page moves the web-site edit and uses it for paths.
-    SelectTreeItem(LoadText(145));
+    SelectTreeItem(LoadText(IDS_PAGE_COPY_FILES));
     ExpectPlace(IDC_GAME_URL, 230, 230, 260, 22);
     Type(IDC_GAME_URL, "\\race.cfg");
 
@@ -218,7 +218,7 @@ TEST_F(GameListTest, ADoubleClickWithoutASelectedLineDoesNothing) {
     EXPECT_TRUE(Visible(IDC_GAME_LIST));
     EXPECT_FALSE(Visible(IDC_NEW_GAME));
     EXPECT_FALSE(Visible(IDC_GAME_NAME));
-    EXPECT_EQ(Text(IDC_STATUS), LoadText(138));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_LIST));
 }
 
 TEST_F(GameListTest, AProfileThatVanishedAfterListingOpensEmpty) {

@@ -296,9 +296,9 @@ class GameSaveTest : public DialogTest {
         WritePlayer("anna", "Anna", "pw");
         m_tree.Write(kFile, kProfile);
         Start({"user:anna"});
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
-        SelectTreeItem(LoadText(149));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
     }
 
     static constexpr const char* kFile = "base/users/anna/cfg/race.ucfg";
@@ -332,7 +332,7 @@ TEST_F(GameSaveTest, AReadOnlyProfileIsNotSavedAndTheUserIsWarned) {
     Click(IDC_SAVE);
 
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
     EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
     EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
     EXPECT_EQ(m_tree.Read(kFile), kProfile);

@@ -22,7 +22,7 @@ void CConfigDlg::OnClickedNewGame() {
     // file cannot be made, the open profile stays open with its edits.
     if (!WriteGameProfile(path, data, /*createOnly=*/true)) {
         ShowWarning(this,
-                    LoadText(platform::PathExists(path) ? kTextGameExists : kTextNewGameFailed));
+                    LoadText(platform::PathExists(path) ? IDS_GAME_EXISTS : IDS_NEW_GAME_FAILED));
         return;
     }
     // The editor holds what the file holds: values come back as a read gives them.

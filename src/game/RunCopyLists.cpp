@@ -59,14 +59,14 @@ void CConfigDlg::OnClickedAddRun() {
         MoveItem(IDC_CATALOG, 170, 50, 320, 110);
         ShowItem(IDC_CATALOG, SW_SHOW);
         MoveItem(IDC_HINT, 170, 170, 320, 110);
-        SetItemText(IDC_HINT, LoadText(170));
+        SetItemText(IDC_HINT, LoadText(IDS_HINT_RUN_CANDIDATES));
         ShowItem(IDC_HINT, SW_SHOW);
     } else {
         for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
             ShowItem(id, SW_SHOW);
         FillRunList();
         MoveItem(IDC_HINT, 170, 170, 320, 110);
-        SetItemText(IDC_HINT, LoadText(171));
+        SetItemText(IDC_HINT, LoadText(IDS_HINT_NO_PROGRAMS));
         ShowItem(IDC_HINT, SW_SHOW);
     }
 }
@@ -87,7 +87,7 @@ void CConfigDlg::OnClickedAddCopy() {
     }
     MoveItem(IDC_CATALOG, 170, 50, 320, 110);
     ShowItem(IDC_CATALOG, SW_SHOW);
-    SetItemText(IDC_LABEL_COPY, LoadText(169));
+    SetItemText(IDC_LABEL_COPY, LoadText(IDS_CHOOSE_COPY_FILES));
 }
 
 void CConfigDlg::OnDblclkCopyList() {

@@ -59,8 +59,8 @@ class RunCopyListsTest : public DialogTest {
         if (!m_started)
             Start({"user:anna"});
         m_started = true;
-        SelectTreeItem(LoadText(142));
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
         SelectTreeItem(LoadText(pageText));
     }
@@ -73,7 +73,7 @@ class RunCopyListsTest : public DialogTest {
 
     void ExpectLimitMessage() {
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, LoadText(168));
+        EXPECT_EQ(m_boxes[0].text, LoadText(IDS_LIST_FULL));
         EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
         EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
     }
@@ -91,11 +91,11 @@ TEST_F(RunCopyListsTest, ListsShowTheGameDirectoryInPlaceOfThePlaceholder) {
                             "RUN0=" +
                             run[0] + "\r\nRUN1=" + run[1] + "\r\nRUN2=" + run[2] +
                             "\r\nRUN3=" + run[3] + "\r\n");
-    OpenRace(146);
+    OpenRace(IDS_PAGE_RUN_FILES);
     EXPECT_EQ(Lines(IDC_RUN_LIST),
               (Strings{m_gameDir + "\\bin\\race.exe", "%gamedir%\\lower.exe",
                        m_gameDir + "\\a.exe " + m_gameDir + "\\b", "E:\\patch.exe"}));
-    SelectTreeItem(LoadText(145));
+    SelectTreeItem(LoadText(IDS_PAGE_COPY_FILES));
     EXPECT_EQ(Lines(IDC_COPY_LIST), Strings{"\\anna\\race.cfg=" + m_gameDir + "\\race.cfg"});
     // Only the lines change; the entries keep the placeholder.
     EXPECT_EQ(Dialog().m_runList, run);
@@ -103,7 +103,7 @@ TEST_F(RunCopyListsTest, ListsShowTheGameDirectoryInPlaceOfThePlaceholder) {
 }
 
 TEST_F(RunCopyListsTest, AddRunOffersTheGamesProgramsAndADoubleClickAppendsTheFullPath) {
-    OpenRace(146);
+    OpenRace(IDS_PAGE_RUN_FILES);
 
     Click(IDC_ADD_RUN);
 
@@ -114,7 +114,7 @@ TEST_F(RunCopyListsTest, AddRunOffersTheGamesProgramsAndADoubleClickAppendsTheFu
     for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
         EXPECT_FALSE(Visible(id)) << id;
     EXPECT_TRUE(Visible(IDC_HINT));
-    EXPECT_EQ(Text(IDC_HINT), LoadText(170));
+    EXPECT_EQ(Text(IDC_HINT), LoadText(IDS_HINT_RUN_CANDIDATES));
     ExpectPlace(IDC_HINT, 170, 170, 320, 110);
 
     DoubleClickLine(IDC_CATALOG, LineOf(IDC_CATALOG, "\\setup.exe"));
@@ -127,11 +127,11 @@ TEST_F(RunCopyListsTest, AddRunOffersTheGamesProgramsAndADoubleClickAppendsTheFu
     for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
         EXPECT_TRUE(Visible(id)) << id;
     EXPECT_TRUE(Visible(IDC_HINT));
-    EXPECT_EQ(Text(IDC_HINT), LoadText(170));
+    EXPECT_EQ(Text(IDC_HINT), LoadText(IDS_HINT_RUN_CANDIDATES));
 
     // Saved, the game directory becomes the placeholder; read back, it is shown the same.
     Click(IDC_SAVE);
-    OpenRace(146);
+    OpenRace(IDS_PAGE_RUN_FILES);
     EXPECT_EQ(Dialog().m_runList, (Strings{"%GAMEDIR%\\bin\\race.exe", "%GAMEDIR%\\setup.exe"}));
     EXPECT_EQ(Lines(IDC_RUN_LIST),
               (Strings{m_gameDir + "\\bin\\race.exe", m_gameDir + "\\setup.exe"}));
@@ -149,17 +149,17 @@ TEST_F(RunCopyListsTest, CandidatesOfADirectoryNotWrittenInFullStayWholeAndAreSa
     };
     const std::string slot = m_tree.Text("base/users/anna/saves/slot1.sav");
     const Case cases[] = {
-        {"relative game directory", 146, IDC_ADD_RUN, Base(), "games\\Race",
+        {"relative game directory", IDS_PAGE_RUN_FILES, IDC_ADD_RUN, Base(), "games\\Race",
          m_tree.Text("games/Race/setup.exe"), "RUN", "RUN0", m_tree.Text("games/Race/setup.exe")},
-        {"relative base directory", 145, IDC_ADD_COPY, "base", m_gameDir, slot, "COPY", "COPY0",
-         slot + "=%GAMEDIR%\\slot1.sav"},
+        {"relative base directory", IDS_PAGE_COPY_FILES, IDC_ADD_COPY, "base", m_gameDir, slot,
+         "COPY", "COPY0", slot + "=%GAMEDIR%\\slot1.sav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + c.server + "\r\n");
         WriteRace(0, 0, c.gameDir);
         Start({"user:anna"});
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
         SelectTreeItem(LoadText(c.page));
 
@@ -186,7 +186,7 @@ TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {
     for (const auto& [written, dir] : dirs) {
         SCOPED_TRACE(written);
         WriteRace(1, 0, written);
-        OpenRace(146);
+        OpenRace(IDS_PAGE_RUN_FILES);
 
         const auto start = std::chrono::steady_clock::now();
         Click(IDC_ADD_RUN);
@@ -198,13 +198,13 @@ TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {
             EXPECT_TRUE(Visible(id)) << id;
         EXPECT_EQ(Lines(IDC_RUN_LIST), Strings{dir + "\\bin\\race.exe"});
         EXPECT_TRUE(Visible(IDC_HINT));
-        EXPECT_EQ(Text(IDC_HINT), LoadText(171));
+        EXPECT_EQ(Text(IDC_HINT), LoadText(IDS_HINT_NO_PROGRAMS));
         ExpectPlace(IDC_HINT, 170, 170, 320, 110);
     }
 }
 
 TEST_F(RunCopyListsTest, AddCopyOffersThePlayersFilesAndADoubleClickAppendsTheEntry) {
-    OpenRace(145);
+    OpenRace(IDS_PAGE_COPY_FILES);
 
     Click(IDC_ADD_COPY);
 
@@ -218,7 +218,7 @@ TEST_F(RunCopyListsTest, AddCopyOffersThePlayersFilesAndADoubleClickAppendsTheEn
                    IDC_REMOVE_COPY, IDC_HINT}) {
         EXPECT_FALSE(Visible(id)) << id;
     }
-    EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(169));
+    EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(IDS_CHOOSE_COPY_FILES));
 
     DoubleClickLine(IDC_CATALOG, LineOf(IDC_CATALOG, "\\anna\\saves\\slot1.sav"));
 
@@ -226,7 +226,7 @@ TEST_F(RunCopyListsTest, AddCopyOffersThePlayersFilesAndADoubleClickAppendsTheEn
     EXPECT_EQ(Dialog().m_copyList, (Strings{"\\anna\\race.cfg=%GAMEDIR%\\race.cfg",
                                             "\\anna\\saves\\slot1.sav=%GAMEDIR%\\slot1.sav"}));
     EXPECT_EQ(Lines(IDC_COPY_LIST)[1], "\\anna\\saves\\slot1.sav=" + m_gameDir + "\\slot1.sav");
-    EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(154));
+    EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(IDS_LABEL_COPY));
     EXPECT_FALSE(Visible(IDC_CATALOG));
     for (int id : {IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
                    IDC_SET_COPY}) {
@@ -242,10 +242,10 @@ TEST_F(RunCopyListsTest, AFullListRefusesTheCandidateWithTheLimitMessage) {
         int page, add;
         bool added;
     } cases[] = {
-        {4, 0, 146, IDC_ADD_RUN, true},
-        {5, 0, 146, IDC_ADD_RUN, false},
-        {0, 24, 145, IDC_ADD_COPY, true},
-        {0, 25, 145, IDC_ADD_COPY, false},
+        {4, 0, IDS_PAGE_RUN_FILES, IDC_ADD_RUN, true},
+        {5, 0, IDS_PAGE_RUN_FILES, IDC_ADD_RUN, false},
+        {0, 24, IDS_PAGE_COPY_FILES, IDC_ADD_COPY, true},
+        {0, 25, IDS_PAGE_COPY_FILES, IDC_ADD_COPY, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -262,7 +262,7 @@ TEST_F(RunCopyListsTest, AFullListRefusesTheCandidateWithTheLimitMessage) {
         } else {
             ExpectLimitMessage();
         }
-        const bool run = c.page == 146;
+        const bool run = c.page == IDS_PAGE_RUN_FILES;
         const std::size_t size = run ? Dialog().m_runList.size() : Dialog().m_copyList.size();
         EXPECT_EQ(size, static_cast<std::size_t>(c.runs + c.copies + (c.added ? 1 : 0)));
         EXPECT_EQ(Lines(run ? IDC_RUN_LIST : IDC_COPY_LIST).size(), size);
@@ -275,7 +275,7 @@ TEST_F(RunCopyListsTest, AFullListRefusesTheCandidateWithTheLimitMessage) {
         for (int id : page)
             EXPECT_TRUE(Visible(id)) << id;
         if (!run) {
-            EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(154));
+            EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(IDS_LABEL_COPY));
         }
     }
 }
@@ -290,15 +290,25 @@ TEST_F(RunCopyListsTest, RemoveTakesOutTheSelectedEntryOnly) {
         int selection;
         Strings left;
     } cases[] = {
-        {146, IDC_RUN_LIST, IDC_REMOVE_RUN, &CConfigDlg::m_runList, 1, {"a.exe", "c.exe"}},
-        {146,
+        {IDS_PAGE_RUN_FILES,
+         IDC_RUN_LIST,
+         IDC_REMOVE_RUN,
+         &CConfigDlg::m_runList,
+         1,
+         {"a.exe", "c.exe"}},
+        {IDS_PAGE_RUN_FILES,
          IDC_RUN_LIST,
          IDC_REMOVE_RUN,
          &CConfigDlg::m_runList,
          -1,
          {"a.exe", "b.exe", "c.exe"}},
-        {145, IDC_COPY_LIST, IDC_REMOVE_COPY, &CConfigDlg::m_copyList, 0, {"\\b=B", "\\c=C"}},
-        {145,
+        {IDS_PAGE_COPY_FILES,
+         IDC_COPY_LIST,
+         IDC_REMOVE_COPY,
+         &CConfigDlg::m_copyList,
+         0,
+         {"\\b=B", "\\c=C"}},
+        {IDS_PAGE_COPY_FILES,
          IDC_COPY_LIST,
          IDC_REMOVE_COPY,
          &CConfigDlg::m_copyList,
@@ -319,7 +329,7 @@ TEST_F(RunCopyListsTest, RemoveTakesOutTheSelectedEntryOnly) {
 }
 
 TEST_F(RunCopyListsTest, ATargetEditedBySetIsSavedWithTheProfile) {
-    OpenRace(145);
+    OpenRace(IDS_PAGE_COPY_FILES);
 
     DoubleClickLine(IDC_COPY_LIST, 0);
 
@@ -360,7 +370,7 @@ TEST_F(RunCopyListsTest, SetWithoutAChosenEntryInTheListDoesNothing) {
     };
     for (const auto& [what, act] : cases) {
         SCOPED_TRACE(what);
-        OpenRace(145);
+        OpenRace(IDS_PAGE_COPY_FILES);
         act();
         const Strings before = Dialog().m_copyList;
         Type(IDC_GAME_URL, "\\elsewhere.cfg");

@@ -17,7 +17,7 @@ constexpr std::size_t kListedFailures = 10;
 std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) {
     // Names below the base directory are what a user finds in it.
     const std::string base = platform::FullPathName(m_baseDir).value_or(m_baseDir);
-    std::string text = LoadText(kTextCopyFailed);
+    std::string text = LoadText(IDS_COPY_FAILED);
     for (std::size_t i = 0; i < failed.size() && i < kListedFailures; ++i) {
         const std::string& name = failed[i];
         const bool below = name.size() > base.size() && name.compare(0, base.size(), base) == 0 &&
@@ -25,7 +25,7 @@ std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) 
         text += "\n" + (below ? name.substr(base.size()) : name);
     }
     if (failed.size() > kListedFailures)
-        text += "\n" + LoadText(kTextMoreFiles) + std::to_string(failed.size() - kListedFailures);
+        text += "\n" + LoadText(IDS_MORE_FILES) + std::to_string(failed.size() - kListedFailures);
     return text;
 }
 
@@ -54,7 +54,7 @@ bool CConfigDlg::CreatePlayerProfile() {
     if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
         password->SetModify(true);
     if (SavePlayerProfile() == SaveOutcome::Failed)
-        ShowWarning(this, LoadText(kTextSaveFailed));
+        ShowWarning(this, LoadText(IDS_SAVE_FAILED));
     return true;
 }
 
@@ -62,7 +62,7 @@ void CConfigDlg::ContinueNewProfile() {
     if (!CreatePlayerProfile()) {
         // Never open an editor on the base directory itself: its Save would write a
         // profile there.
-        ShowWarning(this, LoadText(kTextCreateFailed));
+        ShowWarning(this, LoadText(IDS_CREATE_FAILED));
         SetWindowText(Template().caption);
         return;
     }

@@ -42,7 +42,7 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
         const char* name;
         bool fromLoginForm;
         int brokenLinks;
-        std::string shown;  // after text 207
+        std::string shown;  // after the copy failure text
     };
     const Case cases[] = {
         {"new on the command line", false, 1, "\n\\users\\default\\cfg\\gone0.ucfg"},
@@ -59,7 +59,7 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
         m_boxes.clear();
         if (c.fromLoginForm) {
             Start();
-            ChoosePlayer(LoadText(164));
+            ChoosePlayer(LoadText(IDS_NEW_PLAYER));
             Type(IDC_PASSWORD, "Pw1");
             Click(IDC_SAVE);
         } else {
@@ -70,13 +70,13 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
         EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
         EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONERROR);
         const std::string& text = m_boxes[0].text;
-        ASSERT_EQ(text.rfind(LoadText(207), 0), 0u) << text;
+        ASSERT_EQ(text.rfind(LoadText(IDS_COPY_FAILED), 0), 0u) << text;
         if (c.brokenLinks == 1) {
-            EXPECT_EQ(text, LoadText(207) + c.shown);
+            EXPECT_EQ(text, LoadText(IDS_COPY_FAILED) + c.shown);
         } else {
             // Ten names, then how many more.
             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
-            EXPECT_EQ(text.substr(text.rfind('\n') + 1), LoadText(208) + "2");
+            EXPECT_EQ(text.substr(text.rfind('\n') + 1), LoadText(IDS_MORE_FILES) + "2");
         }
         // The rest of the template is copied and the player is made and opened.
         EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
@@ -110,7 +110,7 @@ TEST_F(NewPlayerTest, NewModeThatCannotMakeThePlayerStaysInTheTemplateState) {
     m_tree.MakeDir("base/users/user_0502143015");
     Start({"new"});
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextCreateFailed));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_CREATE_FAILED));
     EXPECT_EQ(Title(), "KestrovinConfig");
     EXPECT_FALSE(Visible(IDC_TAB_TREE));
     EXPECT_FALSE(std::filesystem::exists(BaseHost("user.lcfg")));

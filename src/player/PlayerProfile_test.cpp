@@ -95,7 +95,7 @@ TEST_F(PlayerProfileTest, SavingOnTheGeneralPageWritesTheSevenKeysAndLogsIt) {
                      "\r\nEXTRA=keep\r\nLOG=7x\r\nACCESS=-3\r\n"
                      "\r\n[OTHER]\r\nX=1\r\n");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     Type(IDC_PASSWORD, "Secret1!");
     Click(IDC_SAVE);
@@ -136,9 +136,9 @@ TEST_F(PlayerProfileTest, ASaveKeepsTheStoredPasswordUnlessSomebodyTypedOne) {
         }
         // A save from the skin page, where the password edit is not shown, then one from
         // the general page after typing there.
-        SelectTreeItem(LoadText(143));
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SKIN));
         Click(IDC_SAVE);
-        SelectTreeItem(LoadText(147));
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
         for (const std::string& text : c.typed)
             Type(IDC_PASSWORD, text);
         Click(IDC_SAVE);
@@ -154,7 +154,7 @@ TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBack
     m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + slashes + "\r\n");
     WritePlayer("anna", "Anna", "pw");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     Type(IDC_PASSWORD, "Secret1");
     Click(IDC_SAVE);
@@ -179,7 +179,7 @@ TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBack
 TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
     WritePlayer("anna", "Anna", "x");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     for (const std::string& typed : {std::string("two words"), Cp("пароль")}) {
         Type(IDC_PASSWORD, typed);
         Click(IDC_SAVE);
@@ -196,12 +196,12 @@ TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
     WritePlayer("anna", "Anna", "x");
     const std::string before = m_tree.Read("base/users/anna/user.lcfg");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444);
     Click(IDC_SAVE);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
     EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
     EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), before);

@@ -17,9 +17,12 @@ void CConfigDlg::OnClickedSave() {
         return;
     }
     const std::string page = tree->GetItemText(item);
-    const bool playerPage = page == LoadText(147) || page == LoadText(143);
-    const bool gamePage = !playerPage && (page == LoadText(149) || page == LoadText(144) ||
-                                          page == LoadText(145) || page == LoadText(146));
+    const bool playerPage =
+        page == LoadText(IDS_PAGE_PLAYER_GENERAL) || page == LoadText(IDS_PAGE_PLAYER_SKIN);
+    const bool gamePage =
+        !playerPage &&
+        (page == LoadText(IDS_PAGE_GAME_GENERAL) || page == LoadText(IDS_PAGE_GAME_SKIN) ||
+         page == LoadText(IDS_PAGE_COPY_FILES) || page == LoadText(IDS_PAGE_RUN_FILES));
     if (!playerPage && !gamePage)
         return;
     // A save the user cancelled changed nothing on disk: nothing to warn of or to log.
@@ -27,7 +30,7 @@ void CConfigDlg::OnClickedSave() {
         case SaveOutcome::Saved:
             break;
         case SaveOutcome::Failed:
-            ShowWarning(this, LoadText(kTextSaveFailed));
+            ShowWarning(this, LoadText(IDS_SAVE_FAILED));
             return;
         case SaveOutcome::ChangedOnDisk:
         case SaveOutcome::Cancelled:
@@ -51,18 +54,18 @@ void CConfigDlg::OpenEditor(const std::string& title) {
 }
 
 void CConfigDlg::ShowWelcome() {
-    SetItemText(IDC_HINT, LoadText(166));
+    SetItemText(IDC_HINT, LoadText(IDS_HINT_WELCOME));
     ShowItem(IDC_HINT, SW_SHOW);
 }
 
 void CConfigDlg::LoginStep() {
     if (m_comboPlayers.GetCurSel() < 0)
         m_comboPlayers.SetCurSel(0);
-    if (m_comboPlayers.GetWindowText() == LoadText(164)) {
+    if (m_comboPlayers.GetWindowText() == LoadText(IDS_NEW_PLAYER)) {
         // The player is made before the form turns into the editor, so a failure leaves
         // the form as it was.
         if (!CreatePlayerProfile()) {
-            ShowWarning(this, LoadText(kTextCreateFailed));
+            ShowWarning(this, LoadText(IDS_CREATE_FAILED));
             return;
         }
         OpenEditor("KestrovinConfig : creating new profile");
@@ -74,13 +77,13 @@ void CConfigDlg::LoginStep() {
 
     const int index = m_comboPlayers.GetCurSel();
     if (index < 0 || static_cast<std::size_t>(index) >= m_gameFiles.size()) {
-        ShowWarning(this, LoadText(kTextChoosePlayer));
+        ShowWarning(this, LoadText(IDS_CHOOSE_PLAYER));
         return;
     }
     const std::string dir = platform::SplitAt(m_gameFiles[index], "=", platform::SplitPart::Before);
     const std::string path = m_baseDir + dir + "\\user.lcfg";
     if (!FileExists(path)) {
-        ShowWarning(this, LoadText(132));
+        ShowWarning(this, LoadText(IDS_PLAYER_NOT_FOUND));
         return;
     }
     const IniSnapshot file(path);
@@ -91,7 +94,7 @@ void CConfigDlg::LoginStep() {
     if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain,
                          m_alphabetStored)) {
         WriteLog("access", "[USER]:" + Quoted(m_playerName) + " enter wrong password.");
-        ShowWarning(this, LoadText(163));
+        ShowWarning(this, LoadText(IDS_WRONG_PASSWORD));
         return;
     }
     OpenEditor("KestrovinConfig : edit profile");

@@ -40,7 +40,7 @@ SaveOutcome CConfigDlg::SaveProfileFile(const std::string& path,
         if (save.outcome != SaveOutcome::ChangedOnDisk)
             return save.outcome;
         using namespace platform::ui;
-        if (MessageBox(this, LoadText(kTextChangedOnDisk), "KestrovinConfig",
+        if (MessageBox(this, LoadText(IDS_CHANGED_ON_DISK), "KestrovinConfig",
                        MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT) {
             return SaveOutcome::Cancelled;
         }

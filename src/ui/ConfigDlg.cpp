@@ -9,6 +9,8 @@ using platform::ui::CWnd;
 using platform::ui::MessageMap;
 using platform::ui::Notification;
 
+static_assert(IDC_EXIT == platform::ui::IDOK, "Exit ends the dialog by its OK path");
+
 CConfigDlg::CConfigDlg(std::vector<std::string> arguments)
     : CDialog(ConfigDialogTemplate()),
       m_hIcon(ProgramIcon()),

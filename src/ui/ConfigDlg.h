@@ -8,59 +8,13 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "res/Resource.h"
 #include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
 
 using platform::ui::CComboBox;
 using platform::ui::CListBox;
 using CStringArray = std::vector<std::string>;
-
-// Control ids of template 102.
-enum ControlId : int {
-    IDC_PLAYER_NAME = 1000,
-    IDC_PLAYER_SKIN = 1001,
-    IDC_CREATED = 1002,
-    IDC_LAST_LOGON = 1003,
-    IDC_PLAYER_DIR = 1004,
-    IDC_PREVIEW = 1005,
-    IDC_SAVE = 1006,
-    IDC_GAME_NAME = 1007,
-    IDC_GAME_DIR = 1008,
-    IDC_LINE_TOP = 1010,
-    IDC_STATUS = 1011,
-    IDC_LINE_BOTTOM = 1012,
-    IDC_LINE_SIDE = 1013,
-    IDC_LABEL_NAME = 1014,
-    IDC_LABEL_DIR = 1015,
-    IDC_LABEL_SKIN = 1016,
-    IDC_LABEL_CREATED = 1017,
-    IDC_LABEL_LOGON = 1018,
-    IDC_COPY_LIST = 1019,
-    IDC_LABEL_GAMES = 1020,
-    IDC_BROWSE_SKINS = 1021,
-    IDC_GAME_LIST = 1023,
-    IDC_RUN_LIST = 1024,
-    IDC_GAME_INFO = 1025,
-    IDC_GAME_URL = 1026,
-    IDC_LABEL_URL = 1027,
-    IDC_LABEL_COPY = 1028,
-    IDC_LABEL_RUN = 1029,
-    IDC_ADD_RUN = 1030,
-    IDC_REMOVE_RUN = 1031,
-    IDC_TAB_TREE = 1032,
-    IDC_ADD_COPY = 1033,
-    IDC_REMOVE_COPY = 1034,
-    IDC_SET_COPY = 1035,
-    IDC_LABEL_INFO = 1036,
-    IDC_CATALOG = 1037,
-    IDC_GAME_SKIN = 1038,
-    IDC_HINT = 1040,
-    IDC_PLAYERS = 1042,
-    IDC_PASSWORD = 1043,
-    IDC_LABEL_SECOND = 1044,
-    IDC_NEW_GAME = 1045,
-};
-inline constexpr int IDC_EXIT = platform::ui::IDOK;
 
 class CConfigDlg : public platform::ui::CDialog {
   public:
