@@ -21,6 +21,7 @@
 #include "platform/PathMap.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
+#include "storage/BasePaths.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 
@@ -59,7 +60,7 @@ Player Load(const std::string& path) {
 
 bool Save(const std::string& baseDir, Player& p, const std::string& typed) {
     p.password = ScramblePassword(PasswordKeyText(typed, p.playerDir));
-    return WriteIniValues(PlayerProfilePath(baseDir, p.playerDir), "GLOBAL",
+    return WriteIniValues(SavedPlayerProfilePath(baseDir, p.playerDir), "GLOBAL",
                           {{"NAME", p.name},
                            {"PASSWORD", p.password},
                            {"SKIN_DEFAULT", p.skin},

@@ -1,4 +1,5 @@
 #include "platform/Text.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 
 using platform::ui::SW_HIDE;
@@ -7,7 +8,7 @@ using platform::ui::SW_SHOW;
 void CConfigDlg::ShowLoginForm() {
     LayoutControls();
     ShowEditorControls(SW_HIDE);
-    ScanCatalog(m_baseDir + "\\users", "\\*.*", "lcfg");
+    ScanCatalog(UsersDir(m_baseDir), "\\*.*", "lcfg");
 
     m_comboPlayers.ResetContent();
     for (const std::string& entry : m_gameFiles) {

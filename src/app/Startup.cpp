@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/ui/App.h"
 #include "player/PasswordScrambler.h"
+#include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
@@ -47,7 +48,7 @@ bool CConfigDlg::OnInitDialog() {
     m_alphabetPlain = alphabets.plain;
     m_alphabetStored = alphabets.stored;
 
-    if (!FileExists(m_baseDir + "\\users\\default\\user.lcfg")) {
+    if (!FileExists(TemplateProfilePath(m_baseDir))) {
         ShowWarning(this, LoadText(IDS_NO_TEMPLATE_PLAYER));
         EndWithFailure(*this);
         return true;
@@ -64,8 +65,7 @@ bool CConfigDlg::OnInitDialog() {
             break;
         case StartMode::NamedProfile: {
             // A name that leaves the users directory names no player of it.
-            const std::string path =
-                m_baseDir + "\\users\\" + request.playerDirName + "\\user.lcfg";
+            const std::string path = NamedPlayerProfilePath(m_baseDir, request.playerDirName);
             if (IsPlainDirectoryName(request.playerDirName) && FileExists(path)) {
                 SetWindowText("KestrovinConfig : edit profile");
                 BuildTabTree(path);

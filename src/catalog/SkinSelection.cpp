@@ -4,6 +4,7 @@
 #include "game/GameProfile.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 
 using platform::ui::CTreeCtrl;
@@ -27,7 +28,7 @@ bool CConfigDlg::ScanCatalog(std::string dir, std::string pattern, std::string k
 
 void CConfigDlg::OnClickedBrowseSkins() {
     m_catalogPaths.clear();
-    ScanCatalog(m_baseDir + "\\skins", "\\*.*", "bmp");
+    ScanCatalog(SkinsDir(m_baseDir), "\\*.*", "bmp");
     m_listCatalog.ResetContent();
     for (const std::string& entry : m_catalogPaths) {
         m_listCatalog.AddString(platform::SplitAt(entry, "=", platform::SplitPart::Before));
@@ -65,7 +66,7 @@ void CConfigDlg::OnCatalogDblClk() {
             ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
         }
-        m_copyList.push_back(WithoutPrefix(entry, m_baseDir + "\\users"));
+        m_copyList.push_back(WithoutPrefix(entry, UsersDir(m_baseDir)));
         FillCopyList();
         return;
     }
@@ -77,15 +78,15 @@ void CConfigDlg::OnCatalogDblClk() {
         return;
     const std::string page = tree->GetItemText(item);
     const std::string skinsDir =
-        platform::FullPathName(m_baseDir + "\\skins").value_or(std::string());
+        platform::FullPathName(SkinsDir(m_baseDir)).value_or(std::string());
     if (page == LoadText(IDS_PAGE_PLAYER_SKIN)) {
         m_playerSkin = SkinReference(entry, skinsDir);
-        m_preview.LoadFromFile(m_baseDir + m_playerSkin + "\\title.bmp");
+        m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_playerSkin));
         PlayerToControls();
     }
     if (page == LoadText(IDS_PAGE_GAME_SKIN)) {
         m_gameSkin = SkinReference(entry, skinsDir);
-        m_preview.LoadFromFile(m_baseDir + m_gameSkin + "\\title.bmp");
+        m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_gameSkin));
         SetItemText(IDC_GAME_SKIN, m_gameSkin);
     }
 }

@@ -1,4 +1,5 @@
 #include "game/GameProfile.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 
 using platform::ui::SW_HIDE;
@@ -7,7 +8,7 @@ using platform::ui::SW_SHOW;
 void CConfigDlg::FillGameList() {
     m_gameFiles.clear();
     m_gameFileNames.clear();
-    ScanCatalog(m_baseDir + "\\" + m_playerDir + "\\cfg", "\\*.*", "ucfg");
+    ScanCatalog(PlayerCfgDir(m_baseDir, m_playerDir), "\\*.*", "ucfg");
     m_listGames.ResetContent();
     for (std::size_t i = 0; i < m_gameFiles.size(); ++i)
         m_listGames.AddString(GameEntryName(m_gameFiles[i], GameFileOf(i)));

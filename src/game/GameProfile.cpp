@@ -1,13 +1,9 @@
 #include "game/GameProfile.h"
 
 #include "platform/Text.h"
+#include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
-
-std::string GameProfilePath(const std::string& baseDir, const std::string& playerDir,
-                            const std::string& gameFile) {
-    return baseDir + playerDir + "\\cfg\\" + gameFile;
-}
 
 std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::string& section,
                                          int limit) {

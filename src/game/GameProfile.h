@@ -19,10 +19,6 @@ struct GameProfileData {
     std::vector<std::string> runList, copyList;
 };
 
-// `baseDir` + `playerDir` + "\cfg\" + `gameFile`.
-std::string GameProfilePath(const std::string& baseDir, const std::string& playerDir,
-                            const std::string& gameFile);
-
 // A list of the file: keys `prefix`0, 1, ... up to `limit` entries, ending at the first
 // empty value or a value of one blank.
 std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::string& section,

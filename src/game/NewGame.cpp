@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Text.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 

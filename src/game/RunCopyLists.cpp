@@ -1,6 +1,7 @@
 #include "game/GameProfile.h"
 #include "platform/Text.h"
 #include "platform/ui/Services.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 
 using platform::Replaced;
@@ -74,7 +75,7 @@ void CConfigDlg::OnClickedAddRun() {
 void CConfigDlg::OnClickedAddCopy() {
     platform::ui::CWaitCursor wait;
     m_catalogPaths.clear();
-    const std::string users = m_baseDir + "\\users";
+    const std::string users = UsersDir(m_baseDir);
     ScanCatalog(users, "\\*.*", "copy");
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths) {

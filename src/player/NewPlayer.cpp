@@ -3,6 +3,7 @@
 #include "platform/ui/CopyProgress.h"
 #include "platform/ui/Services.h"
 #include "player/PlayerProfile.h"
+#include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
@@ -31,16 +32,16 @@ std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) 
 
 bool CConfigDlg::CreatePlayerProfile() {
     const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
-    if (name.empty() || !CreateDirectoryLevel(m_baseDir + "\\users\\" + name))
+    if (name.empty() || !CreateDirectoryLevel(NewPlayerDir(m_baseDir, name)))
         return false;
     m_playerDir = "users\\" + name;
     std::vector<std::string> failed;
-    if (!platform::ui::CopyWithProgress(this, m_baseDir + "\\users\\default",
-                                        m_baseDir + "\\" + m_playerDir, &failed)) {
+    if (!platform::ui::CopyWithProgress(this, TemplatePlayerDir(m_baseDir),
+                                        PlayerDirPath(m_baseDir, m_playerDir), &failed)) {
         platform::ui::MessageBox(this, CopyFailureText(failed), "KestrovinConfig",
                                  platform::ui::MB_ICONERROR);
     }
-    BuildTabTree(m_baseDir + "\\" + m_playerDir + "\\user.lcfg");
+    BuildTabTree(SavedPlayerProfilePath(m_baseDir, m_playerDir));
 
     m_playerName = name;
     SetItemText(IDC_PLAYER_NAME, name);
@@ -66,5 +67,5 @@ void CConfigDlg::ContinueNewProfile() {
         SetWindowText(Template().caption);
         return;
     }
-    BuildTabTree(m_baseDir + m_playerDir + "\\user.lcfg");
+    BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
 }

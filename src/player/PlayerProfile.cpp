@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
+#include "storage/BasePaths.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
@@ -30,10 +31,6 @@ std::string PlayerStamp(std::time_t when, const std::string& computer, const std
 std::string PlayerDirFromPath(std::string_view path) {
     return platform::SplitAt(TextAfterMarker(path, "\\base"), "\\user.lcfg",
                              platform::SplitPart::Before);
-}
-
-std::string PlayerProfilePath(const std::string& baseDir, const std::string& playerDir) {
-    return baseDir + "\\" + playerDir + "\\user.lcfg";
 }
 
 void CConfigDlg::LoadPlayerProfile(std::string path) {
@@ -78,7 +75,7 @@ SaveOutcome CConfigDlg::SavePlayerProfile() {
         {"GLOBAL", "LOG", log},
         {"GLOBAL", "ACCESS", access},
     };
-    return SaveProfileFile(PlayerProfilePath(m_baseDir, m_playerDir), writes, m_playerOnDisk);
+    return SaveProfileFile(SavedPlayerProfilePath(m_baseDir, m_playerDir), writes, m_playerOnDisk);
 }
 
 std::string CConfigDlg::ScramblePassword(std::string text) {

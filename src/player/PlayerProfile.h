@@ -15,6 +15,3 @@ std::string PlayerStamp(std::time_t when, const std::string& computer, const std
 // The player's directory relative to the base directory from a profile path: the text
 // after the first "\base", cut before the first "\user.lcfg".
 std::string PlayerDirFromPath(std::string_view path);
-
-// The profile path of a player directory, as the save forms it.
-std::string PlayerProfilePath(const std::string& baseDir, const std::string& playerDir);

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
+#include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
@@ -69,7 +70,7 @@ void CConfigDlg::LoginStep() {
             return;
         }
         OpenEditor("KestrovinConfig : creating new profile");
-        BuildTabTree(m_baseDir + m_playerDir + "\\user.lcfg");
+        BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
         ShowWelcome();
         WriteLog("newuser", "[USER PROFILE]:" + m_playerDir);
         return;
@@ -81,7 +82,7 @@ void CConfigDlg::LoginStep() {
         return;
     }
     const std::string dir = platform::SplitAt(m_gameFiles[index], "=", platform::SplitPart::Before);
-    const std::string path = m_baseDir + dir + "\\user.lcfg";
+    const std::string path = PlayerProfilePath(m_baseDir, dir);
     if (!FileExists(path)) {
         ShowWarning(this, LoadText(IDS_PLAYER_NOT_FOUND));
         return;

@@ -1,4 +1,5 @@
 #include "storage/EventLog.h"
+#include "storage/BasePaths.h"
 
 #include <chrono>
 
@@ -13,10 +14,6 @@ std::string QuerySystemName(int which) {
     auto computer = platform::QueryComputerName();
     auto name = which == 0 ? computer : platform::QueryUserName();
     return name ? *name : kNameUnavailable;
-}
-
-std::string LogDirectory(const std::string& baseDir) {
-    return baseDir + "\\global\\logs\\";
 }
 
 std::string LogFileName(std::time_t when, const std::string& logName) {

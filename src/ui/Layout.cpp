@@ -1,4 +1,5 @@
 #include "ui/Layout.h"
+#include "storage/BasePaths.h"
 
 #include "platform/ui/Services.h"
 #include "ui/ConfigDlg.h"
@@ -89,7 +90,7 @@ void CConfigDlg::LayoutControls() {
     ShowItem(IDC_SAVE, SW_SHOW);
     SetItemText(IDC_SAVE, "Save");
     ShowItem(IDC_STATUS, SW_SHOW);
-    m_preview.LoadFromFile(m_baseDir + m_playerSkin + "\\title.bmp");
+    m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_playerSkin));
 }
 
 void CConfigDlg::ShowEditorControls(int command) {

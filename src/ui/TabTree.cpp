@@ -1,4 +1,5 @@
 #include "platform/Text.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 
 using platform::ui::CTreeCtrl;
@@ -77,7 +78,7 @@ void CConfigDlg::OnSelchangedTabTree() {
         playerTitle();
     } else if (text == LoadText(IDS_PAGE_PLAYER_SKIN)) {
         SetStatusText(LoadText(IDS_STATUS_PLAYER_SKIN));
-        m_preview.LoadFromFile(m_baseDir + m_playerSkin + "\\title.bmp");
+        m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_playerSkin));
         show({IDC_LABEL_SKIN, IDC_PLAYER_SKIN, IDC_BROWSE_SKINS, IDC_PREVIEW, IDC_SAVE});
         playerTitle();
     } else if (text == LoadText(IDS_PAGE_PLAYER_SETTINGS)) {
@@ -103,7 +104,7 @@ void CConfigDlg::OnSelchangedTabTree() {
     } else if (text == LoadText(IDS_PAGE_GAME_SKIN)) {
         SetStatusText(LoadText(IDS_STATUS_GAME_SKIN));
         m_gameSkin = ItemText(IDC_GAME_SKIN);
-        m_preview.LoadFromFile(m_baseDir + m_gameSkin + "\\title.bmp");
+        m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_gameSkin));
         show({IDC_LABEL_SKIN, IDC_GAME_SKIN, IDC_BROWSE_SKINS, IDC_PREVIEW, IDC_SAVE});
         gameTitle();
     } else if (text == LoadText(IDS_PAGE_COPY_FILES)) {
