@@ -42,17 +42,17 @@ struct Player {
 
 Player Load(const std::string& path) {
     Player p;
-    p.skin = ReadIniValue(path, "GLOBAL", "SKIN_DEFAULT");
-    p.name = ReadIniValue(path, "GLOBAL", "NAME");
-    p.password = ReadIniValue(path, "GLOBAL", "PASSWORD");
-    p.logFlag = ParseLeadingNumber(ReadIniValue(path, "GLOBAL", "LOG"));
-    p.access = ParseLeadingNumber(ReadIniValue(path, "GLOBAL", "ACCESS"));
+    p.skin = platform::ReadProfileString(path, "GLOBAL", "SKIN_DEFAULT");
+    p.name = platform::ReadProfileString(path, "GLOBAL", "NAME");
+    p.password = platform::ReadProfileString(path, "GLOBAL", "PASSWORD");
+    p.logFlag = ParseLeadingNumber(platform::ReadProfileString(path, "GLOBAL", "LOG"));
+    p.access = ParseLeadingNumber(platform::ReadProfileString(path, "GLOBAL", "ACCESS"));
     p.playerDir = PlayerDirFromPath(path);
     const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
-    p.lastLogon = ReadIniValue(path, "GLOBAL", "LASTLOGON");
+    p.lastLogon = platform::ReadProfileString(path, "GLOBAL", "LASTLOGON");
     if (p.lastLogon.empty())
         p.lastLogon = stamp;
-    p.created = ReadIniValue(path, "GLOBAL", "CREATED");
+    p.created = platform::ReadProfileString(path, "GLOBAL", "CREATED");
     if (p.created.empty())
         p.created = stamp;
     return p;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     // both are taken from the full form of the path given.
     const auto full = platform::FullPathName(args[0]);
     const std::size_t base = full ? full->find("\\base") : std::string::npos;
-    if (!full || base == std::string::npos || !FileExists(*full)) {
+    if (!full || base == std::string::npos || !platform::FileCanBeOpened(*full)) {
         std::fprintf(stderr, "kestrovin-save: no player profile at %s\n",
                      std::string(args[0]).c_str());
         return 1;
@@ -121,8 +121,8 @@ int main(int argc, char** argv) {
     const double renames = platform::FileOpCount(platform::FileOp::Rename) / double(count);
 
     // What was saved must read back, or the timing measured something else.
-    if (ReadIniValue(*full, "GLOBAL", "PASSWORD") != player.password ||
-        ReadIniValue(*full, "GLOBAL", "NAME") != player.name) {
+    if (platform::ReadProfileString(*full, "GLOBAL", "PASSWORD") != player.password ||
+        platform::ReadProfileString(*full, "GLOBAL", "NAME") != player.name) {
         std::fprintf(stderr, "kestrovin-save: the saved values do not read back\n");
         return 1;
     }

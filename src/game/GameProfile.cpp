@@ -104,16 +104,6 @@ void CConfigDlg::LoadGameProfile() {
     m_copyList = ReadProfileList(file, "COPY", kMaxCopyEntries);
 }
 
-void CConfigDlg::LoadRunList() {
-    m_runList = ReadProfileList(IniSnapshot(GameProfilePath(m_baseDir, m_playerDir, m_gameFile)),
-                                "RUN", kMaxRunEntries);
-}
-
-void CConfigDlg::LoadCopyList() {
-    m_copyList = ReadProfileList(IniSnapshot(GameProfilePath(m_baseDir, m_playerDir, m_gameFile)),
-                                 "COPY", kMaxCopyEntries);
-}
-
 SaveOutcome CConfigDlg::SaveGameProfile() {
     // The writes point into `data`, which outlives them.
     const GameProfileData data{m_gameName, m_gameInfo, m_gameSkin, m_gameDir,

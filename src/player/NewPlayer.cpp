@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/PathMap.h"
 #include "platform/ui/CopyProgress.h"
 #include "platform/ui/Services.h"
@@ -32,7 +33,7 @@ std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) 
 
 bool CConfigDlg::CreatePlayerProfile() {
     const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
-    if (name.empty() || !CreateDirectoryLevel(NewPlayerDir(m_baseDir, name)))
+    if (name.empty() || !platform::CreateOneDirectory(NewPlayerDir(m_baseDir, name)))
         return false;
     m_playerDir = "users\\" + name;
     std::vector<std::string> failed;

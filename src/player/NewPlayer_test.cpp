@@ -29,7 +29,8 @@ TEST_F(NewPlayerTest, NewOnTheCommandLineMakesAndOpensACopyOfTheTemplate) {
     EXPECT_EQ(Dialog().m_created, stamp);
     EXPECT_EQ(Dialog().m_lastLogon, stamp);
     EXPECT_TRUE(Visible(IDC_TAB_TREE));
-    EXPECT_EQ(ReadIniValue(Base() + "\\users\\user_0502143015\\user.lcfg", "GLOBAL", "PASSWORD"),
+    EXPECT_EQ(platform::ReadProfileString(Base() + "\\users\\user_0502143015\\user.lcfg", "GLOBAL",
+                                          "PASSWORD"),
               ScramblePassword("usersuser_0502143015"));
     EXPECT_EQ(m_tree.Read("base/users/user_0502143015/saves/slot.sav"), "save");
     EXPECT_TRUE(std::filesystem::exists(BaseHost("users/user_0502143015/cfg/race.ucfg")));
@@ -83,7 +84,8 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
         EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
         EXPECT_EQ(m_tree.Read("base/users/user_0502143015/cfg/race.ucfg"),
                   m_tree.Read("base/users/default/cfg/race.ucfg"));
-        EXPECT_EQ(ReadIniValue(Base() + "\\users\\user_0502143015\\user.lcfg", "GLOBAL", "NAME"),
+        EXPECT_EQ(platform::ReadProfileString(Base() + "\\users\\user_0502143015\\user.lcfg",
+                                              "GLOBAL", "NAME"),
                   "user_0502143015");
         EXPECT_EQ(LogOf("newuser").empty(), !c.fromLoginForm);
 

@@ -81,7 +81,3 @@ SaveOutcome CConfigDlg::SavePlayerProfile() {
 std::string CConfigDlg::ScramblePassword(std::string text) {
     return ::ScramblePassword(text, m_alphabetPlain, m_alphabetStored);
 }
-
-std::string CConfigDlg::UnscramblePassword(std::string text) {
-    return ::UnscramblePassword(text, m_alphabetPlain, m_alphabetStored);
-}

@@ -143,8 +143,9 @@ TEST_F(PlayerProfileTest, ASaveKeepsTheStoredPasswordUnlessSomebodyTypedOne) {
             Type(IDC_PASSWORD, text);
         Click(IDC_SAVE);
         EXPECT_TRUE(m_boxes.empty());
-        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
-                  ScramblePassword(PasswordKeyText(c.password, "\\users\\anna")));
+        EXPECT_EQ(
+            platform::ReadProfileString(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+            ScramblePassword(PasswordKeyText(c.password, "\\users\\anna")));
     }
 }
 
@@ -161,8 +162,8 @@ TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBack
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\anna");
     const std::string anna = Base() + "\\users\\anna\\user.lcfg";
-    EXPECT_EQ(ReadIniValue(anna, "GLOBAL", "NAME"), "Anne");
-    EXPECT_EQ(ReadIniValue(anna, "GLOBAL", "PASSWORD"),
+    EXPECT_EQ(platform::ReadProfileString(anna, "GLOBAL", "NAME"), "Anne");
+    EXPECT_EQ(platform::ReadProfileString(anna, "GLOBAL", "PASSWORD"),
               ScramblePassword(PasswordKeyText("Secret1", "\\users\\anna")));
     EXPECT_EQ(LogOf("main"),
               "14:30:15 [USER]:\"Anne\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
@@ -171,8 +172,9 @@ TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBack
     // A new player gets its own name and the stored form of its own empty password.
     Start({"new"});
     const std::string made = Base() + "\\users\\user_0502143015\\user.lcfg";
-    EXPECT_EQ(ReadIniValue(made, "GLOBAL", "NAME"), "user_0502143015");
-    EXPECT_EQ(ReadIniValue(made, "GLOBAL", "PASSWORD"), ScramblePassword("usersuser_0502143015"));
+    EXPECT_EQ(platform::ReadProfileString(made, "GLOBAL", "NAME"), "user_0502143015");
+    EXPECT_EQ(platform::ReadProfileString(made, "GLOBAL", "PASSWORD"),
+              ScramblePassword("usersuser_0502143015"));
     EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
 }
 
@@ -183,13 +185,15 @@ TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
     for (const std::string& typed : {std::string("two words"), Cp("пароль")}) {
         Type(IDC_PASSWORD, typed);
         Click(IDC_SAVE);
-        EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
-                  "unformated password");
+        EXPECT_EQ(
+            platform::ReadProfileString(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+            "unformated password");
     }
     Type(IDC_PASSWORD, "");
     Click(IDC_SAVE);
-    EXPECT_EQ(ReadIniValue(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
-              ScramblePassword("usersanna"));
+    EXPECT_EQ(
+        platform::ReadProfileString(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
+        ScramblePassword("usersanna"));
 }
 
 TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {

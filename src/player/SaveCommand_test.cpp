@@ -253,7 +253,9 @@ TEST_F(LostUpdateTest, ASaveOverAChangeMadeSinceTheProfileWasReadAsksFirst) {
         WriteProfiles();
         std::filesystem::remove_all(BaseHost("global/logs"));
         m_tree.MakeDir("base/global/logs");
-        const auto name = [&] { return ReadIniValue(m_tree.Text(c.file), "GLOBAL", "NAME"); };
+        const auto name = [&] {
+            return platform::ReadProfileString(m_tree.Text(c.file), "GLOBAL", "NAME");
+        };
 
         OpenEditor(c.page);
         std::unique_ptr<CConfigDlg> first;

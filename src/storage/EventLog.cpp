@@ -35,7 +35,7 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
 
 bool WriteLog(const std::string& baseDir, const std::string& logName, const std::string& text) {
     const std::string dir = LogDirectory(baseDir);
-    CreateDirectoryLevel(dir);
+    platform::CreateOneDirectory(dir);
     const std::time_t now = platform::Now();
     // A record dropped because another editor held the file for a moment is a lost audit
     // line: wait for it a little.

@@ -29,8 +29,6 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Storage (storage/ through these members).
     bool ReadBaseDir();
-    std::string ReadIniValue(const std::string& file, const std::string& section,
-                             const std::string& key);
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
     // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
@@ -55,14 +53,11 @@ class CConfigDlg : public platform::ui::CDialog {
     void OnChangeGameUrl();
     void OnSelendokPlayers();
     bool OnHelpInfo() override;
-    // A minimised window shows this icon, drawn by the window manager from SetIcon.
-    const platform::ui::CIcon& OnQueryDragIcon() const { return m_hIcon; }
 
     // Player profiles (player/).
     void LoadPlayerProfile(std::string path);
     SaveOutcome SavePlayerProfile();
     std::string ScramblePassword(std::string text);
-    std::string UnscramblePassword(std::string text);
     bool CreatePlayerProfile();
     // The error text of a template copy that left out `failed` (path texts).
     std::string CopyFailureText(const std::vector<std::string>& failed);
@@ -73,8 +68,6 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Game profiles (game/).
     void LoadGameProfile();
-    void LoadRunList();
-    void LoadCopyList();
     SaveOutcome SaveGameProfile();
     void FillGameList();
     void OnDblclkGameList();
