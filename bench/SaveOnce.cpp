@@ -18,6 +18,7 @@
 
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/IniFile.h"
 #include "platform/PathMap.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
@@ -34,40 +35,24 @@ namespace {
 
 // The player fields the save writes back.
 struct Player {
-    std::string name, password, skin, lastLogon, created;
-    int logFlag = 0;
-    int access = 0;
+    PlayerProfileData data;
     std::string playerDir;
 };
 
 Player Load(const std::string& path) {
-    Player p;
-    p.skin = platform::ReadProfileString(path, "GLOBAL", "SKIN_DEFAULT");
-    p.name = platform::ReadProfileString(path, "GLOBAL", "NAME");
-    p.password = platform::ReadProfileString(path, "GLOBAL", "PASSWORD");
-    p.logFlag = ParseLeadingNumber(platform::ReadProfileString(path, "GLOBAL", "LOG"));
-    p.access = ParseLeadingNumber(platform::ReadProfileString(path, "GLOBAL", "ACCESS"));
-    p.playerDir = PlayerDirFromPath(path);
+    Player p{ParsePlayerProfile(IniSnapshot(path)), PlayerDirFromPath(path)};
     const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
-    p.lastLogon = platform::ReadProfileString(path, "GLOBAL", "LASTLOGON");
-    if (p.lastLogon.empty())
-        p.lastLogon = stamp;
-    p.created = platform::ReadProfileString(path, "GLOBAL", "CREATED");
-    if (p.created.empty())
-        p.created = stamp;
+    if (p.data.lastLogon.empty())
+        p.data.lastLogon = stamp;
+    if (p.data.created.empty())
+        p.data.created = stamp;
     return p;
 }
 
 bool Save(const std::string& baseDir, Player& p, const std::string& typed) {
-    p.password = ScramblePassword(PasswordKeyText(typed, p.playerDir));
-    return WriteIniValues(SavedPlayerProfilePath(baseDir, p.playerDir), "GLOBAL",
-                          {{"NAME", p.name},
-                           {"PASSWORD", p.password},
-                           {"SKIN_DEFAULT", p.skin},
-                           {"LASTLOGON", p.lastLogon},
-                           {"CREATED", p.created},
-                           {"LOG", std::to_string(p.logFlag)},
-                           {"ACCESS", std::to_string(p.access)}});
+    p.data.password = ScramblePassword(PasswordKeyText(typed, p.playerDir));
+    return platform::WriteProfileStrings(SavedPlayerProfilePath(baseDir, p.playerDir),
+                                         BuildPlayerProfileWrites(p.data).writes);
 }
 
 }  // namespace
@@ -121,8 +106,8 @@ int main(int argc, char** argv) {
     const double renames = platform::FileOpCount(platform::FileOp::Rename) / double(count);
 
     // What was saved must read back, or the timing measured something else.
-    if (platform::ReadProfileString(*full, "GLOBAL", "PASSWORD") != player.password ||
-        platform::ReadProfileString(*full, "GLOBAL", "NAME") != player.name) {
+    if (platform::ReadProfileString(*full, "GLOBAL", "PASSWORD") != player.data.password ||
+        platform::ReadProfileString(*full, "GLOBAL", "NAME") != player.data.name) {
         std::fprintf(stderr, "kestrovin-save: the saved values do not read back\n");
         return 1;
     }

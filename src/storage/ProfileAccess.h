@@ -2,8 +2,10 @@
 // Where the shared files live and the three storage operations every part of the
 // program uses: the base directory, one INI value, and whether a file can be opened.
 
+#include <deque>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -37,6 +39,14 @@ struct IniValue {
 };
 bool WriteIniValues(const std::string& file, const std::string& section,
                     std::initializer_list<IniValue> values);
+
+// The writes that save a profile, in order, and the texts made for them: the writes
+// point into these texts (a deque never moves its elements) and into the values the
+// writes were made from.
+struct ProfileWrites {
+    std::deque<std::string> texts;
+    std::vector<platform::ProfileWrite> writes;
+};
 
 // How a save of a profile ended.
 enum class SaveOutcome {

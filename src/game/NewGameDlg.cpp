@@ -1,3 +1,5 @@
+// The dialog's new game profile, made from the open one.
+
 #include "game/GameProfile.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
