@@ -9,7 +9,6 @@
 #include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 
-using platform::ui::CTreeCtrl;
 using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 
@@ -26,15 +25,16 @@ void CConfigDlg::OnClickedBrowseSkins() {
 
 void CConfigDlg::OnCatalogDblClk() {
     // A double-click beside the lines chooses nothing.
-    const int selection = m_listCatalog.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_catalogPaths.size())
+    const std::optional<std::size_t> line = SelectedEntry(m_listCatalog, m_catalogPaths.size());
+    if (!line)
         return;
-    const std::string& entry = m_catalogPaths[selection];
+    const std::string& entry = m_catalogPaths[*line];
     ShowItem(IDC_CATALOG, SW_HIDE);
 
-    if (IsItemVisible(IDC_LABEL_RUN)) {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
-            ShowItem(id, SW_SHOW);
+    // The page whose list is on the screen takes the entry: a program to run, a file to
+    // copy.
+    if (IsPageShown(Page::RunFiles)) {
+        ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_SHOW);
         if (m_runList.size() >= static_cast<std::size_t>(kMaxRunEntries)) {
             ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
@@ -43,12 +43,11 @@ void CConfigDlg::OnCatalogDblClk() {
         FillRunList();
         return;
     }
-    if (IsItemVisible(IDC_LABEL_COPY)) {
+    if (IsPageShown(Page::CopyFiles)) {
         SetItemText(IDC_LABEL_COPY, LoadText(IDS_LABEL_COPY));
-        for (int id : {IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
-                       IDC_SET_COPY}) {
-            ShowItem(id, SW_SHOW);
-        }
+        ShowItems({IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
+                   IDC_SET_COPY},
+                  SW_SHOW);
         if (m_copyList.size() >= static_cast<std::size_t>(kMaxCopyEntries)) {
             ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
@@ -58,22 +57,25 @@ void CConfigDlg::OnCatalogDblClk() {
         return;
     }
 
+    // Otherwise a skin, for the skin page the selected item names.
     ShowItem(IDC_PREVIEW, SW_SHOW);
-    auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
-    const auto item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item == nullptr)
+    const std::optional<Page> page = SelectedPage(/*gameOpen=*/true);
+    if (!page)
         return;
-    const std::string page = tree->GetItemText(item);
     const std::string skinsDir =
         platform::FullPathName(SkinsDir(m_baseDir)).value_or(std::string());
-    if (page == LoadText(IDS_PAGE_PLAYER_SKIN)) {
-        m_playerSkin = SkinReference(entry, skinsDir);
-        m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_playerSkin));
-        PlayerToControls();
-    }
-    if (page == LoadText(IDS_PAGE_GAME_SKIN)) {
-        m_gameSkin = SkinReference(entry, skinsDir);
-        m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_gameSkin));
-        SetItemText(IDC_GAME_SKIN, m_gameSkin);
+    switch (*page) {
+        case Page::PlayerSkin:
+            m_playerSkin = SkinReference(entry, skinsDir);
+            m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_playerSkin));
+            PlayerToControls();
+            break;
+        case Page::GameSkin:
+            m_gameSkin = SkinReference(entry, skinsDir);
+            m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_gameSkin));
+            SetItemText(IDC_GAME_SKIN, m_gameSkin);
+            break;
+        default:
+            break;
     }
 }

@@ -23,15 +23,9 @@ std::string CConfigDlg::GameFileOf(std::size_t line) const {
 }
 
 void CConfigDlg::ShowGameGeneralControls() {
-    SetStatusText(LoadText(IDS_STATUS_GAME_GENERAL));
-    for (int id : {IDC_LABEL_NAME, IDC_GAME_NAME, IDC_LABEL_URL})
-        ShowItem(id, SW_SHOW);
-    ShowItem(IDC_GAME_URL, SW_SHOW);
-    MoveItem(IDC_GAME_URL, 250, 55, 290, 20);
-    for (int id : {IDC_LABEL_INFO, IDC_GAME_INFO, IDC_GAME_DIR})
-        ShowItem(id, SW_SHOW);
-    MoveItem(IDC_LABEL_DIR, 160, 198, 290, 20);
-    ShowItem(IDC_LABEL_DIR, SW_SHOW);
+    // The tree still shows the game list's item: the Save button and the game's title come
+    // with the general page itself.
+    ShowPageControls(PageRowOf(Page::GameGeneral), IDC_SAVE);
 }
 
 void CConfigDlg::OpenGameProfile(const std::string& file) {
@@ -45,9 +39,9 @@ void CConfigDlg::OpenGameProfile(const std::string& file) {
 }
 
 void CConfigDlg::OnDblclkGameList() {
-    const int selection = m_listGames.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_gameFiles.size())
+    const std::optional<std::size_t> line = SelectedEntry(m_listGames, m_gameFiles.size());
+    if (!line)
         return;
-    OpenGameProfile(GameFileOf(static_cast<std::size_t>(selection)));
+    OpenGameProfile(GameFileOf(*line));
     ShowItem(IDC_NEW_GAME, SW_SHOW);
 }

@@ -20,10 +20,10 @@ void Fill(CListBox& list, const CStringArray& entries, const std::string& gameDi
 
 // Removes the entry of the list's current line; false when there is none.
 bool RemoveSelected(CListBox& list, CStringArray& entries) {
-    const int selection = list.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= entries.size())
+    const std::optional<std::size_t> line = SelectedEntry(list, entries.size());
+    if (!line)
         return false;
-    entries.erase(entries.begin() + selection);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*line));
     return true;
 }
 
@@ -56,21 +56,16 @@ void CConfigDlg::OnClickedAddRun() {
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths)
         m_listCatalog.AddString(WithoutPrefix(candidate, m_gameDir));
+    constexpr Place kHintPlace{170, 170, 320, 110};
     if (!m_catalogPaths.empty()) {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
-            ShowItem(id, SW_HIDE);
+        ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_HIDE);
         MoveItem(IDC_CATALOG, 170, 50, 320, 110);
         ShowItem(IDC_CATALOG, SW_SHOW);
-        MoveItem(IDC_HINT, 170, 170, 320, 110);
-        SetItemText(IDC_HINT, LoadText(IDS_HINT_RUN_CANDIDATES));
-        ShowItem(IDC_HINT, SW_SHOW);
+        ShowHintAt(IDS_HINT_RUN_CANDIDATES, kHintPlace);
     } else {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
-            ShowItem(id, SW_SHOW);
+        ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_SHOW);
         FillRunList();
-        MoveItem(IDC_HINT, 170, 170, 320, 110);
-        SetItemText(IDC_HINT, LoadText(IDS_HINT_NO_PROGRAMS));
-        ShowItem(IDC_HINT, SW_SHOW);
+        ShowHintAt(IDS_HINT_NO_PROGRAMS, kHintPlace);
     }
 }
 
@@ -84,21 +79,20 @@ void CConfigDlg::OnClickedAddCopy() {
         m_listCatalog.AddString(
             WithoutPrefix(platform::SplitAt(candidate, "=", platform::SplitPart::Before), users));
     }
-    for (int id : {IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
-                   IDC_REMOVE_COPY, IDC_HINT}) {
-        ShowItem(id, SW_HIDE);
-    }
+    ShowItems({IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
+               IDC_REMOVE_COPY, IDC_HINT},
+              SW_HIDE);
     MoveItem(IDC_CATALOG, 170, 50, 320, 110);
     ShowItem(IDC_CATALOG, SW_SHOW);
     SetItemText(IDC_LABEL_COPY, LoadText(IDS_CHOOSE_COPY_FILES));
 }
 
 void CConfigDlg::OnDblclkCopyList() {
-    const int selection = m_listCopy.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_copyList.size())
+    const std::optional<std::size_t> line = SelectedEntry(m_listCopy, m_copyList.size());
+    if (!line)
         return;
-    SetItemText(IDC_GAME_URL, CopyTargetOf(m_copyList[selection]));
-    m_copyEditIndex = selection;
+    SetItemText(IDC_GAME_URL, CopyTargetOf(m_copyList[*line]));
+    m_copyEditIndex = static_cast<int>(*line);
 }
 
 void CConfigDlg::OnClickedSetCopyTarget() {

@@ -11,21 +11,16 @@ using platform::ui::SW_SHOW;
 using platform::ui::SW_SHOWNORMAL;
 
 void CConfigDlg::OnClickedSave() {
-    auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
-    const auto item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item == nullptr) {
+    // Save goes by the selected item alone: a game page's item saves the open game profile.
+    const std::optional<Page> page = SelectedPage(/*gameOpen=*/true);
+    if (!page) {
         LoginStep();
         return;
     }
-    const std::string page = tree->GetItemText(item);
-    const bool playerPage =
-        page == LoadText(IDS_PAGE_PLAYER_GENERAL) || page == LoadText(IDS_PAGE_PLAYER_SKIN);
-    const bool gamePage =
-        !playerPage &&
-        (page == LoadText(IDS_PAGE_GAME_GENERAL) || page == LoadText(IDS_PAGE_GAME_SKIN) ||
-         page == LoadText(IDS_PAGE_COPY_FILES) || page == LoadText(IDS_PAGE_RUN_FILES));
-    if (!playerPage && !gamePage)
+    const PageSave saves = PageRowOf(*page).saves;
+    if (saves == PageSave::Nothing)
         return;
+    const bool playerPage = saves == PageSave::PlayerProfile;
     // A save the user cancelled changed nothing on disk: nothing to warn of or to log.
     switch (playerPage ? SavePlayerProfile() : SaveGameProfile()) {
         case SaveOutcome::Saved:
@@ -55,8 +50,7 @@ void CConfigDlg::OpenEditor(const std::string& title) {
 }
 
 void CConfigDlg::ShowWelcome() {
-    SetItemText(IDC_HINT, LoadText(IDS_HINT_WELCOME));
-    ShowItem(IDC_HINT, SW_SHOW);
+    OpenPage(PageRowOf(Page::Welcome));
 }
 
 void CConfigDlg::LoginStep() {
@@ -76,12 +70,13 @@ void CConfigDlg::LoginStep() {
         return;
     }
 
-    const int index = m_comboPlayers.GetCurSel();
-    if (index < 0 || static_cast<std::size_t>(index) >= m_gameFiles.size()) {
+    const std::optional<std::size_t> index = SelectedEntry(m_comboPlayers, m_gameFiles.size());
+    if (!index) {
         ShowWarning(this, LoadText(IDS_CHOOSE_PLAYER));
         return;
     }
-    const std::string dir = platform::SplitAt(m_gameFiles[index], "=", platform::SplitPart::Before);
+    const std::string dir =
+        platform::SplitAt(m_gameFiles[*index], "=", platform::SplitPart::Before);
     const std::string path = PlayerProfilePath(m_baseDir, dir);
     if (!FileExists(path)) {
         ShowWarning(this, LoadText(IDS_PLAYER_NOT_FOUND));

@@ -89,6 +89,25 @@ bool CConfigDlg::IsItemVisible(int id) const {
     return item && item->IsWindowVisible();
 }
 
+void CConfigDlg::ShowItems(std::span<const int> ids, int command) {
+    for (int id : ids)
+        ShowItem(id, command);
+}
+
+void CConfigDlg::ShowItems(std::initializer_list<int> ids, int command) {
+    ShowItems(std::span(ids.begin(), ids.size()), command);
+}
+
+void CConfigDlg::ShowHint(int textId) {
+    SetItemText(IDC_HINT, LoadText(textId));
+    ShowItem(IDC_HINT, platform::ui::SW_SHOW);
+}
+
+void CConfigDlg::ShowHintAt(int textId, const Place& place) {
+    MoveItem(IDC_HINT, place.x, place.y, place.width, place.height);
+    ShowHint(textId);
+}
+
 void ShowWarning(CWnd* owner, const std::string& text) {
     platform::ui::MessageBox(owner, text, "KestrovinConfig", platform::ui::MB_ICONWARNING);
 }

@@ -3,6 +3,10 @@
 // members are defined in the folder of the subsystem that owns them (app/, ui/, player/,
 // game/, catalog/); real logic lives in free functions beside them.
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "res/Resource.h"
 #include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
+#include "ui/Pages.h"
 
 using platform::ui::CComboBox;
 using platform::ui::CListBox;
@@ -47,6 +52,14 @@ class CConfigDlg : public platform::ui::CDialog {
     void SetStatusText(const std::string& text);
     void BuildTabTree(std::string path);
     void OnSelchangedTabTree();
+    // The page of the tab tree's selected item (PageOfItem); none when no item is selected.
+    std::optional<Page> SelectedPage(bool gameOpen) const;
+    // Takes a page's steps in order.
+    void OpenPage(const PageRow& row);
+    // Only a page's status line and the controls it shows and moves, `except` left out.
+    void ShowPageControls(const PageRow& row, int except);
+    // True while the control that only the page shows is visible.
+    bool IsPageShown(Page page) const;
     void OnChangePlayerName();
     void OnChangeGameName();
     void OnChangeGameInfo();
@@ -97,6 +110,11 @@ class CConfigDlg : public platform::ui::CDialog {
     void ShowItem(int id, int command);
     void MoveItem(int id, int x, int y, int width, int height);
     bool IsItemVisible(int id) const;
+    void ShowItems(std::span<const int> ids, int command);
+    void ShowItems(std::initializer_list<int> ids, int command);
+    // The hint := a string-table text, shown; or moved to `place` first.
+    void ShowHint(int textId);
+    void ShowHintAt(int textId, const Place& place);
 
     const std::vector<std::string>& Arguments() const { return m_arguments; }
 
@@ -144,8 +162,22 @@ class CConfigDlg : public platform::ui::CDialog {
     const platform::ui::MessageMap* GetMessageMap() const override;
 
   private:
+    void TakePageSteps(const PageRow& row, bool controlsOnly, int except);
+    void FillPage(PageFill fill);
+    std::string PageFieldText(PageText field) const;
+
     std::vector<std::string> m_arguments;
 };
+
+// The entry a list's (or combo box's) current line stands for: none when no line is
+// current or the line lies beyond the `entries` behind the list.
+template <class List>
+std::optional<std::size_t> SelectedEntry(const List& list, std::size_t entries) {
+    const int line = list.GetCurSel();
+    if (line < 0 || static_cast<std::size_t>(line) >= entries)
+        return std::nullopt;
+    return static_cast<std::size_t>(line);
+}
 
 // A text between double quotation marks, as titles and log lines show names.
 inline std::string Quoted(const std::string& text) {

@@ -97,8 +97,7 @@ void CConfigDlg::ShowEditorControls(int command) {
     ShowItem(IDC_PLAYERS, command);
     ShowItem(IDC_PASSWORD, command);
     MoveItem(IDC_HINT, 160, 30, 400, 200);
-    for (int id : kEditorControls)
-        ShowItem(id, command);
+    ShowItems(kEditorControls, command);
 }
 
 void CConfigDlg::PlayerToControls() {
@@ -135,7 +134,7 @@ void CConfigDlg::OnChangeGameInfo() {
 
 void CConfigDlg::OnChangeGameUrl() {
     // On the copy files page the same edit holds a copy target, which is no web site.
-    if (!IsItemVisible(IDC_LABEL_COPY))
+    if (!IsPageShown(Page::CopyFiles))
         m_gameUrl = ItemText(IDC_GAME_URL);
 }
 
