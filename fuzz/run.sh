@@ -29,9 +29,9 @@ flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undef
 sources_of() {
     local p=$repo/src/platform
     case $1 in
-        ini) echo "$repo/fuzz/ini_fuzz.cpp $p/IniFile.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
+        ini) echo "$repo/fuzz/ini_fuzz.cpp $p/IniFile.cpp $p/File_posix.cpp $p/FileDescriptor_posix.cpp $p/PathMap.cpp $p/Text.cpp" ;;
         path) echo "$repo/fuzz/path_fuzz.cpp $p/PathMap.cpp $p/Text.cpp" ;;
-        bmp) echo "$repo/fuzz/bmp_fuzz.cpp $p/gfx/Bitmap.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
+        bmp) echo "$repo/fuzz/bmp_fuzz.cpp $p/gfx/Bitmap.cpp $p/File_posix.cpp $p/FileDescriptor_posix.cpp $p/PathMap.cpp $p/Text.cpp" ;;
         *) echo "run.sh: no fuzzer named $1" >&2; exit 2 ;;
     esac
 }
