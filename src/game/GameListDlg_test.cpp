@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/GameProfile.h"
-#include "platform/ui/UiTesting.h"
 #include "testing/DialogFixture.h"
+#include "testing/UiTesting.h"
 #include "ui/Layout.h"
 #include "ui/StringTable.h"
 
