@@ -13,36 +13,18 @@ set(KESTROVIN_WINE_TESTS "each" CACHE STRING
     "How the tests are registered with CTest: each test a process of its own (each), or one process per test program (whole)")
 set_property(CACHE KESTROVIN_WINE_TESTS PROPERTY STRINGS each whole)
 
-# The non-UI platform services.
-add_library(kplatform STATIC
-  src/platform/ClockShared.cpp
-  src/platform/Clock_win32.cpp
-  src/platform/FileFindShared.cpp
-  src/platform/FileFind_win32.cpp
-  src/platform/FileShared.cpp
-  src/platform/File_win32.cpp
-  src/platform/IniFile.cpp
-  src/platform/PathMapShared.cpp
-  src/platform/PathMap_win32.cpp
-  src/platform/ShellCopy_win32.cpp
-  src/platform/SysInfoShared.cpp
-  src/platform/SysInfo_win32.cpp
-  src/platform/Text.cpp
-  src/platform/WinApi_win32.cpp)
+# The non-UI platform services: the shared sources and the Win32 backends.
+add_library(kplatform STATIC ${PLATFORM_SOURCES} ${PLATFORM_WIN32_SOURCES})
 target_include_directories(kplatform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(kplatform PUBLIC shell32 advapi32)
 
-# The program's logic that needs no window: storage, log records, the catalog walk, the
-# scrambler, the command line, the texts.
-add_library(klogic STATIC
-  src/app/CommandLine.cpp
-  src/catalog/CatalogScanner.cpp
-  src/player/PasswordScrambler.cpp
-  src/res/Strings.cpp
-  src/storage/EventLog.cpp
-  src/storage/ProfileAccess.cpp
-  src/ui/StringTable.cpp)
-target_link_libraries(klogic PUBLIC kplatform)
+# The rules of the shared files, with no window.
+add_library(krules STATIC ${RULES_SOURCES})
+target_link_libraries(krules PUBLIC kplatform)
+
+# The program's texts, which the tests of the string table read.
+add_library(kstrings STATIC src/res/Strings.cpp src/ui/StringTable.cpp)
+target_link_libraries(kstrings PUBLIC kplatform)
 
 # ---- Tests under Wine ----------------------------------------------------------------
 
@@ -70,13 +52,13 @@ set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 # A second process for the tests: holds a file with a share mode, or writes as another
 # editor would.
 add_executable(kestrovin-testpeer src/testing/TestPeer_win32.cpp)
-target_link_libraries(kestrovin-testpeer PRIVATE klogic)
+target_link_libraries(kestrovin-testpeer PRIVATE krules)
 
 # Helpers shared by the tests: temporary trees, other processes.
 add_library(ktesting STATIC
   src/testing/TempTree_win32.cpp
   src/testing/WinProcess_win32.cpp)
-target_link_libraries(ktesting PUBLIC klogic gtest)
+target_link_libraries(ktesting PUBLIC krules kstrings gtest)
 target_compile_definitions(ktesting PRIVATE
   KESTROVIN_TESTPEER="$<TARGET_FILE_NAME:kestrovin-testpeer>")
 
@@ -106,9 +88,16 @@ kestrovin_windows_tests(platform_tests
   src/platform/SysInfo_test.cpp
   src/platform/Text_test.cpp)
 
-kestrovin_windows_tests(logic_tests
+kestrovin_windows_tests(rules_tests
   src/catalog/CatalogScanner_test.cpp
+  src/catalog/SkinSelection_test.cpp
+  src/game/GameList_test.cpp
+  src/game/GameProfile_test.cpp
+  src/game/RunCopyLists_test.cpp
+  src/player/NewPlayer_test.cpp
   src/player/PasswordScrambler_test.cpp
+  src/player/PlayerProfile_test.cpp
+  src/storage/BasePaths_test.cpp
   src/storage/Concurrency_win32_test.cpp
   src/storage/EventLog_test.cpp
   src/storage/ProfileAccess_test.cpp

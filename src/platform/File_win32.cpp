@@ -308,8 +308,10 @@ std::optional<std::string> ReadHostFileBytes(const std::string& hostPath, std::s
     return bytes;
 }
 
-// The handle is kept in the int the class holds: the system documents that a kernel
-// handle has 32 significant bits and may be truncated and sign-extended back.
+struct ExclusiveFile::Handle {
+    win32::Handle file;
+};
+
 std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
                                                  std::chrono::milliseconds patience) {
     auto full = win32::SystemPath(path);
@@ -317,41 +319,28 @@ std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
         return std::nullopt;
     // The system refuses the write access for a read-only file, also to administrators,
     // and where the user's rights do not allow it.
-    Handle handle =
+    win32::Handle handle =
         OpenWaiting(*full, GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, Clock::now() + patience);
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle || !IsRegular(handle.Get(), &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
         return std::nullopt;
-    return ExclusiveFile(HandleToLong(handle.Release()));
+    return ExclusiveFile(std::make_unique<Handle>(Handle{std::move(handle)}));
 }
 
-ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept : m_fd(other.m_fd) {
-    other.m_fd = -1;
-}
-
-ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
-    if (this != &other) {
-        if (m_fd != -1)
-            CloseHandle(LongToHandle(m_fd));
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-ExclusiveFile::~ExclusiveFile() {
-    if (m_fd != -1)
-        CloseHandle(LongToHandle(m_fd));
-}
+ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) {}
+ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept = default;
+ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept = default;
+ExclusiveFile::~ExclusiveFile() = default;
 
 bool ExclusiveFile::Append(std::string_view bytes) {
-    const HANDLE handle = LongToHandle(m_fd);
+    if (!m_handle || !m_handle->file)
+        return false;
+    const HANDLE handle = m_handle->file.Get();
     LARGE_INTEGER before{};
     LARGE_INTEGER zero{};
-    if (m_fd == -1 || !GetFileSizeEx(handle, &before) ||
-        !SetFilePointerEx(handle, zero, nullptr, FILE_END))
+    if (!GetFileSizeEx(handle, &before) || !SetFilePointerEx(handle, zero, nullptr, FILE_END))
         return false;
     // One write, so a record is never split around another writer's; a torn one is cut
     // off again, so the next record does not glue onto it.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "testing/TempTree.h"
@@ -39,11 +40,11 @@ TEST(ConcurrencyWin32Test, EightProcessesWritingKeysAndRecordsLoseNothing) {
     for (auto& editor : editors)
         EXPECT_EQ(editor->Wait(120s), 0u) << "a writer reported a failure";
 
-    EXPECT_EQ(ReadIniValue(profile, "GLOBAL", "NAME"), "Anna");
+    EXPECT_EQ(platform::ReadProfileString(profile, "GLOBAL", "NAME"), "Anna");
     for (int p = 0; p < kProcesses; ++p) {
         for (int r = 0; r < kRounds; ++r) {
             const std::string tag = "P" + std::to_string(p) + "R" + std::to_string(r);
-            EXPECT_EQ(ReadIniValue(profile, "KEYS", tag), "value of " + tag);
+            EXPECT_EQ(platform::ReadProfileString(profile, "KEYS", tag), "value of " + tag);
         }
     }
 
@@ -92,7 +93,8 @@ TEST(ConcurrencyWin32Test, OfEditorsSavingOverTheSameReadingOneWinsAndTheOthersS
     }
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(changed, kProcesses - 1);
-    EXPECT_EQ(ReadIniValue(profile, "GLOBAL", "NAME"), "Editor" + std::to_string(winner));
+    EXPECT_EQ(platform::ReadProfileString(profile, "GLOBAL", "NAME"),
+              "Editor" + std::to_string(winner));
 }
 
 }  // namespace

@@ -3,64 +3,23 @@
 // members are defined in the folder of the subsystem that owns them (app/, ui/, player/,
 // game/, catalog/); real logic lives in free functions beside them.
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "res/Resource.h"
 #include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
+#include "ui/Pages.h"
 
 using platform::ui::CComboBox;
 using platform::ui::CListBox;
 using CStringArray = std::vector<std::string>;
-
-// Control ids of template 102.
-enum ControlId : int {
-    IDC_PLAYER_NAME = 1000,
-    IDC_PLAYER_SKIN = 1001,
-    IDC_CREATED = 1002,
-    IDC_LAST_LOGON = 1003,
-    IDC_PLAYER_DIR = 1004,
-    IDC_PREVIEW = 1005,
-    IDC_SAVE = 1006,
-    IDC_GAME_NAME = 1007,
-    IDC_GAME_DIR = 1008,
-    IDC_LINE_TOP = 1010,
-    IDC_STATUS = 1011,
-    IDC_LINE_BOTTOM = 1012,
-    IDC_LINE_SIDE = 1013,
-    IDC_LABEL_NAME = 1014,
-    IDC_LABEL_DIR = 1015,
-    IDC_LABEL_SKIN = 1016,
-    IDC_LABEL_CREATED = 1017,
-    IDC_LABEL_LOGON = 1018,
-    IDC_COPY_LIST = 1019,
-    IDC_LABEL_GAMES = 1020,
-    IDC_BROWSE_SKINS = 1021,
-    IDC_GAME_LIST = 1023,
-    IDC_RUN_LIST = 1024,
-    IDC_GAME_INFO = 1025,
-    IDC_GAME_URL = 1026,
-    IDC_LABEL_URL = 1027,
-    IDC_LABEL_COPY = 1028,
-    IDC_LABEL_RUN = 1029,
-    IDC_ADD_RUN = 1030,
-    IDC_REMOVE_RUN = 1031,
-    IDC_TAB_TREE = 1032,
-    IDC_ADD_COPY = 1033,
-    IDC_REMOVE_COPY = 1034,
-    IDC_SET_COPY = 1035,
-    IDC_LABEL_INFO = 1036,
-    IDC_CATALOG = 1037,
-    IDC_GAME_SKIN = 1038,
-    IDC_HINT = 1040,
-    IDC_PLAYERS = 1042,
-    IDC_PASSWORD = 1043,
-    IDC_LABEL_SECOND = 1044,
-    IDC_NEW_GAME = 1045,
-};
-inline constexpr int IDC_EXIT = platform::ui::IDOK;
 
 class CConfigDlg : public platform::ui::CDialog {
   public:
@@ -75,8 +34,6 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Storage (storage/ through these members).
     bool ReadBaseDir();
-    std::string ReadIniValue(const std::string& file, const std::string& section,
-                             const std::string& key);
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
     // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
@@ -95,20 +52,25 @@ class CConfigDlg : public platform::ui::CDialog {
     void SetStatusText(const std::string& text);
     void BuildTabTree(std::string path);
     void OnSelchangedTabTree();
+    // The page of the tab tree's selected item (PageOfItem); none when no item is selected.
+    std::optional<Page> SelectedPage(bool gameOpen) const;
+    // Takes a page's steps in order.
+    void OpenPage(const PageRow& row);
+    // Only a page's status line and the controls it shows and moves, `except` left out.
+    void ShowPageControls(const PageRow& row, int except);
+    // True while the control that only the page shows is visible.
+    bool IsPageShown(Page page) const;
     void OnChangePlayerName();
     void OnChangeGameName();
     void OnChangeGameInfo();
     void OnChangeGameUrl();
     void OnSelendokPlayers();
     bool OnHelpInfo() override;
-    // A minimised window shows this icon, drawn by the window manager from SetIcon.
-    const platform::ui::CIcon& OnQueryDragIcon() const { return m_hIcon; }
 
     // Player profiles (player/).
     void LoadPlayerProfile(std::string path);
     SaveOutcome SavePlayerProfile();
     std::string ScramblePassword(std::string text);
-    std::string UnscramblePassword(std::string text);
     bool CreatePlayerProfile();
     // The error text of a template copy that left out `failed` (path texts).
     std::string CopyFailureText(const std::vector<std::string>& failed);
@@ -119,8 +81,6 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Game profiles (game/).
     void LoadGameProfile();
-    void LoadRunList();
-    void LoadCopyList();
     SaveOutcome SaveGameProfile();
     void FillGameList();
     void OnDblclkGameList();
@@ -150,6 +110,11 @@ class CConfigDlg : public platform::ui::CDialog {
     void ShowItem(int id, int command);
     void MoveItem(int id, int x, int y, int width, int height);
     bool IsItemVisible(int id) const;
+    void ShowItems(std::span<const int> ids, int command);
+    void ShowItems(std::initializer_list<int> ids, int command);
+    // The hint := a string-table text, shown; or moved to `place` first.
+    void ShowHint(int textId);
+    void ShowHintAt(int textId, const Place& place);
 
     const std::vector<std::string>& Arguments() const { return m_arguments; }
 
@@ -197,8 +162,22 @@ class CConfigDlg : public platform::ui::CDialog {
     const platform::ui::MessageMap* GetMessageMap() const override;
 
   private:
+    void TakePageSteps(const PageRow& row, bool controlsOnly, int except);
+    void FillPage(PageFill fill);
+    std::string PageFieldText(PageText field) const;
+
     std::vector<std::string> m_arguments;
 };
+
+// The entry a list's (or combo box's) current line stands for: none when no line is
+// current or the line lies beyond the `entries` behind the list.
+template <class List>
+std::optional<std::size_t> SelectedEntry(const List& list, std::size_t entries) {
+    const int line = list.GetCurSel();
+    if (line < 0 || static_cast<std::size_t>(line) >= entries)
+        return std::nullopt;
+    return static_cast<std::size_t>(line);
+}
 
 // A text between double quotation marks, as titles and log lines show names.
 inline std::string Quoted(const std::string& text) {
