@@ -31,14 +31,14 @@ set(PLATFORM_UI_SOURCES
   src/platform/ui/DialogTemplate.cpp
   src/platform/ui/Icon.cpp)
 set(PLATFORM_UI_QT_SOURCES
-  src/platform/gfx/BitmapQt.cpp
-  src/platform/gfx/DeviceContext.cpp
-  src/platform/ui/App.cpp
-  src/platform/ui/Controls.cpp
-  src/platform/ui/CopyProgress.cpp
-  src/platform/ui/Dialog.cpp
-  src/platform/ui/Services.cpp
-  src/platform/ui/Wnd.cpp)
+  src/platform/gfx/qt/BitmapQt.cpp
+  src/platform/gfx/qt/DeviceContext.cpp
+  src/platform/ui/qt/App.cpp
+  src/platform/ui/qt/Controls.cpp
+  src/platform/ui/qt/CopyProgress.cpp
+  src/platform/ui/qt/Dialog.cpp
+  src/platform/ui/qt/Services.cpp
+  src/platform/ui/qt/Wnd.cpp)
 
 # The rules of the shared files, with no window.
 set(RULES_SOURCES

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
-
 #include "res/Dialogs.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
@@ -71,14 +69,13 @@ TEST_F(ScreensTest, EveryControlHasANameForAssistiveTechnology) {
     WritePlayer("anna", "Anna", "pw");
     Start({"user:anna"});
     for (const auto& c : ConfigDialogTemplate().controls) {
-        const QString name = Dialog().GetDlgItem(c.id)->Widget()->accessibleName();
-        EXPECT_FALSE(name.isEmpty() || name.startsWith(QStringLiteral("control "))) << c.id;
+        const std::string name = platform::ui::input::AccessibleName(Dialog(), c.id);
+        EXPECT_FALSE(name.empty() || name.starts_with("control ")) << c.id;
     }
     // A control named by the template keeps its name when its text changes.
     SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
-    EXPECT_EQ(Dialog().GetDlgItem(IDC_PLAYER_NAME)->Widget()->accessibleName(),
-              QString::fromUtf8("Имя игрока"));
+    EXPECT_EQ(platform::ui::input::AccessibleName(Dialog(), IDC_PLAYER_NAME), Cp("Имя игрока"));
 }
 
 }  // namespace

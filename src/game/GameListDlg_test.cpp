@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDialog>
-#include <QWidget>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -122,9 +119,7 @@ TEST_F(GameListTest, OpeningShowsTheGeneralSettingsWithTheNewGameButton) {
                  "NAME=Race\r\nINFO=" + Cp("Гонки") +
                      "\r\nSKIN=\\skins\\winter\r\nGAMEDIR=D:\\Games\\Race\r\nURL=race.example\r\n");
     Start({"user:anna"});
-    QDialog* window = Dialog().DialogWidget();
-    window->show();
-    QApplication::setActiveWindow(window);
+    platform::ui::input::Present(Dialog());
     OpenGameList();
     const std::string title = Title();
 
@@ -147,8 +142,7 @@ TEST_F(GameListTest, OpeningShowsTheGeneralSettingsWithTheNewGameButton) {
     ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
     EXPECT_EQ(Text(IDC_NEW_GAME), LoadText(IDS_NEW_GAME));
     EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_GENERAL));
-    EXPECT_EQ(window->focusWidget(),
-              platform::ui::testing::WidgetOf<QWidget>(Dialog(), IDC_LABEL_URL));
+    EXPECT_EQ(platform::ui::input::FocusedControl(Dialog()), IDC_LABEL_URL);
     // Neither the title nor the tree follows: the user is still on the game list page.
     EXPECT_EQ(Title(), title);
     EXPECT_EQ(SelectedTreeText(), LoadText(IDS_PAGE_GAME_LIST));

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDialog>
-#include <QWidget>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -58,9 +55,7 @@ class NewGameTest : public DialogTest {
 
 TEST_F(NewGameTest, MakesOpensAndLogsANewProfileFromTheOpenOneWithItsEdits) {
     OpenRace();
-    QDialog* window = Dialog().DialogWidget();
-    window->show();
-    QApplication::setActiveWindow(window);
+    platform::ui::input::Present(Dialog());
     Type(IDC_GAME_URL, "new.example");  // not saved in race.ucfg
 
     Click(IDC_NEW_GAME);
@@ -94,8 +89,7 @@ TEST_F(NewGameTest, MakesOpensAndLogsANewProfileFromTheOpenOneWithItsEdits) {
     ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
     ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
     EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_GENERAL));
-    EXPECT_EQ(window->focusWidget(),
-              platform::ui::testing::WidgetOf<QWidget>(Dialog(), IDC_LABEL_URL));
+    EXPECT_EQ(platform::ui::input::FocusedControl(Dialog()), IDC_LABEL_URL);
 
     EXPECT_EQ(LogOf("newprofile"), "14:30:15 [USER]:\"Anna\" created new [GAME PROFILE]:\"" + name +
                                        "\" (newgame_0502143015.ucfg) [COMP]:CLUB07 [USER]:admin\n");

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include <QApplication>
-
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -107,7 +105,7 @@ TEST_F(RunCopyListsTest, AddRunOffersTheGamesProgramsAndADoubleClickAppendsTheFu
 
     Click(IDC_ADD_RUN);
 
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(platform::ui::input::WaitCursorShown());
     EXPECT_EQ(Sorted(Lines(IDC_CATALOG)), (Strings{"\\bin\\race.exe", "\\setup.exe"}));
     EXPECT_TRUE(Visible(IDC_CATALOG));
     ExpectPlace(IDC_CATALOG, 170, 50, 320, 110);
@@ -192,7 +190,7 @@ TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {
         Click(IDC_ADD_RUN);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(platform::ui::input::WaitCursorShown());
         EXPECT_FALSE(Visible(IDC_CATALOG));
         for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
             EXPECT_TRUE(Visible(id)) << id;
@@ -208,7 +206,7 @@ TEST_F(RunCopyListsTest, AddCopyOffersThePlayersFilesAndADoubleClickAppendsTheEn
 
     Click(IDC_ADD_COPY);
 
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(platform::ui::input::WaitCursorShown());
     // Profiles of every player are no candidates; the rest is shown below "users".
     EXPECT_EQ(Sorted(Lines(IDC_CATALOG)),
               (Strings{"\\anna\\race.cfg", "\\anna\\saves\\slot1.sav"}));

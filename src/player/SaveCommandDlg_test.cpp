@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -53,9 +50,10 @@ TEST_F(LoginStepTest, TheRightPasswordOpensTheEditorCentredWithTheWelcomeText) {
     const platform::ui::CRect window = Dialog().GetWindowRectOnScreen();
     EXPECT_EQ(window.Width(), 580);
     EXPECT_EQ(window.Height(), 390);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_NEAR(window.left + window.Width() / 2.0, screen.center().x(), 1.0);
-    EXPECT_NEAR(window.top + window.Height() / 2.0, screen.center().y(), 1.0);
+    const platform::ui::CRect screen = platform::ui::input::ScreenWorkArea();
+    ASSERT_FALSE(screen.IsRectEmpty());
+    EXPECT_NEAR(window.left + window.Width() / 2.0, screen.left + screen.Width() / 2.0, 1.0);
+    EXPECT_NEAR(window.top + window.Height() / 2.0, screen.top + screen.Height() / 2.0, 1.0);
     EXPECT_TRUE(Visible(IDC_TAB_TREE));
     EXPECT_TRUE(Visible(IDC_HINT));
     EXPECT_EQ(Text(IDC_HINT), LoadText(IDS_HINT_WELCOME));

@@ -16,15 +16,6 @@
 #include "storage/EventLog.h"
 #include "testing/UiTesting.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QDialog>
-#include <QDir>
-#include <QFontMetrics>
-#include <QFrame>
-#include <QListWidget>
-#include <QTreeWidget>
-
 namespace testing_support {
 
 namespace input = platform::ui::input;
@@ -174,53 +165,15 @@ std::vector<std::string> DialogTest::Lines(int listId) const {
 }
 
 std::vector<std::string> DialogTest::ClippedTexts() const {
-    std::vector<std::string> clipped;
-    for (const auto& c : ConfigDialogTemplate().controls) {
-        const platform::ui::CWnd* item = m_dialog->GetDlgItem(c.id);
-        QWidget* w = item ? item->Widget() : nullptr;
-        if (w == nullptr || w->isHidden())
-            continue;
-        const QString text = QString::fromUtf8(platform::Cp1251ToUtf8(item->GetWindowText()));
-        const QFontMetrics metrics(w->font());
-        bool fits = true;
-        if (auto* frame = qobject_cast<QFrame*>(w);
-            frame && c.kind == platform::ui::ControlKind::Static) {
-            if (text.isEmpty())
-                continue;
-            const QRect room = frame->contentsRect();
-            const QRect needed =
-                metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
-            fits = needed.width() <= room.width() && needed.height() <= room.height();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            fits = metrics.horizontalAdvance(button->text()) + 6 <= button->width();
-        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                const QRect r = tree->visualItemRect(*it);
-                const int right = r.left() + metrics.horizontalAdvance((*it)->text(0));
-                if (right > tree->viewport()->width()) {
-                    fits = false;
-                    clipped.push_back(std::to_string(c.id) + ": " + (*it)->text(0).toStdString());
-                }
-            }
-            continue;
-        }
-        if (!fits)
-            clipped.push_back(std::to_string(c.id) + ": " + text.toStdString());
-    }
-    return clipped;
+    return input::ClippedTexts(*m_dialog, ConfigDialogTemplate());
 }
 
 void DialogTest::Screenshot(const std::string& name) const {
     const char* dir = std::getenv("KESTROVIN_SCREENSHOTS");
     if (dir == nullptr || *dir == '\0')
         return;
-    QDir().mkpath(QString::fromUtf8(dir));
-    QWidget* window = m_dialog->DialogWidget();
-    window->show();
-    QCoreApplication::processEvents();
-    const QPixmap picture = window->grab();
-    EXPECT_TRUE(picture.save(QString::fromUtf8(dir) + "/" + QString::fromStdString(name) + ".png"))
-        << "screenshot " << name << " " << picture.width() << "x" << picture.height();
+    EXPECT_TRUE(input::SaveScreenshot(*m_dialog, std::string(dir) + "/" + name + ".png"))
+        << "screenshot " << name;
 }
 
 std::vector<std::string> DialogTest::ComboItems() const {

@@ -18,7 +18,7 @@
 
 namespace testing_support {
 
-// Creates the offscreen QApplication of the test process once.
+// Creates the backend's application of the test process once (offscreen on Linux).
 void EnsureApplication();
 
 class DialogTest : public ::testing::Test {

@@ -1,15 +1,10 @@
 #pragma once
-// Shared by the platform/ui tests: the Qt application, a test dialog template with a
-// control of each kind, a dialog that records its notifications, and input helpers.
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWidget>
+// Shared by the dialog framework's tests: the application, a test dialog template with a
+// control of each kind, a dialog that records its notifications, and a message box
+// recorder. The Qt backend's own helpers are in platform/ui/qt/QtTesting.h.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,40 +17,9 @@
 
 namespace platform::ui::testing {
 
-// Owns the test program's QApplication and ends it before the program exits: a
-// function-local static application would be destroyed after Qt's own statics for input
-// devices, which crashes once a test has sent key or mouse events.
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        // A death test's child process is there to check behaviour without one.
-        if (QCoreApplication::instance() != nullptr ||
-            !GTEST_FLAG_GET(internal_run_death_test).empty())
-            return;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-  private:
-    int m_argc = 1;
-    char m_name[16] = "kestrovin_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_app;
-};
-
-// Makes sure the offscreen application exists (in a test program that registered no
-// ApplicationEnvironment, one is registered now; gtest tears it down at the end) and sets
-// the dialog look once.
-inline void EnsureApplication() {
-    if (QCoreApplication::instance() == nullptr) {
-        // gtest owns registered environments.
-        ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment)->SetUp();
-    }
-    ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
-    static const bool looked = (ApplyDialogLook(), true);
-    (void)looked;
-}
+// Makes sure the backend's application exists for the test program (on Linux the offscreen
+// Qt application, ended by gtest before the program exits) and sets the dialog look once.
+void EnsureApplication();
 
 // Program text is CP1251; the tests are written in UTF-8.
 inline std::string Cp(const char* utf8) {
@@ -174,40 +138,6 @@ class MessageBoxRecorder {
 
     std::vector<MessageBoxCall> calls;
 };
-
-template <class W>
-W* WidgetOf(const CDialog& dialog, int id) {
-    CWnd* wnd = dialog.GetDlgItem(id);
-    return wnd == nullptr ? nullptr : qobject_cast<W*>(wnd->Widget());
-}
-
-inline void PressKey(QWidget* receiver, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                     const QString& text = QString()) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(receiver, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(receiver, &release);
-}
-
-inline void TypeText(QWidget* receiver, const QString& text) {
-    for (const QChar c : text)
-        PressKey(receiver, 0, Qt::NoModifier, QString(c));
-}
-
-inline void SendMouse(QWidget* receiver, QEvent::Type type, QPoint at) {
-    const QPointF local(at);
-    QMouseEvent event(type, local, receiver->mapToGlobal(local), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(receiver, &event);
-}
-
-inline void DoubleClick(QWidget* receiver, QPoint at) {
-    SendMouse(receiver, QEvent::MouseButtonPress, at);
-    SendMouse(receiver, QEvent::MouseButtonRelease, at);
-    SendMouse(receiver, QEvent::MouseButtonDblClick, at);
-    SendMouse(receiver, QEvent::MouseButtonRelease, at);
-}
 
 // A fixture whose dialog is created (hidden) before each test.
 class DialogTest : public ::testing::Test {

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QImage>
-#include <QPalette>
-#include <QWidget>
+#include <algorithm>
 
 #include "platform/gfx/BitmapEncode.h"
+#include "platform/ui/UiInput.h"
 #include "testing/DialogFixture.h"
 
 namespace {
@@ -29,29 +27,33 @@ std::string EdgedBmp(int width, int height, std::uint32_t body = kBlue) {
 class BitmapStaticTest : public DialogTest {
   protected:
     CBitmapStatic& Preview() { return Dialog().m_preview; }
-    QImage Grab() {
-        return Preview().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // What the control shows, as a person sees it.
+    platform::Bitmap Grab() { return platform::ui::input::CaptureControl(Dialog(), IDC_PREVIEW); }
+    static std::uint32_t Rgb(const platform::Bitmap& image, int x, int y) {
+        return image.Pixel(x, y) & 0xFFFFFF;
+    }
+    // The grey level of a pixel, weighted as the eye sees the three colours.
+    static int Grey(std::uint32_t rgb) {
+        return static_cast<int>(((rgb >> 16) & 0xFF) * 11 + ((rgb >> 8) & 0xFF) * 16 +
+                                (rgb & 0xFF) * 5) /
+               32;
     }
     // The one-pixel edge around the client area: a darker top and left, and no pixel of
     // it in the colour inside.
-    bool EdgeShows(const QImage& image, std::uint32_t inside) {
-        const int w = image.width(), h = image.height();
+    bool EdgeShows(const platform::Bitmap& image, std::uint32_t inside) {
+        const int w = image.Width(), h = image.Height();
         for (int i = 0; i < std::max(w, h); ++i) {
-            for (const QPoint at :
-                 {QPoint(std::min(i, w - 1), 0), QPoint(0, std::min(i, h - 1)),
-                  QPoint(std::min(i, w - 1), h - 1), QPoint(w - 1, std::min(i, h - 1))}) {
-                if ((image.pixel(at) & 0xFFFFFF) == inside)
-                    return false;
-            }
+            const int x = std::min(i, w - 1), y = std::min(i, h - 1);
+            if (Rgb(image, x, 0) == inside || Rgb(image, 0, y) == inside ||
+                Rgb(image, x, h - 1) == inside || Rgb(image, w - 1, y) == inside)
+                return false;
         }
-        return qGray(image.pixel(0, h / 2)) < qGray(image.pixel(w - 1, h / 2));
+        return Grey(Rgb(image, 0, h / 2)) < Grey(Rgb(image, w - 1, h / 2));
     }
-    int Count(const QImage& image, std::uint32_t rgb) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += (image.pixel(x, y) & 0xFFFFFF) == rgb;
-        return n;
+    int Count(const platform::Bitmap& image, std::uint32_t rgb) {
+        return static_cast<int>(
+            std::count_if(image.Pixels().begin(), image.Pixels().end(),
+                          [rgb](std::uint32_t p) { return (p & 0xFFFFFF) == rgb; }));
     }
 };
 
@@ -61,9 +63,9 @@ TEST_F(BitmapStaticTest, StretchesAllButTheLastRowAndColumnOverTheWholeControl) 
     Dialog().MoveItem(IDC_PREVIEW, 270, 70, 180, 180);
     Preview().LoadFromFile(m_tree.Text("pic/title.bmp"));
     ASSERT_NE(Preview().Bitmap(), nullptr);
-    const QImage image = Grab();
-    ASSERT_EQ(image.width(), 180);
-    ASSERT_EQ(image.height(), 180);
+    const platform::Bitmap image = Grab();
+    ASSERT_EQ(image.Width(), 180);
+    ASSERT_EQ(image.Height(), 180);
     // The picture fills the client area, inside the control's etched edge.
     EXPECT_EQ(Preview().GetClientRect().Width(), 178);
     EXPECT_EQ(Preview().GetClientRect().Height(), 178);
@@ -76,9 +78,9 @@ TEST_F(BitmapStaticTest, StretchesAllButTheLastRowAndColumnOverTheWholeControl) 
 TEST_F(BitmapStaticTest, WithoutABitmapTheControlIsButtonFaceInsideItsEdge) {
     Start({"template state"});
     EXPECT_EQ(Preview().Bitmap(), nullptr);
-    const QImage image = Grab();
-    const std::uint32_t face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFF;
-    EXPECT_EQ(Count(image, face), (image.width() - 2) * (image.height() - 2));
+    const platform::Bitmap image = Grab();
+    const std::uint32_t face = platform::SystemColoursFromPalette().btnFace;
+    EXPECT_EQ(Count(image, face), (image.Width() - 2) * (image.Height() - 2));
     EXPECT_TRUE(EdgeShows(image, face));
 }
 
@@ -122,13 +124,15 @@ TEST_F(BitmapStaticTest, TheControlBecomesOwnerDrawnAndDrawsItsTextCentred) {
     EXPECT_EQ(Preview().GetStyle() & platform::ui::style::kStaticTypeMask,
               platform::ui::style::kStaticOwnerDraw);
     Dialog().MoveItem(IDC_PREVIEW, 0, 0, 200, 40);
-    const QImage blank = Grab();
+    const platform::Bitmap blank = Grab();
     Preview().SetWindowText("W&W");
-    const QImage text = Grab();
+    const platform::Bitmap text = Grab();
+    ASSERT_EQ(text.Width(), 200);
+    ASSERT_EQ(blank.Height(), 40);
     int minX = 200, maxX = -1;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 200; ++x)
-            if (text.pixel(x, y) != blank.pixel(x, y))
+            if (text.Pixel(x, y) != blank.Pixel(x, y))
                 minX = std::min(minX, x), maxX = std::max(maxX, x);
     ASSERT_GE(maxX, 0) << "no text drawn";
     EXPECT_NEAR((minX + maxX) / 2.0, 100, 3);

@@ -17,7 +17,8 @@
 // rows and the run-length data must lie inside the file; a palette index beyond the colour
 // table reads as black. A larger file than kMaxBitmapFileBytes is not read at all.
 //
-// The decoder needs no Qt; ToQImage and SystemColoursFromPalette live in BitmapQt.cpp.
+// The decoder needs no window system; each backend gives SystemColoursFromPalette (and the
+// Qt one a QImage copy, gfx/qt/BitmapQt.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-class QImage;
 
 namespace platform {
 
@@ -62,8 +61,9 @@ struct SystemColours {
 // The Windows classic scheme: white window, grey 192 face, 128 shadow, 223 light.
 SystemColours ClassicSystemColours();
 
-// The colours of the current application palette (Base, Button, Dark, Midlight); the
-// classic scheme when no QGuiApplication exists. Defined in BitmapQt.cpp.
+// The system's current colours: on Linux those of the application palette (Base, Button,
+// Dark, Midlight; the classic scheme when no GUI application exists), on Windows the
+// system colours.
 SystemColours SystemColoursFromPalette();
 
 class Bitmap {
@@ -94,9 +94,6 @@ class Bitmap {
         return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
                         static_cast<std::size_t>(x)];
     }
-
-    // A QImage::Format_RGB32 copy; a null image for an empty bitmap. Defined in BitmapQt.cpp.
-    QImage ToQImage() const;
 
   private:
     int m_width = 0;

@@ -17,6 +17,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/gfx/qt/BitmapQt.h"
+
 namespace platform {
 namespace {
 
@@ -849,13 +851,13 @@ TEST(Bitmap, ToQImageCopiesEveryPixel) {
     const auto bitmap =
         Decode(MakeBmp(layout, [](int x, int y) { return EntryColour(x * 3 + y); }));
     ASSERT_TRUE(bitmap);
-    const QImage image = bitmap->ToQImage();
+    const QImage image = ToQImage(*bitmap);
     ASSERT_EQ(image.format(), QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(5, 3));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(image.pixel(x, y), bitmap->Pixel(x, y));
-    EXPECT_TRUE(Bitmap().ToQImage().isNull());
+    EXPECT_TRUE(ToQImage(Bitmap()).isNull());
 }
 
 QApplication& EnsureApplication() {

@@ -1,19 +1,20 @@
 #pragma once
-// Drawing in the manner of a Windows device context, over a QPainter, for controls that
-// paint themselves. Rectangles are in the painter's logical coordinates; colours are
-// 0xRRGGBB in the low 24 bits (the top byte is ignored) and are always drawn opaque.
-
-#include <QRect>
-#include <QString>
+// Drawing in the manner of a Windows device context, for controls that paint themselves,
+// over the backend's drawing surface (a QPainter on Linux, the device context itself on
+// Windows). Rectangles are in the surface's logical coordinates; colours are 0xRRGGBB in
+// the low 24 bits (the top byte is ignored) and are always drawn opaque.
 
 #include <cstdint>
 #include <string_view>
 
-class QPainter;
+#include "platform/Rect.h"
 
 namespace platform {
 
 class Bitmap;
+
+// The backend's drawing surface, opaque above the platform.
+struct NativeSurface;
 
 // DrawText format bits. Without kDtCenter text is left-aligned, without kDtVCenter it
 // starts at the top. kDtVCenter acts only together with kDtSingleLine; kDtSingleLine
@@ -31,23 +32,23 @@ enum class BkMode { Transparent = 1, Opaque = 2 };
 
 class DeviceContext {
   public:
-    // Draws through `painter`, which must stay active while this is used. Starts as a new
+    // Draws on `surface`, which must stay usable while this is used. Starts as a new
     // Windows device context does: opaque mode, white background colour. Text colour and
-    // font are the painter's pen and font.
-    explicit DeviceContext(QPainter& painter) : m_painter(painter) {}
+    // font are the surface's own.
+    explicit DeviceContext(NativeSurface& surface) : m_surface(surface) {}
 
     // Copies the `src` rectangle of `bitmap` stretched over `dest`: each destination pixel
     // takes the source pixel nearest to the point its centre maps to, so only pixels inside
-    // `src` are ever sampled. Only the part of `dest` on the painter's device is computed.
+    // `src` are ever sampled. Only the part of `dest` on the surface is computed.
     // False, drawing nothing, when a rectangle is empty, `src` is not wholly inside the
-    // bitmap or the painter is not active.
-    bool StretchBlt(const QRect& dest, const Bitmap& bitmap, const QRect& src);
+    // bitmap or the surface cannot be drawn on.
+    bool StretchBlt(const CRect& dest, const Bitmap& bitmap, const CRect& src);
     // The same with each rectangle as left, top, width, height.
     bool StretchBlt(int x, int y, int width, int height, const Bitmap& bitmap, int srcX, int srcY,
                     int srcWidth, int srcHeight);
 
     // Fills `rect` (or left, top, width, height) with `colour`.
-    void PatBlt(const QRect& rect, std::uint32_t colour);
+    void PatBlt(const CRect& rect, std::uint32_t colour);
     void PatBlt(int x, int y, int width, int height, std::uint32_t colour);
 
     // Each returns the previous setting.
@@ -56,14 +57,13 @@ class DeviceContext {
 
     // Draws `text` in `rect` as the kDt* bits of `format` say; returns the height of the
     // text drawn (0 for an empty text).
-    int DrawText(const QString& text, const QRect& rect, unsigned format);
-    int DrawText(std::string_view utf8, const QRect& rect, unsigned format);
+    int DrawText(std::string_view utf8, const CRect& rect, unsigned format);
     // The program's 8-bit text (code page 1251) in left, top, width, height.
     int DrawTextCp1251(std::string_view cp1251, int x, int y, int width, int height,
                        unsigned format);
 
   private:
-    QPainter& m_painter;
+    NativeSurface& m_surface;
     BkMode m_bkMode = BkMode::Opaque;
     std::uint32_t m_bkColour = 0xFFFFFF;
 };

@@ -1,11 +1,9 @@
 #pragma once
-// The application object: creates the Qt application, keeps the command line and runs
-// InitInstance.
+// The application object: sets up the backend's application (Qt's on Linux, the common
+// controls on Windows), keeps the command line and runs InitInstance.
 
 #include <string>
 #include <vector>
-
-class QApplication;
 
 namespace platform::ui {
 
@@ -16,9 +14,9 @@ class CWinApp {
     CWinApp();
     virtual ~CWinApp();
 
-    // Keeps the arguments (converted to CP1251), all of them, Qt's own options included;
-    // creates the QApplication (unless one exists) without them, sets the dialog font and
-    // calls InitInstance. Returns the process status.
+    // Keeps the arguments (converted to CP1251), all of them, the toolkit's own options
+    // included; sets up the backend's application (unless one exists) without them and
+    // the dialog font, and calls InitInstance. Returns the process status.
     int Run(int argc, char** argv);
 
     virtual bool InitInstance() = 0;
@@ -40,8 +38,8 @@ class CWinApp {
     int m_exitStatus = 0;
 };
 
-// Sets up fonts and style the dialogs expect on an existing QApplication: the template
-// font "MS Shell Dlg" 8 pt becomes DejaVu Sans at 11 pixels.
+// Sets up fonts and style the dialogs expect on the existing application: on Linux the
+// template font "MS Shell Dlg" 8 pt becomes DejaVu Sans at 11 pixels.
 void ApplyDialogLook();
 
 }  // namespace platform::ui

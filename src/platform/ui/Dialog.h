@@ -11,10 +11,6 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
-class QDialog;
-class QEventLoop;
-class QIcon;
-
 namespace platform::ui {
 
 class CIcon;
@@ -23,7 +19,7 @@ class CIcon;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
-// The notifications the framework turns Qt signals into.
+// The notifications the framework turns the backend's control events into.
 enum class Notification {
     Clicked,     // button clicked (mouse, keyboard, or the default button by Enter)
     DblClk,      // list box line double-clicked
@@ -111,7 +107,6 @@ class CDialog : public CWnd {
     CRect GetWindowRectOnScreen() const;  // outer rectangle, with the nominal frame
     void CenterWindow();
     // The window icon (big and small are one icon on Linux); a CIcon gives every size.
-    void SetIcon(const QIcon& icon, bool big);
     void SetIcon(const CIcon& icon, bool big);
     bool IsIconic() const;
 
@@ -119,8 +114,6 @@ class CDialog : public CWnd {
     // the first matching entry along the map chain runs; Help runs OnHelpInfo first. An
     // exception from a handler is reported in an error message box and goes no further.
     void SendNotification(Notification code, int id);
-    // The dialog's own top-level widget.
-    QDialog* DialogWidget() const;
 
   protected:
     const DialogTemplate& Template() const { return m_template; }
@@ -130,6 +123,8 @@ class CDialog : public CWnd {
     friend class CWnd;
     friend class DialogWidgetImpl;
     friend class FrameworkAccess;
+    // The backend's window and modal loop.
+    struct Backend;
     void CreateControls();
     void Bind(int id, CWnd& control);
     void Unbind(CWnd& control);
@@ -142,7 +137,7 @@ class CDialog : public CWnd {
     CWnd* WrapperAt(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
 
     const DialogTemplate& m_template;
-    std::unique_ptr<QDialog> m_dialog;
+    std::unique_ptr<Backend> m_backend;
     // Per template control, in template order: the framework's own wrapper (null once a
     // member is bound in its place) and the wrapper in use.
     std::vector<std::unique_ptr<CWnd>> m_ownWrappers;
@@ -152,7 +147,6 @@ class CDialog : public CWnd {
     bool m_destroying = false;
     int m_result = 0;
     int m_defaultIndex = -1;  // the template's default button
-    std::unique_ptr<QEventLoop> m_loop;
 };
 
 }  // namespace platform::ui

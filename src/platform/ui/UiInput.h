@@ -7,10 +7,15 @@
 // Texts are CP1251. A function that clicks returns false, doing nothing, when a person
 // could not click there: the dialog or the control is not on the screen or is disabled,
 // or the item is not shown (a collapsed parent, scrolled out of view, past the last row).
-// The Qt implementation is UiInput.cpp; a Windows one provides the same functions.
+// Besides input, what a person sees that the wrappers do not tell: the names a screen
+// reader announces, the wait cursor, the screen's work area, the pixels a control shows.
+// Each backend implements these functions (ui/qt/UiInput.cpp, ui/win32/).
 
 #include <string>
+#include <vector>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
 namespace platform::ui {
@@ -65,6 +70,30 @@ bool TypeText(CDialog& dialog, int id, const std::string& text);
 
 // The control that has the keyboard focus; 0 when none of the dialog's has.
 int FocusedControl(const CDialog& dialog);
+
+// ---- What a person sees -----------------------------------------------------------------
+
+// The name assistive technology announces for control `id` (CP1251); "" when it has none.
+std::string AccessibleName(const CDialog& dialog, int id);
+
+// True while the wait cursor shows over the program.
+bool WaitCursorShown();
+
+// The part of the primary screen that windows may take (panels and task bars left out).
+CRect ScreenWorkArea();
+
+// The pixels control `id` shows (its whole area, painted now, 0xFFRRGGBB); an empty bitmap
+// when the dialog has no such control.
+platform::Bitmap CaptureControl(const CDialog& dialog, int id);
+
+// The controls of `layout` that show on the dialog with a caption that does not fit their
+// place (wrapped where the control wraps; for a tree, each item that runs past its right
+// edge), as "id: text" lines, text in UTF-8; empty when every text is whole.
+std::vector<std::string> ClippedTexts(const CDialog& dialog, const DialogTemplate& layout);
+
+// Shows the dialog and saves how it looks to an image file at host path `file` (PNG on
+// Linux); false when it could not be written.
+bool SaveScreenshot(CDialog& dialog, const std::string& file);
 
 }  // namespace input
 }  // namespace platform::ui

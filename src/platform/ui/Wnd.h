@@ -1,13 +1,13 @@
 #pragma once
-// Window wrappers over Qt widgets, addressed like the program's Windows controls.
-// Texts are CP1251; the framework converts them at the screen.
+// Window wrappers over the backend's controls (Qt widgets on Linux, the system's windows
+// on Windows), addressed like the program's Windows controls. Texts are CP1251; the
+// framework converts them at the screen.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class QWidget;
-class QTreeWidgetItem;
+#include "platform/Rect.h"
 
 namespace platform {
 class DeviceContext;
@@ -17,11 +17,11 @@ namespace platform::ui {
 
 class CDialog;
 
-struct CRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+using platform::CRect;
+
+// The backend's window behind a wrapper, opaque above the platform: each backend turns
+// it back into its own (ui/qt/, ui/win32/).
+struct NativeWindow;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;
@@ -62,7 +62,7 @@ class CWnd {
     void ModifyStyle(unsigned remove, unsigned add);
     bool IsAttached() const { return m_widget != nullptr; }
 
-    QWidget* Widget() const { return m_widget; }
+    NativeWindow* Native() const { return m_widget; }
 
   protected:
     // Called when the wrapper is bound to its control (DDX_Control).
@@ -71,7 +71,7 @@ class CWnd {
   private:
     friend class CDialog;
     friend class FrameworkAccess;
-    QWidget* m_widget = nullptr;
+    NativeWindow* m_widget = nullptr;
     int m_id = 0;
     unsigned m_style = 0;
     CDialog* m_owner = nullptr;
@@ -130,7 +130,9 @@ class CComboBox : public CWnd {
     std::string GetLBText(int index) const;
 };
 
-using HTREEITEM = QTreeWidgetItem*;
+// A tree item, opaque above the platform; nullptr is no item.
+struct NativeTreeItem;
+using HTREEITEM = NativeTreeItem*;
 enum class TreeInsert { First, Last, Sort };
 
 class CTreeCtrl : public CWnd {

@@ -7,6 +7,7 @@
 
 #include "platform/Text.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/qt/QtSurface.h"
 
 namespace platform {
 
@@ -22,23 +23,30 @@ int NearestSource(std::int64_t d, std::int64_t destLength, std::int64_t srcLengt
     return static_cast<int>(((2 * d + 1) * srcLength) / (2 * destLength));
 }
 
+QRect ToQRect(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
 }  // namespace
 
-bool DeviceContext::StretchBlt(const QRect& dest, const Bitmap& bitmap, const QRect& src) {
+bool DeviceContext::StretchBlt(const CRect& destRect, const Bitmap& bitmap, const CRect& srcRect) {
+    QPainter& painter = PainterOf(m_surface);
+    const QRect dest = ToQRect(destRect);
+    const QRect src = ToQRect(srcRect);
     const QRect bounds(0, 0, bitmap.Width(), bitmap.Height());
-    if (dest.isEmpty() || src.isEmpty() || !bounds.contains(src) || !m_painter.isActive())
+    if (dest.isEmpty() || src.isEmpty() || !bounds.contains(src) || !painter.isActive())
         return false;
     bool invertible = false;
-    const QTransform toLogical = m_painter.combinedTransform().inverted(&invertible);
-    const QPaintDevice* device = m_painter.device();
+    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
+    const QPaintDevice* device = painter.device();
     if (!invertible || device == nullptr)
         return false;
 
     // A destination far larger than the device (a huge control, a zoomed view) must not
     // cost a huge image: only what can show is sampled.
     QRect visible = dest & toLogical.mapRect(QRect(0, 0, device->width(), device->height()));
-    if (m_painter.hasClipping())
-        visible &= m_painter.clipBoundingRect().toAlignedRect();
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect().toAlignedRect();
     if (visible.isEmpty())
         return true;
 
@@ -56,21 +64,21 @@ bool DeviceContext::StretchBlt(const QRect& dest, const Bitmap& bitmap, const QR
             line[x] = bitmap.Pixel(sx, sy);
         }
     }
-    m_painter.drawImage(visible.topLeft(), image);
+    painter.drawImage(visible.topLeft(), image);
     return true;
 }
 
 bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& bitmap, int srcX,
                                int srcY, int srcWidth, int srcHeight) {
-    return StretchBlt(QRect(x, y, width, height), bitmap, QRect(srcX, srcY, srcWidth, srcHeight));
+    return StretchBlt(RectAt(x, y, width, height), bitmap, RectAt(srcX, srcY, srcWidth, srcHeight));
 }
 
-void DeviceContext::PatBlt(const QRect& rect, std::uint32_t colour) {
-    m_painter.fillRect(rect, Opaque(colour));
+void DeviceContext::PatBlt(const CRect& rect, std::uint32_t colour) {
+    PainterOf(m_surface).fillRect(ToQRect(rect), Opaque(colour));
 }
 
 void DeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t colour) {
-    PatBlt(QRect(x, y, width, height), colour);
+    PatBlt(RectAt(x, y, width, height), colour);
 }
 
 BkMode DeviceContext::SetBkMode(BkMode mode) {
@@ -85,7 +93,10 @@ std::uint32_t DeviceContext::SetBkColor(std::uint32_t colour) {
     return previous;
 }
 
-int DeviceContext::DrawText(const QString& text, const QRect& rect, unsigned format) {
+int DeviceContext::DrawText(std::string_view utf8, const CRect& area, unsigned format) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QRect rect = ToQRect(area);
+    QPainter& painter = PainterOf(m_surface);
     if (text.isEmpty())
         return 0;
     // Qt's own clipping is switched off: kDtNoClip decides, through the painter's clip.
@@ -100,27 +111,22 @@ int DeviceContext::DrawText(const QString& text, const QRect& rect, unsigned for
     if (!(format & kDtNoPrefix))
         flags |= Qt::TextShowMnemonic;
 
-    m_painter.save();
+    painter.save();
     if (!(format & kDtNoClip))
-        m_painter.setClipRect(rect, Qt::IntersectClip);
-    const QRect drawn = m_painter.boundingRect(rect, flags, text);
+        painter.setClipRect(rect, Qt::IntersectClip);
+    const QRect drawn = painter.boundingRect(rect, flags, text);
     if (m_bkMode == BkMode::Opaque)
-        m_painter.fillRect(drawn, Opaque(m_bkColour));
+        painter.fillRect(drawn, Opaque(m_bkColour));
     // The painter's own opaque mode would paint its background brush, not ours.
-    m_painter.setBackgroundMode(Qt::TransparentMode);
-    m_painter.drawText(rect, flags, text);
-    m_painter.restore();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.drawText(rect, flags, text);
+    painter.restore();
     return drawn.height();
-}
-
-int DeviceContext::DrawText(std::string_view utf8, const QRect& rect, unsigned format) {
-    return DrawText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), rect,
-                    format);
 }
 
 int DeviceContext::DrawTextCp1251(std::string_view cp1251, int x, int y, int width, int height,
                                   unsigned format) {
-    return DrawText(std::string_view(Cp1251ToUtf8(cp1251)), QRect(x, y, width, height), format);
+    return DrawText(std::string_view(Cp1251ToUtf8(cp1251)), RectAt(x, y, width, height), format);
 }
 
 }  // namespace platform

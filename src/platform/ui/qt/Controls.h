@@ -1,6 +1,6 @@
 #pragma once
 // The Qt widgets behind a dialog and its controls, and the text conversion at the screen.
-// Internal to platform/ui: program code uses Dialog.h and Wnd.h.
+// Internal to the Qt backend: program code uses Dialog.h and Wnd.h.
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,6 +19,22 @@
 namespace platform::ui {
 
 class CDialog;
+
+// The Qt objects behind the opaque handles of Wnd.h.
+inline QWidget* ToWidget(NativeWindow* window) {
+    return reinterpret_cast<QWidget*>(window);
+}
+inline NativeWindow* ToNative(QWidget* widget) {
+    return reinterpret_cast<NativeWindow*>(widget);
+}
+inline QTreeWidgetItem* ToItem(HTREEITEM item) {
+    return reinterpret_cast<QTreeWidgetItem*>(item);
+}
+inline HTREEITEM ToHandle(QTreeWidgetItem* item) {
+    return reinterpret_cast<HTREEITEM>(item);
+}
+// A dialog's top-level window; nullptr before Create.
+QDialog* DialogWindow(const CDialog& dialog);
 
 // CP1251 program text to screen text and back (a character CP1251 lacks becomes "?").
 QString ToScreen(const std::string& cp1251);

@@ -11,8 +11,8 @@
 
 #include "platform/PathMap.h"
 #include "platform/Text.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/qt/Controls.h"
 
 namespace platform::ui {
 namespace {
@@ -54,8 +54,9 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
         std::fprintf(stderr, "%s: %s\n", Cp1251ToUtf8(caption).c_str(), Cp1251ToUtf8(text).c_str());
         return IDOK_RESULT;
     }
-    QWidget* parent =
-        owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
+    QWidget* parent = owner != nullptr && ToWidget(owner->Native()) != nullptr
+                          ? ToWidget(owner->Native())->window()
+                          : nullptr;
     const bool withCancel = (type & 0xF) == MB_OKCANCEL;
     QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text),
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);

@@ -21,7 +21,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/UiInput.h"
-#include "testing/UiTesting.h"
+#include "platform/ui/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {
@@ -47,7 +47,7 @@ TEST(DluToPixels, ScalesBySixQuartersAndThirteenEighthsRoundingToNearest) {
 }
 
 TEST_F(DialogTest, ClientAreaIsTheTemplateSizeAndControlsSitAtTheirTemplatePlaces) {
-    QDialog* window = dialog.DialogWidget();
+    QDialog* window = DialogWindow(dialog);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->size(), QSize(300, 309));
     EXPECT_EQ(dialog.GetClientRect().Width(), 300);
@@ -67,20 +67,20 @@ TEST_F(DialogTest, ClientAreaIsTheTemplateSizeAndControlsSitAtTheirTemplatePlace
     for (const Case& c : cases) {
         CWnd* control = dialog.GetDlgItem(c.id);
         ASSERT_NE(control, nullptr) << c.id;
-        EXPECT_EQ(control->Widget()->parentWidget(), window) << c.id;
-        EXPECT_EQ(control->Widget()->geometry(), c.place) << c.id;
+        EXPECT_EQ(ToWidget(control->Native())->parentWidget(), window) << c.id;
+        EXPECT_EQ(ToWidget(control->Native())->geometry(), c.place) << c.id;
         const CRect rect = control->GetWindowRect();
         EXPECT_EQ(QRect(rect.left, rect.top, rect.Width(), rect.Height()), c.place) << c.id;
     }
     // A closed combo box is one field high, not as high as its dropped list.
-    const QRect combo = dialog.GetDlgItem(kCombo)->Widget()->geometry();
+    const QRect combo = ToWidget(dialog.GetDlgItem(kCombo)->Native())->geometry();
     EXPECT_EQ(combo.topLeft(), QPoint(143, 114));
     EXPECT_EQ(combo.width(), 150);
     EXPECT_LT(combo.height(), 98);
 }
 
 TEST_F(DialogTest, TitleAccessibleNamesAndObjectNamesComeFromTheTemplate) {
-    EXPECT_EQ(dialog.DialogWidget()->windowTitle(), QStringLiteral("Настройка"));
+    EXPECT_EQ(DialogWindow(dialog)->windowTitle(), QStringLiteral("Настройка"));
     EXPECT_EQ(dialog.GetWindowText(), Cp("Настройка"));
     struct Case {
         int id;
@@ -90,7 +90,7 @@ TEST_F(DialogTest, TitleAccessibleNamesAndObjectNamesComeFromTheTemplate) {
                           {IDCANCEL, "Отмена"},    {kName, "control 1002"},
                           {kTree, "control 1007"}, {kPreview, "control 1008"}};
     for (const Case& c : cases) {
-        const QWidget* widget = dialog.GetDlgItem(c.id)->Widget();
+        const QWidget* widget = ToWidget(dialog.GetDlgItem(c.id)->Native());
         EXPECT_EQ(widget->objectName(), QStringLiteral("ctl%1").arg(c.id));
         EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(c.name)) << c.id;
     }
@@ -152,13 +152,13 @@ TEST(DialogWindow, StandsAtTheTemplatePlaceWithACaptionAndCloseBoxOnlyAndAFixedS
     const CRect outer = dialog.GetWindowRectOnScreen();
     EXPECT_EQ(outer.left, 15);  // 10 * 6 / 4
     EXPECT_EQ(outer.top, 33);   // 20 * 13 / 8, rounded
-    const Qt::WindowFlags flags = dialog.DialogWidget()->windowFlags();
+    const Qt::WindowFlags flags = DialogWindow(dialog)->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowTitleHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(dialog.DialogWidget()->minimumSize(), dialog.DialogWidget()->maximumSize());
+    EXPECT_EQ(DialogWindow(dialog)->minimumSize(), DialogWindow(dialog)->maximumSize());
 }
 
 // ---- Looks of the template styles --------------------------------------------------------
@@ -169,8 +169,8 @@ QRgb PixelOf(QWidget* widget, QPoint at) {
 }
 
 TEST_F(DialogTest, ReadOnlyEditsShowTheButtonFaceAndFollowTheSystemColours) {
-    QWidget* readOnly = dialog.GetDlgItem(kReadOnly)->Widget();
-    QWidget* editable = dialog.GetDlgItem(kName)->Widget();
+    QWidget* readOnly = ToWidget(dialog.GetDlgItem(kReadOnly)->Native());
+    QWidget* editable = ToWidget(dialog.GetDlgItem(kName)->Native());
     // Right of any text, inside the border.
     const auto inside = [](QWidget* w) { return QPoint(w->width() - 4, w->height() / 2); };
     const QPalette saved = QApplication::palette();
@@ -332,13 +332,14 @@ TEST_F(DialogTest, EachControlKeepsItsOwnVisibleFlagWhateverTheDialogShows) {
     dialog.GetDlgItem(kHidden)->ShowWindow(SW_SHOW);
     dialog.GetDlgItem(kLabel)->ShowWindow(SW_HIDE);
     EXPECT_TRUE(dialog.GetDlgItem(kHidden)->IsWindowVisible());
-    EXPECT_FALSE(dialog.GetDlgItem(kHidden)->Widget()->isVisible());  // the dialog is hidden
+    EXPECT_FALSE(
+        ToWidget(dialog.GetDlgItem(kHidden)->Native())->isVisible());  // the dialog is hidden
     EXPECT_FALSE(dialog.GetDlgItem(kLabel)->IsWindowVisible());
 
     dialog.ShowWindow(SW_SHOW);
     EXPECT_TRUE(dialog.IsWindowVisible());
-    EXPECT_TRUE(dialog.GetDlgItem(kHidden)->Widget()->isVisible());
-    EXPECT_FALSE(dialog.GetDlgItem(kLabel)->Widget()->isVisible());
+    EXPECT_TRUE(ToWidget(dialog.GetDlgItem(kHidden)->Native())->isVisible());
+    EXPECT_FALSE(ToWidget(dialog.GetDlgItem(kLabel)->Native())->isVisible());
 
     dialog.ShowWindow(SW_HIDE);
     EXPECT_FALSE(dialog.IsWindowVisible());
@@ -358,7 +359,7 @@ TEST_F(DialogTest, ControlMoveWindowUsesTheDialogClientCoordinates) {
 
 TEST_F(DialogTest, DialogMoveWindowTakesTheOuterSizeAndLeavesTheWindowsClientArea) {
     dialog.MoveWindow(100, 50, 406, 328);
-    EXPECT_EQ(dialog.DialogWidget()->size(), QSize(406 - kFrameWidth, 328 - kFrameHeight));
+    EXPECT_EQ(DialogWindow(dialog)->size(), QSize(406 - kFrameWidth, 328 - kFrameHeight));
     const CRect outer = dialog.GetWindowRectOnScreen();
     EXPECT_EQ(outer.left, 100);
     EXPECT_EQ(outer.top, 50);
@@ -390,7 +391,7 @@ int ControlIdOf(const QWidget* widget) {
 }
 
 TEST_F(DialogTest, TabVisitsTheVisibleTabStopsInTemplateOrder) {
-    QDialog* window = dialog.DialogWidget();
+    QDialog* window = DialogWindow(dialog);
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -410,8 +411,8 @@ TEST_F(DialogTest, TabVisitsTheVisibleTabStopsInTemplateOrder) {
 }
 
 TEST_F(DialogTest, CreateGivesTheFocusToTheFirstTabStop) {
-    dialog.DialogWidget()->show();
-    QApplication::setActiveWindow(dialog.DialogWidget());
+    DialogWindow(dialog)->show();
+    QApplication::setActiveWindow(DialogWindow(dialog));
     QCoreApplication::processEvents();
     EXPECT_EQ(ControlIdOf(QApplication::focusWidget()), kName);
 }
@@ -428,7 +429,7 @@ TEST_F(DialogTest, ButtonClickByMouseOrProgramSendsClicked) {
 }
 
 TEST_F(DialogTest, DoubleClickOnAListLineSendsDblClk) {
-    dialog.DialogWidget()->show();
+    DialogWindow(dialog)->show();
     auto* list = dialog.GetDlgItemAs<CListBox>(kList);
     for (const char* line : {"one", "two", "three"})
         list->AddString(line);
@@ -536,13 +537,13 @@ TEST_P(EnterKey, PressesTheDefaultButtonWhenItIsVisibleAndEnabled) {
     const EnterCase& c = GetParam();
     dialog.GetDlgItem(kNotes)->SetWindowText("ab");
     dialog.log.clear();
-    QWidget* ok = dialog.GetDlgItem(kOk)->Widget();
+    QWidget* ok = ToWidget(dialog.GetDlgItem(kOk)->Native());
     if (c.button == DefaultButton::Hidden)
         dialog.GetDlgItem(kOk)->ShowWindow(SW_HIDE);
     if (c.button == DefaultButton::Disabled)
         ok->setEnabled(false);
     QWidget* receiver =
-        c.receiver == 0 ? dialog.DialogWidget() : dialog.GetDlgItem(c.receiver)->Widget();
+        c.receiver == 0 ? DialogWindow(dialog) : ToWidget(dialog.GetDlgItem(c.receiver)->Native());
     if (auto* notes = qobject_cast<QPlainTextEdit*>(receiver))
         notes->moveCursor(QTextCursor::End);
 
@@ -581,15 +582,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, EnterWhileTheDialogIsShownClicksTheDefaultButton) {
-    dialog.DialogWidget()->show();
-    PressKey(dialog.GetDlgItem(kList)->Widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    DialogWindow(dialog)->show();
+    PressKey(ToWidget(dialog.GetDlgItem(kList)->Native()), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(dialog.log, (Log{"Clicked 1006"}));
 }
 
 TEST_F(DialogTest, F1AnywhereRunsOnHelpInfoAndTheHelpEntry) {
-    PressKey(dialog.GetDlgItem(kList)->Widget(), Qt::Key_F1);
-    PressKey(dialog.GetDlgItem(kNotes)->Widget(), Qt::Key_F1);
-    PressKey(dialog.DialogWidget(), Qt::Key_F1);
+    PressKey(ToWidget(dialog.GetDlgItem(kList)->Native()), Qt::Key_F1);
+    PressKey(ToWidget(dialog.GetDlgItem(kNotes)->Native()), Qt::Key_F1);
+    PressKey(DialogWindow(dialog), Qt::Key_F1);
     EXPECT_EQ(dialog.helpRequests, 3);
     EXPECT_EQ(dialog.log, (Log{"Help 0", "Help 0", "Help 0"}));
 }
@@ -603,16 +604,18 @@ TEST(DialogCancel, EscapeCloseBoxAndTheCancelButtonEndTheDialogWithIdCancel) {
     EnsureApplication();
     const CancelCase cases[] = {
         {"Escape in an edit",
-         [](RecordingDialog& d) { PressKey(d.GetDlgItem(kName)->Widget(), Qt::Key_Escape); }},
+         [](RecordingDialog& d) {
+             PressKey(ToWidget(d.GetDlgItem(kName)->Native()), Qt::Key_Escape);
+         }},
         {"Escape on the window",
-         [](RecordingDialog& d) { PressKey(d.DialogWidget(), Qt::Key_Escape); }},
-        {"close box", [](RecordingDialog& d) { d.DialogWidget()->close(); }},
+         [](RecordingDialog& d) { PressKey(DialogWindow(d), Qt::Key_Escape); }},
+        {"close box", [](RecordingDialog& d) { DialogWindow(d)->close(); }},
         {"Cancel button", [](RecordingDialog& d) { d.GetDlgItemAs<CButton>(IDCANCEL)->Click(); }},
     };
     for (const CancelCase& c : cases) {
         RecordingDialog dialog;
         dialog.Create();
-        dialog.DialogWidget()->show();
+        DialogWindow(dialog)->show();
         c.act(dialog);
         EXPECT_TRUE(dialog.IsEnded()) << c.name;
         EXPECT_EQ(dialog.GetResult(), IDCANCEL) << c.name;
@@ -650,7 +653,7 @@ TEST_F(DialogTest, SetIconGivesTheWindowEveryImageOfTheIcon) {
     // A size without its pixels is passed over.
     dialog.SetIcon(CIcon({image(16, 0x80112233), image(32, 0xFF445566), IconImage{4, 4, {}}}),
                    true);
-    const QIcon icon = dialog.DialogWidget()->windowIcon();
+    const QIcon icon = DialogWindow(dialog)->windowIcon();
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     const auto pixelOf = [&](int side) {
         return icon.pixmap(QSize(side, side))
@@ -710,13 +713,13 @@ class PreviewStatic : public CStatic {
     bool OnEraseBkgnd(DeviceContext* dc) override {
         calls.push_back("erase");
         if (erase)
-            dc->PatBlt(QRect(0, 0, 200, 200), 0x0000FF);
+            dc->PatBlt(0, 0, 200, 200, 0x0000FF);
         return erase;
     }
     void DrawItem(const DRAWITEMSTRUCT& item) override {
         calls.push_back("draw");
         drawnRect = item.rcItem;
-        item.dc->PatBlt(QRect(0, 0, 10, 10), 0xFF0000);
+        item.dc->PatBlt(0, 0, 10, 10, 0xFF0000);
     }
     void OnSysColorChange() override { calls.push_back("colours"); }
 
@@ -742,10 +745,10 @@ TEST(DataExchange, DdxControlBindsTheMemberToTheControlAndCallsPreSubclassWindow
     BindingDialog dialog;
     QWidget* before = nullptr;
     dialog.Create();
-    before = dialog.DialogWidget()->findChild<QWidget*>(QStringLiteral("ctl1008"));
+    before = DialogWindow(dialog)->findChild<QWidget*>(QStringLiteral("ctl1008"));
     EXPECT_EQ(dialog.GetDlgItem(kPreview), &dialog.preview);
     EXPECT_EQ(dialog.GetDlgItemAs<CListBox>(kList), &dialog.list);
-    EXPECT_EQ(dialog.preview.Widget(), before);
+    EXPECT_EQ(ToWidget(dialog.preview.Native()), before);
     EXPECT_EQ(dialog.preview.GetDlgCtrlID(), kPreview);
     EXPECT_EQ(dialog.preview.GetStyle() & style::kStaticTypeMask, style::kStaticOwnerDraw);
     EXPECT_EQ(dialog.preview.calls, (Log{"subclass"}));
@@ -765,7 +768,7 @@ TEST(DataExchange, OwnerDrawnStaticErasesThenDraws) {
         dialog.preview.erase = c.erase;
         dialog.Create();
         dialog.preview.calls.clear();
-        QWidget* widget = dialog.preview.Widget();
+        QWidget* widget = ToWidget(dialog.preview.Native());
         const QImage image = widget->grab().toImage();
 
         EXPECT_EQ(dialog.preview.calls, (Log{"erase", "draw"})) << c.erase;
@@ -787,7 +790,7 @@ TEST(DataExchange, AnEtchedOwnerDrawnStaticKeepsItsEdgeAroundTheClientArea) {
         dialog.preview.erase = erase;
         dialog.Create();
         dialog.preview.ModifyStyle(0, style::kStaticEtched);
-        QWidget* widget = dialog.preview.Widget();
+        QWidget* widget = ToWidget(dialog.preview.Native());
         const QImage image = widget->grab().toImage();
         const int w = widget->width(), h = widget->height();
         EXPECT_EQ(dialog.preview.GetClientRect().Width(), w - 2);

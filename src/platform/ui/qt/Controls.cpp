@@ -1,4 +1,4 @@
-#include "platform/ui/Controls.h"
+#include "platform/ui/qt/Controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,6 +13,7 @@
 
 #include "platform/Text.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/qt/QtSurface.h"
 #include "platform/ui/Dialog.h"
 
 namespace platform::ui {
@@ -210,7 +211,7 @@ void StaticControl::PaintOwnerDrawn() {
     QPainter painter(this);
     painter.setClipRect(client);
     painter.translate(client.topLeft());
-    DeviceContext dc(painter);
+    DeviceContext dc(SurfaceOf(painter));
     auto* hooks = dynamic_cast<CStatic*>(FrameworkAccess::WrapperAt(m_owner, m_index));
     bool erased = false;
     if (hooks != nullptr)

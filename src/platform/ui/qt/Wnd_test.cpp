@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "platform/ui/UiInput.h"
-#include "testing/UiTesting.h"
+#include "platform/ui/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {
@@ -50,8 +50,9 @@ TEST_F(DialogTest, Cp1251TextsRoundTripThroughEveryKindOfControl) {
     EXPECT_EQ(WidgetOf<QLineEdit>(dialog, kName)->text(), QStringLiteral("Привет, мир №1"));
     EXPECT_EQ(WidgetOf<QPushButton>(dialog, kOk)->text(), QStringLiteral("Готово"));
     EXPECT_EQ(WidgetOf<QPlainTextEdit>(dialog, kNotes)->toPlainText(), QStringLiteral("одна\nдве"));
-    EXPECT_EQ(dialog.DialogWidget()->windowTitle(), QStringLiteral("Заголовок окна"));
-    EXPECT_EQ(dialog.GetDlgItem(kOk)->Widget()->accessibleName(), QStringLiteral("Готово"));
+    EXPECT_EQ(DialogWindow(dialog)->windowTitle(), QStringLiteral("Заголовок окна"));
+    EXPECT_EQ(ToWidget(dialog.GetDlgItem(kOk)->Native())->accessibleName(),
+              QStringLiteral("Готово"));
 }
 
 TEST_F(DialogTest, EditModifyFlagIsSetByTheUserAndClearedByAProgramText) {
@@ -59,7 +60,7 @@ TEST_F(DialogTest, EditModifyFlagIsSetByTheUserAndClearedByAProgramText) {
         SCOPED_TRACE(id);
         auto* edit = dialog.GetDlgItemAs<CEdit>(id);
         ASSERT_NE(edit, nullptr);
-        QWidget* widget = edit->Widget();
+        QWidget* widget = ToWidget(edit->Native());
         EXPECT_FALSE(edit->GetModify());
         edit->SetWindowText("set by the program");
         EXPECT_FALSE(edit->GetModify());
@@ -363,8 +364,8 @@ TEST_F(DialogTest, ModifyStyleChangesHowAStaticPaints) {
     label->ModifyStyle(style::kStaticTypeMask, style::kStaticOwnerDraw);
     EXPECT_EQ(label->GetStyle() & style::kStaticTypeMask, style::kStaticOwnerDraw);
     // The plain CStatic draws nothing itself, so the control shows the button colour only.
-    const QImage image = label->Widget()->grab().toImage();
-    const QRgb face = label->Widget()->palette().color(QPalette::Button).rgb();
+    const QImage image = ToWidget(label->Native())->grab().toImage();
+    const QRgb face = ToWidget(label->Native())->palette().color(QPalette::Button).rgb();
     for (const QPoint at : {QPoint(1, 1), QPoint(image.width() / 2, image.height() / 2)})
         EXPECT_EQ(image.pixel(at), face);
     label->ModifyStyle(style::kStaticTypeMask, style::kStaticLeft);
@@ -393,12 +394,12 @@ TEST_F(DialogTest, StaticTextIsLeftAlignedOrCentredByItsType) {
         unsigned type;
         int firstMin, firstMax;
     };
-    const int width = label->Widget()->width();  // 60
+    const int width = ToWidget(label->Native())->width();  // 60
     const Case cases[] = {{style::kStaticLeft, 0, 3},
                           {style::kStaticCenter, width / 2 - 8, width / 2}};
     for (const Case& c : cases) {
         label->ModifyStyle(style::kStaticTypeMask, c.type);
-        const std::vector<int> inked = InkedColumns(label->Widget());
+        const std::vector<int> inked = InkedColumns(ToWidget(label->Native()));
         ASSERT_FALSE(inked.empty()) << c.type;
         EXPECT_GE(inked.front(), c.firstMin) << c.type;
         EXPECT_LE(inked.front(), c.firstMax) << c.type;
@@ -408,15 +409,15 @@ TEST_F(DialogTest, StaticTextIsLeftAlignedOrCentredByItsType) {
 TEST_F(DialogTest, StaticShowsAmpersandsAsWritten) {
     CWnd* label = dialog.GetDlgItem(kLabel);
     label->SetWindowText("&");
-    const std::vector<int> one = InkedColumns(label->Widget());
+    const std::vector<int> one = InkedColumns(ToWidget(label->Native()));
     label->SetWindowText("&&");
-    const std::vector<int> two = InkedColumns(label->Widget());
+    const std::vector<int> two = InkedColumns(ToWidget(label->Native()));
     ASSERT_FALSE(one.empty());
     EXPECT_GT(two.back(), one.back() + 3);  // a second "&", not one mnemonic-escaped "&"
 }
 
 TEST_F(DialogTest, EtchedLineShowsShadowOverHighlight) {
-    QWidget* line = dialog.GetDlgItem(kLine)->Widget();
+    QWidget* line = ToWidget(dialog.GetDlgItem(kLine)->Native());
     ASSERT_EQ(line->height(), 2);
     const QImage image = line->grab().toImage();
     EXPECT_EQ(image.pixel(10, 0), line->palette().color(QPalette::Dark).rgb());

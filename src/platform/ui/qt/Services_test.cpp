@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "testing/UiTesting.h"
+#include "platform/ui/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {
@@ -72,7 +72,7 @@ TEST(MessageBoxService, RealBoxShowsTitleTextIconAndOneOkButtonOverItsOwner) {
         EXPECT_EQ(shown.text, QStringLiteral("Файл не найден"));
         EXPECT_EQ(shown.icon, c.icon) << c.type;
         EXPECT_EQ(shown.buttons, 1);
-        EXPECT_EQ(shown.parent, dialog.DialogWidget());
+        EXPECT_EQ(shown.parent, DialogWindow(dialog));
         EXPECT_EQ(result, IDOK_RESULT);
     }
 }

@@ -5,12 +5,20 @@
 
 #include "platform/ui/UiInput.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -18,8 +26,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include "platform/ui/Controls.h"  // ToScreen
 #include "platform/ui/Dialog.h"
+#include "platform/ui/qt/Controls.h"  // ToScreen
 
 namespace platform::ui::input {
 namespace {
@@ -31,7 +39,7 @@ CRect ToCRect(const QRect& r) {
 // The control's widget when a person can reach it: shown on a shown dialog, enabled.
 QWidget* Reachable(const CDialog& dialog, int id) {
     const CWnd* wnd = dialog.GetDlgItem(id);
-    QWidget* widget = wnd == nullptr ? nullptr : wnd->Widget();
+    QWidget* widget = wnd == nullptr ? nullptr : ToWidget(wnd->Native());
     if (widget == nullptr || !widget->isVisible() || !widget->isEnabled())
         return nullptr;
     return widget;
@@ -70,7 +78,7 @@ bool ClickAt(QWidget& widget, QPoint at, Clicks clicks) {
 QWindow* KeyboardWindow(const CDialog& dialog) {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->windowHandle();
-    QWidget* window = dialog.DialogWidget();
+    QWidget* window = DialogWindow(dialog);
     return window != nullptr && window->isVisible() ? window->windowHandle() : nullptr;
 }
 
@@ -125,13 +133,13 @@ Qt::KeyboardModifiers QtModifiers(unsigned modifiers) {
 
 QTreeWidgetItem* TreeItem(const CDialog& dialog, int id, const std::string& text) {
     const auto* wrapper = dialog.GetDlgItemAs<CTreeCtrl>(id);
-    return wrapper == nullptr ? nullptr : wrapper->FindItem(text);
+    return wrapper == nullptr ? nullptr : ToItem(wrapper->FindItem(text));
 }
 
 // The combo box's dropped list: a popup window of its own while open.
 QWidget* OpenList(const CDialog& dialog, int id) {
     const CWnd* wnd = dialog.GetDlgItem(id);
-    auto* combo = wnd == nullptr ? nullptr : qobject_cast<QComboBox*>(wnd->Widget());
+    auto* combo = wnd == nullptr ? nullptr : qobject_cast<QComboBox*>(ToWidget(wnd->Native()));
     if (combo == nullptr)
         return nullptr;
     QWidget* popup = combo->view()->window();
@@ -141,7 +149,7 @@ QWidget* OpenList(const CDialog& dialog, int id) {
 QAbstractItemView* OpenListView(const CDialog& dialog, int id) {
     return OpenList(dialog, id) == nullptr
                ? nullptr
-               : qobject_cast<QComboBox*>(dialog.GetDlgItem(id)->Widget())->view();
+               : qobject_cast<QComboBox*>(ToWidget(dialog.GetDlgItem(id)->Native()))->view();
 }
 
 QListWidgetItem* ItemAt(QListWidget& list, int row) {
@@ -162,7 +170,7 @@ QRect ShownRow(const QAbstractItemView& view, int row) {
 }  // namespace
 
 void Present(CDialog& dialog) {
-    QWidget* window = dialog.DialogWidget();
+    QWidget* window = DialogWindow(dialog);
     if (window == nullptr || dialog.IsEnded())
         return;
     window->show();
@@ -287,7 +295,7 @@ bool OpenListScrolls(const CDialog& dialog, int id) {
 
 CRect FieldRectOnScreen(const CDialog& dialog, int id) {
     const CWnd* wnd = dialog.GetDlgItem(id);
-    const QWidget* widget = wnd == nullptr ? nullptr : wnd->Widget();
+    const QWidget* widget = wnd == nullptr ? nullptr : ToWidget(wnd->Native());
     if (widget == nullptr)
         return {};
     return ToCRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
@@ -339,13 +347,88 @@ bool TypeText(CDialog& dialog, int id, const std::string& text) {
 }
 
 int FocusedControl(const CDialog& dialog) {
-    const QWidget* window = dialog.DialogWidget();
+    const QWidget* window = DialogWindow(dialog);
     for (const QWidget* w = window == nullptr ? nullptr : window->focusWidget();
          w != nullptr && w != window; w = w->parentWidget()) {
         if (w->objectName().startsWith(QStringLiteral("ctl")))
             return w->objectName().mid(3).toInt();
     }
     return 0;
+}
+
+std::string AccessibleName(const CDialog& dialog, int id) {
+    const CWnd* wnd = dialog.GetDlgItem(id);
+    const QWidget* widget = wnd == nullptr ? nullptr : ToWidget(wnd->Native());
+    return widget == nullptr ? std::string() : FromScreen(widget->accessibleName());
+}
+
+bool WaitCursorShown() {
+    return QApplication::overrideCursor() != nullptr;
+}
+
+CRect ScreenWorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? CRect{} : ToCRect(screen->availableGeometry());
+}
+
+platform::Bitmap CaptureControl(const CDialog& dialog, int id) {
+    const CWnd* wnd = dialog.GetDlgItem(id);
+    QWidget* widget = wnd == nullptr ? nullptr : ToWidget(wnd->Native());
+    if (widget == nullptr)
+        return platform::Bitmap();
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        pixels.insert(pixels.end(), row, row + image.width());
+    }
+    return platform::Bitmap(image.width(), image.height(), std::move(pixels));
+}
+
+std::vector<std::string> ClippedTexts(const CDialog& dialog, const DialogTemplate& layout) {
+    std::vector<std::string> clipped;
+    for (const ControlTemplate& c : layout.controls) {
+        const CWnd* item = dialog.GetDlgItem(c.id);
+        QWidget* w = item ? ToWidget(item->Native()) : nullptr;
+        if (w == nullptr || w->isHidden())
+            continue;
+        const QString text = ToScreen(item->GetWindowText());
+        const QFontMetrics metrics(w->font());
+        bool fits = true;
+        if (auto* frame = qobject_cast<QFrame*>(w); frame && c.kind == ControlKind::Static) {
+            if (text.isEmpty())
+                continue;
+            const QRect room = frame->contentsRect();
+            const QRect needed =
+                metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+            fits = needed.width() <= room.width() && needed.height() <= room.height();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            fits = metrics.horizontalAdvance(button->text()) + 6 <= button->width();
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QRect r = tree->visualItemRect(*it);
+                const int right = r.left() + metrics.horizontalAdvance((*it)->text(0));
+                if (right > tree->viewport()->width())
+                    clipped.push_back(std::to_string(c.id) + ": " + (*it)->text(0).toStdString());
+            }
+            continue;
+        }
+        if (!fits)
+            clipped.push_back(std::to_string(c.id) + ": " + text.toStdString());
+    }
+    return clipped;
+}
+
+bool SaveScreenshot(CDialog& dialog, const std::string& file) {
+    QWidget* window = DialogWindow(dialog);
+    if (window == nullptr)
+        return false;
+    window->show();
+    QCoreApplication::processEvents();
+    const QString path = QString::fromStdString(file);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return window->grab().save(path);
 }
 
 }  // namespace platform::ui::input

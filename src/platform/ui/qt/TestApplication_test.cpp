@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/UiTesting.h"
+#include "platform/ui/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {

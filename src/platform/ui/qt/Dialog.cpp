@@ -17,9 +17,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/ui/Controls.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Services.h"
+#include "platform/ui/qt/Controls.h"
 
 namespace platform::ui {
 namespace {
@@ -218,11 +218,21 @@ void ChainTabStop(QWidget& widget, const ControlTemplate& control, QWidget*& pre
 
 }  // namespace
 
+struct CDialog::Backend {
+    std::unique_ptr<QDialog> dialog;
+    std::unique_ptr<QEventLoop> loop;
+};
+
+QDialog* DialogWindow(const CDialog& dialog) {
+    return static_cast<QDialog*>(ToWidget(dialog.Native()));
+}
+
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     dx->Dialog().Bind(id, control);
 }
 
-CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {
+CDialog::CDialog(const DialogTemplate& dialogTemplate)
+    : m_template(dialogTemplate), m_backend(std::make_unique<Backend>()) {
     m_id = dialogTemplate.id;
     m_owner = this;
 }
@@ -230,15 +240,15 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTempla
 CDialog::~CDialog() {
     // Members of the derived class are gone already; nothing may reach them from here on.
     m_destroying = true;
-    if (m_loop)
-        m_loop->exit(m_result);
+    if (m_backend->loop)
+        m_backend->loop->exit(m_result);
     for (CWnd* control : m_controls) {
         control->m_owner = nullptr;
         control->m_widget = nullptr;
     }
     m_owner = nullptr;
     m_widget = nullptr;
-    m_dialog.reset();
+    m_backend->dialog.reset();
 }
 
 const MessageMap* CDialog::DialogMessageMap() {
@@ -258,12 +268,12 @@ bool CDialog::Create() {
     m_created = true;
     m_ended = false;
     auto window = std::make_unique<DialogWidgetImpl>(*this);
-    m_widget = window.get();
+    m_widget = ToNative(window.get());
     window->setWindowTitle(ToScreen(m_template.caption));
     window->setFixedSize(DluToPixelsX(m_template.cx), DluToPixelsY(m_template.cy));
     // The template's place, whatever the window manager would choose.
     window->move(DluToPixelsX(m_template.x), DluToPixelsY(m_template.y));
-    m_dialog = std::move(window);
+    m_backend->dialog = std::move(window);
     CreateControls();
 
     bool focusFirst = false;
@@ -277,13 +287,13 @@ int CDialog::DoModal() {
     if (!m_created)
         Create();
     if (!m_ended) {
-        m_dialog->setWindowModality(Qt::ApplicationModal);
-        m_dialog->show();
-        m_dialog->activateWindow();
+        m_backend->dialog->setWindowModality(Qt::ApplicationModal);
+        m_backend->dialog->show();
+        m_backend->dialog->activateWindow();
         if (!m_ended) {
-            m_loop = std::make_unique<QEventLoop>();
-            m_loop->exec(QEventLoop::DialogExec);
-            m_loop.reset();
+            m_backend->loop = std::make_unique<QEventLoop>();
+            m_backend->loop->exec(QEventLoop::DialogExec);
+            m_backend->loop.reset();
         }
     }
     return m_result;
@@ -292,10 +302,10 @@ int CDialog::DoModal() {
 void CDialog::EndDialog(int result) {
     m_result = result;
     m_ended = true;
-    if (m_dialog)
-        m_dialog->hide();
-    if (m_loop)
-        m_loop->exit(result);
+    if (m_backend->dialog)
+        m_backend->dialog->hide();
+    if (m_backend->loop)
+        m_backend->loop->exit(result);
 }
 
 bool CDialog::OnInitDialog() {
@@ -313,7 +323,7 @@ void CDialog::OnCancel() {
 }
 
 void CDialog::CreateControls() {
-    auto* window = static_cast<DialogWidgetImpl*>(m_dialog.get());
+    auto* window = static_cast<DialogWidgetImpl*>(m_backend->dialog.get());
     QWidget* previousTabStop = nullptr;
     const int count = static_cast<int>(m_template.controls.size());
     for (int index = 0; index < count; ++index) {
@@ -332,7 +342,7 @@ void CDialog::CreateControls() {
         window->WatchKeys(*widget);
 
         std::unique_ptr<CWnd> wrapper = MakeWrapper(control.kind);
-        wrapper->m_widget = widget;
+        wrapper->m_widget = ToNative(widget);
         wrapper->m_id = id;
         wrapper->m_style = control.style;
         wrapper->m_owner = this;
@@ -376,7 +386,7 @@ void CDialog::Bind(int id, CWnd& control) {
 
     control.PreSubclassWindow();
     if (control.m_widget != nullptr)
-        control.m_widget->update();
+        ToWidget(control.m_widget)->update();
 }
 
 void CDialog::Unbind(CWnd& control) {
@@ -435,14 +445,14 @@ void CDialog::Guarded(const std::function<void()>& action) {
 void CDialog::PressDefaultButton() {
     if (m_defaultIndex < 0)
         return;
-    auto* button = qobject_cast<QPushButton*>(WrapperAt(m_defaultIndex)->Widget());
+    auto* button = qobject_cast<QPushButton*>(ToWidget(WrapperAt(m_defaultIndex)->Native()));
     if (button != nullptr && !button->isHidden() && button->isEnabled())
         button->click();
 }
 
 void CDialog::FocusFirstTabStop() {
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
-        QWidget* widget = m_controls[i]->Widget();
+        QWidget* widget = ToWidget(m_controls[i]->Native());
         if (widget != nullptr && (m_controls[i]->GetStyle() & style::kTabStop) &&
             widget->focusPolicy() != Qt::NoFocus && !widget->isHidden() && widget->isEnabled()) {
             widget->setFocus(Qt::TabFocusReason);
@@ -452,40 +462,36 @@ void CDialog::FocusFirstTabStop() {
 }
 
 void CDialog::SetWindowText(const std::string& title) {
-    if (m_dialog)
-        m_dialog->setWindowTitle(ToScreen(title));
+    if (m_backend->dialog)
+        m_backend->dialog->setWindowTitle(ToScreen(title));
 }
 
 std::string CDialog::GetWindowText() const {
-    return m_dialog ? FromScreen(m_dialog->windowTitle()) : std::string();
+    return m_backend->dialog ? FromScreen(m_backend->dialog->windowTitle()) : std::string();
 }
 
 void CDialog::MoveWindow(int x, int y, int width, int height, bool repaint) {
-    if (!m_dialog)
+    if (!m_backend->dialog)
         return;
     // Our layout was made for a Windows frame of this size; the client area keeps what
     // Windows would leave inside it, whatever frame the window manager draws.
-    m_dialog->setFixedSize(std::max(0, width - kFrameWidth), std::max(0, height - kFrameHeight));
-    m_dialog->move(x, y);
+    m_backend->dialog->setFixedSize(std::max(0, width - kFrameWidth),
+                                    std::max(0, height - kFrameHeight));
+    m_backend->dialog->move(x, y);
 }
 
 CRect CDialog::GetWindowRectOnScreen() const {
-    return m_dialog ? OuterRect(*m_dialog) : CRect{};
+    return m_backend->dialog ? OuterRect(*m_backend->dialog) : CRect{};
 }
 
 void CDialog::CenterWindow() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!m_dialog || screen == nullptr)
+    if (!m_backend->dialog || screen == nullptr)
         return;
     const QRect area = screen->availableGeometry();
     const CRect outer = GetWindowRectOnScreen();
-    m_dialog->move(area.x() + (area.width() - outer.Width()) / 2,
-                   area.y() + (area.height() - outer.Height()) / 2);
-}
-
-void CDialog::SetIcon(const QIcon& icon, bool big) {
-    if (m_dialog)
-        m_dialog->setWindowIcon(icon);
+    m_backend->dialog->move(area.x() + (area.width() - outer.Width()) / 2,
+                            area.y() + (area.height() - outer.Height()) / 2);
 }
 
 void CDialog::SetIcon(const CIcon& icon, bool big) {
@@ -502,15 +508,12 @@ void CDialog::SetIcon(const CIcon& icon, bool big) {
         }
         qtIcon.addPixmap(QPixmap::fromImage(picture));
     }
-    SetIcon(qtIcon, big);
+    if (m_backend->dialog)
+        m_backend->dialog->setWindowIcon(qtIcon);
 }
 
 bool CDialog::IsIconic() const {
-    return m_dialog && m_dialog->isMinimized();
-}
-
-QDialog* CDialog::DialogWidget() const {
-    return m_dialog.get();
+    return m_backend->dialog && m_backend->dialog->isMinimized();
 }
 
 }  // namespace platform::ui

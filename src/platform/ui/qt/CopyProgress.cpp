@@ -12,6 +12,7 @@
 
 #include "platform/ShellCopy.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/qt/Controls.h"
 
 namespace platform::ui {
 namespace {
@@ -66,8 +67,9 @@ bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return CopyDirectoryContents(fromDir, toDir, {}, failed);
     }
-    QWidget* window =
-        owner != nullptr && owner->Widget() != nullptr ? owner->Widget()->window() : nullptr;
+    QWidget* window = owner != nullptr && ToWidget(owner->Native()) != nullptr
+                          ? ToWidget(owner->Native())->window()
+                          : nullptr;
     SimpleProgressWindow progress(window);
     return CopyDirectoryContents(
         fromDir, toDir,

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "platform/Text.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/qt/Controls.h"
 
 namespace platform::ui {
 namespace {
@@ -52,34 +52,34 @@ void CWnd::ShowWindow(int command) {
     if (m_widget == nullptr)
         return;
     if (command == SW_HIDE)
-        m_widget->hide();
-    else if (command == SW_SHOWNORMAL && m_widget->isWindow())
-        m_widget->showNormal();
+        ToWidget(m_widget)->hide();
+    else if (command == SW_SHOWNORMAL && ToWidget(m_widget)->isWindow())
+        ToWidget(m_widget)->showNormal();
     else
-        m_widget->show();
+        ToWidget(m_widget)->show();
 }
 
 bool CWnd::IsWindowVisible() const {
-    return m_widget != nullptr && !m_widget->isHidden();
+    return m_widget != nullptr && !ToWidget(m_widget)->isHidden();
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
     if (m_widget == nullptr)
         return;
     // A combo box's height includes its dropped list; the closed box is one field high.
-    if (auto* combo = dynamic_cast<ComboControl*>(m_widget)) {
+    if (auto* combo = dynamic_cast<ComboControl*>(ToWidget(m_widget))) {
         combo->SetDroppedHeight(height);
         height = std::min(height, combo->sizeHint().height());
     }
-    m_widget->setGeometry(x, y, std::max(0, width), std::max(0, height));
+    ToWidget(m_widget)->setGeometry(x, y, std::max(0, width), std::max(0, height));
 }
 
 CRect CWnd::GetWindowRect() const {
     if (m_widget == nullptr)
         return {};
-    if (m_widget->isWindow())
-        return OuterRect(*m_widget);
-    const QRect place = m_widget->geometry();
+    if (ToWidget(m_widget)->isWindow())
+        return OuterRect(*ToWidget(m_widget));
+    const QRect place = ToWidget(m_widget)->geometry();
     return CRect{place.x(), place.y(), place.x() + place.width(), place.y() + place.height()};
 }
 
@@ -87,102 +87,102 @@ CRect CWnd::GetClientRect() const {
     if (m_widget == nullptr)
         return {};
     // A static's edge lies outside its client area, as a window's edge does.
-    if (auto* label = dynamic_cast<StaticControl*>(m_widget)) {
+    if (auto* label = dynamic_cast<StaticControl*>(ToWidget(m_widget))) {
         const QRect inside = label->contentsRect();
         return CRect{0, 0, inside.width(), inside.height()};
     }
-    return CRect{0, 0, m_widget->width(), m_widget->height()};
+    return CRect{0, 0, ToWidget(m_widget)->width(), ToWidget(m_widget)->height()};
 }
 
 void CWnd::SetWindowText(const std::string& text) {
     if (m_widget == nullptr)
         return;
     const QString screen = ToScreen(text);
-    if (auto* edit = qobject_cast<QLineEdit*>(m_widget)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(ToWidget(m_widget))) {
         edit->setText(screen);
         // Windows reports every program change of an edit, even to the same text.
         if (m_owner != nullptr)
             m_owner->Dispatch(Notification::Change, m_id);
-    } else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(m_widget)) {
+    } else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(ToWidget(m_widget))) {
         multiLine->SetProgramText(WithLf(screen));
         multiLine->document()->setModified(false);  // as a line edit's setText does
         if (m_owner != nullptr)
             m_owner->Dispatch(Notification::Change, m_id);
-    } else if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(ToWidget(m_widget))) {
         if (combo->isEditable())
             combo->setEditText(screen);
         else
             combo->setCurrentIndex(combo->findText(screen, Qt::MatchFixedString));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(m_widget)) {
+    } else if (auto* button = qobject_cast<QAbstractButton*>(ToWidget(m_widget))) {
         button->setText(screen);
-        FollowCaption(m_widget, screen, m_id);
-    } else if (auto* label = dynamic_cast<StaticControl*>(m_widget)) {
+        FollowCaption(ToWidget(m_widget), screen, m_id);
+    } else if (auto* label = dynamic_cast<StaticControl*>(ToWidget(m_widget))) {
         label->SetText(screen);
-        FollowCaption(m_widget, screen, m_id);
+        FollowCaption(ToWidget(m_widget), screen, m_id);
     } else {
-        m_widget->setWindowTitle(screen);
+        ToWidget(m_widget)->setWindowTitle(screen);
     }
 }
 
 std::string CWnd::GetWindowText() const {
     if (m_widget == nullptr)
         return {};
-    if (auto* edit = qobject_cast<QLineEdit*>(m_widget))
+    if (auto* edit = qobject_cast<QLineEdit*>(ToWidget(m_widget)))
         return FromScreen(edit->text());
-    if (auto* multiLine = dynamic_cast<MultiLineEdit*>(m_widget))
+    if (auto* multiLine = dynamic_cast<MultiLineEdit*>(ToWidget(m_widget)))
         return FromScreen(WithCrLf(multiLine->Text()));
-    if (auto* combo = qobject_cast<QComboBox*>(m_widget))
+    if (auto* combo = qobject_cast<QComboBox*>(ToWidget(m_widget)))
         return FromScreen(combo->currentText());
-    if (auto* button = qobject_cast<QAbstractButton*>(m_widget))
+    if (auto* button = qobject_cast<QAbstractButton*>(ToWidget(m_widget)))
         return FromScreen(button->text());
-    if (auto* label = dynamic_cast<StaticControl*>(m_widget))
+    if (auto* label = dynamic_cast<StaticControl*>(ToWidget(m_widget)))
         return FromScreen(label->Text());
-    return FromScreen(m_widget->windowTitle());
+    return FromScreen(ToWidget(m_widget)->windowTitle());
 }
 
 void CWnd::SetFocus() {
     if (m_widget != nullptr)
-        m_widget->setFocus(Qt::OtherFocusReason);
+        ToWidget(m_widget)->setFocus(Qt::OtherFocusReason);
 }
 
 bool CWnd::HasFocus() const {
-    return m_widget != nullptr && m_widget->hasFocus();
+    return m_widget != nullptr && ToWidget(m_widget)->hasFocus();
 }
 
 void CWnd::Invalidate(bool erase) {
     if (m_widget != nullptr)
-        m_widget->update();
+        ToWidget(m_widget)->update();
 }
 
 void CWnd::ModifyStyle(unsigned remove, unsigned add) {
     m_style = (m_style & ~remove) | add;
-    if (auto* label = dynamic_cast<StaticControl*>(m_widget))
+    if (auto* label = dynamic_cast<StaticControl*>(ToWidget(m_widget)))
         label->ApplyStyle(m_style);
     else if (m_widget != nullptr)
-        m_widget->update();
+        ToWidget(m_widget)->update();
 }
 
 // ---- CButton -----------------------------------------------------------------------------
 
 void CButton::Click() {
-    if (auto* button = qobject_cast<QAbstractButton*>(Widget()))
+    if (auto* button = qobject_cast<QAbstractButton*>(ToWidget(Native())))
         button->click();
 }
 
 // ---- CEdit -------------------------------------------------------------------------------
 
 bool CEdit::GetModify() const {
-    if (auto* edit = qobject_cast<QLineEdit*>(Widget()))
+    if (auto* edit = qobject_cast<QLineEdit*>(ToWidget(Native())))
         return edit->isModified();
-    if (auto* multiLine = dynamic_cast<MultiLineEdit*>(Widget()))
+    if (auto* multiLine = dynamic_cast<MultiLineEdit*>(ToWidget(Native())))
         return multiLine->document()->isModified();
     return false;
 }
 
 void CEdit::SetModify(bool modified) {
-    if (auto* edit = qobject_cast<QLineEdit*>(Widget()))
+    if (auto* edit = qobject_cast<QLineEdit*>(ToWidget(Native())))
         edit->setModified(modified);
-    else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(Widget()))
+    else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(ToWidget(Native())))
         multiLine->document()->setModified(modified);
 }
 
@@ -190,7 +190,7 @@ void CEdit::SetModify(bool modified) {
 
 namespace {
 QListWidget* ListOf(const CWnd& wnd) {
-    return qobject_cast<QListWidget*>(wnd.Widget());
+    return qobject_cast<QListWidget*>(ToWidget(wnd.Native()));
 }
 }  // namespace
 
@@ -242,7 +242,7 @@ std::string CListBox::GetText(int index) const {
 
 namespace {
 QComboBox* ComboOf(const CWnd& wnd) {
-    return qobject_cast<QComboBox*>(wnd.Widget());
+    return qobject_cast<QComboBox*>(ToWidget(wnd.Native()));
 }
 }  // namespace
 
@@ -313,11 +313,11 @@ std::string CComboBox::GetLBText(int index) const {
 
 namespace {
 QTreeWidget* TreeOf(const CWnd& wnd) {
-    return qobject_cast<QTreeWidget*>(wnd.Widget());
+    return qobject_cast<QTreeWidget*>(ToWidget(wnd.Native()));
 }
 
-std::vector<HTREEITEM> ChildrenOf(const QTreeWidget& tree, HTREEITEM parent) {
-    std::vector<HTREEITEM> children;
+std::vector<QTreeWidgetItem*> ChildrenOf(const QTreeWidget& tree, QTreeWidgetItem* parent) {
+    std::vector<QTreeWidgetItem*> children;
     const int count = parent == nullptr ? tree.topLevelItemCount() : parent->childCount();
     for (int i = 0; i < count; ++i)
         children.push_back(parent == nullptr ? tree.topLevelItem(i) : parent->child(i));
@@ -325,28 +325,29 @@ std::vector<HTREEITEM> ChildrenOf(const QTreeWidget& tree, HTREEITEM parent) {
 }
 }  // namespace
 
-HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, TreeInsert where) {
+HTREEITEM CTreeCtrl::InsertItem(const std::string& text, HTREEITEM parentHandle, TreeInsert where) {
     QTreeWidget* tree = TreeOf(*this);
     if (tree == nullptr)
         return nullptr;
-    const std::vector<HTREEITEM> siblings = ChildrenOf(*tree, parent);
+    QTreeWidgetItem* parent = ToItem(parentHandle);
+    const std::vector<QTreeWidgetItem*> siblings = ChildrenOf(*tree, parent);
     int position = static_cast<int>(siblings.size());
     if (where == TreeInsert::First) {
         position = 0;
     } else if (where == TreeInsert::Sort) {
         const std::string key = LowerCp1251(text);
-        const auto greater = std::find_if(siblings.begin(), siblings.end(), [&](HTREEITEM item) {
-            return SortKey(item->text(0)) > key;
-        });
+        const auto greater =
+            std::find_if(siblings.begin(), siblings.end(),
+                         [&](QTreeWidgetItem* item) { return SortKey(item->text(0)) > key; });
         position = static_cast<int>(greater - siblings.begin());
     }
     auto item = std::make_unique<QTreeWidgetItem>(QStringList{ToScreen(text)});
-    HTREEITEM inserted = item.get();
+    QTreeWidgetItem* inserted = item.get();
     if (parent == nullptr)
         tree->insertTopLevelItem(position, item.release());
     else
         parent->insertChild(position, item.release());
-    return inserted;
+    return ToHandle(inserted);
 }
 
 void CTreeCtrl::DeleteAllItems() {
@@ -362,20 +363,21 @@ void CTreeCtrl::DeleteAllItems() {
 
 void CTreeCtrl::Expand(HTREEITEM item) {
     if (item != nullptr)
-        item->setExpanded(true);
+        ToItem(item)->setExpanded(true);
 }
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const {
-    auto* tree = dynamic_cast<TreeControl*>(Widget());
-    return tree == nullptr ? nullptr : tree->Caret();
+    auto* tree = dynamic_cast<TreeControl*>(ToWidget(Native()));
+    return tree == nullptr ? nullptr : ToHandle(tree->Caret());
 }
 
-void CTreeCtrl::SelectItem(HTREEITEM item) {
+void CTreeCtrl::SelectItem(HTREEITEM handle) {
     QTreeWidget* tree = TreeOf(*this);
     if (tree == nullptr)
         return;
+    QTreeWidgetItem* item = ToItem(handle);
     // A collapsed parent opens to show the new caret item, as on Windows.
-    for (HTREEITEM parent = item == nullptr ? nullptr : item->parent(); parent != nullptr;
+    for (QTreeWidgetItem* parent = item == nullptr ? nullptr : item->parent(); parent != nullptr;
          parent = parent->parent())
         parent->setExpanded(true);
     tree->setCurrentItem(item);
@@ -386,21 +388,25 @@ void CTreeCtrl::SelectItem(HTREEITEM item) {
 }
 
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const {
-    return item == nullptr ? std::string() : FromScreen(item->text(0));
+    return item == nullptr ? std::string() : FromScreen(ToItem(item)->text(0));
 }
 
 HTREEITEM CTreeCtrl::GetRootItem() const {
     QTreeWidget* tree = TreeOf(*this);
-    return tree == nullptr ? nullptr : tree->topLevelItem(0);
+    return tree == nullptr ? nullptr : ToHandle(tree->topLevelItem(0));
 }
 
 std::vector<HTREEITEM> CTreeCtrl::GetChildren(HTREEITEM item) const {
-    QTreeWidget* tree = TreeOf(*this);
-    return tree == nullptr ? std::vector<HTREEITEM>() : ChildrenOf(*tree, item);
+    std::vector<HTREEITEM> children;
+    if (QTreeWidget* tree = TreeOf(*this)) {
+        for (QTreeWidgetItem* child : ChildrenOf(*tree, ToItem(item)))
+            children.push_back(ToHandle(child));
+    }
+    return children;
 }
 
 bool CTreeCtrl::IsExpanded(HTREEITEM item) const {
-    return item != nullptr && item->isExpanded();
+    return item != nullptr && ToItem(item)->isExpanded();
 }
 
 HTREEITEM CTreeCtrl::FindItem(const std::string& text) const {
@@ -408,16 +414,17 @@ HTREEITEM CTreeCtrl::FindItem(const std::string& text) const {
     if (tree == nullptr)
         return nullptr;
     const QString wanted = ToScreen(text);
-    std::function<HTREEITEM(HTREEITEM)> search = [&](HTREEITEM parent) -> HTREEITEM {
-        for (HTREEITEM child : ChildrenOf(*tree, parent)) {
+    std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search =
+        [&](QTreeWidgetItem* parent) -> QTreeWidgetItem* {
+        for (QTreeWidgetItem* child : ChildrenOf(*tree, parent)) {
             if (child->text(0) == wanted)
                 return child;
-            if (HTREEITEM found = search(child))
+            if (QTreeWidgetItem* found = search(child))
                 return found;
         }
         return nullptr;
     };
-    return search(nullptr);
+    return ToHandle(search(nullptr));
 }
 
 }  // namespace platform::ui

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/qt/BitmapQt.h"
 
 namespace platform {
 
@@ -25,15 +25,16 @@ SystemColours SystemColoursFromPalette() {
                          rgb(QPalette::Midlight)};
 }
 
-QImage Bitmap::ToQImage() const {
-    if (IsEmpty())
+QImage ToQImage(const Bitmap& bitmap) {
+    if (bitmap.IsEmpty())
         return QImage();
-    QImage image(m_width, m_height, QImage::Format_RGB32);
+    const int width = bitmap.Width();
+    QImage image(width, bitmap.Height(), QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * sizeof(std::uint32_t);
-    for (int y = 0; y < m_height; ++y)
-        std::memcpy(image.scanLine(y), m_pixels.data() + static_cast<std::size_t>(y) * m_width,
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        std::memcpy(image.scanLine(y), bitmap.Pixels().data() + static_cast<std::size_t>(y) * width,
                     rowBytes);
     return image;
 }

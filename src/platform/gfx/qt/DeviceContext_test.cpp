@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/qt/QtSurface.h"
 
 namespace platform {
 namespace {
@@ -28,6 +29,10 @@ void EnsureApplication() {
 
 constexpr QRgb kCanvas = 0xFF2040A0;
 
+CRect ToC(const QRect& r) {
+    return RectAt(r.x(), r.y(), r.width(), r.height());
+}
+
 QImage Canvas(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(kCanvas);
@@ -37,7 +42,7 @@ QImage Canvas(int width, int height) {
 // Paints on `image` through a DeviceContext, the painter ended before it returns.
 void Paint(QImage& image, const std::function<void(DeviceContext&, QPainter&)>& draw) {
     QPainter painter(&image);
-    DeviceContext dc(painter);
+    DeviceContext dc(SurfaceOf(painter));
     draw(dc, painter);
 }
 
@@ -77,8 +82,9 @@ TEST_P(Stretch, EveryDestinationPixelTakesTheNearestSourcePixelInsideSrc) {
     const Bitmap bitmap = CoordinateBitmap(c.bitmap.width(), c.bitmap.height());
     QImage canvas = Canvas(c.canvas.width(), c.canvas.height());
     bool drawn = false;
-    Paint(canvas,
-          [&](DeviceContext& dc, QPainter&) { drawn = dc.StretchBlt(c.dest, bitmap, c.src); });
+    Paint(canvas, [&](DeviceContext& dc, QPainter&) {
+        drawn = dc.StretchBlt(ToC(c.dest), bitmap, ToC(c.src));
+    });
     ASSERT_TRUE(drawn);
     QImage fromInts = Canvas(c.canvas.width(), c.canvas.height());
     Paint(fromInts, [&](DeviceContext& dc, QPainter&) {
@@ -151,8 +157,9 @@ TEST(DeviceContext, StretchBltRefusesRectanglesItCannotCopy) {
         SCOPED_TRACE(c.name);
         QImage canvas = Canvas(8, 8);
         bool drawn = true;
-        Paint(canvas,
-              [&](DeviceContext& dc, QPainter&) { drawn = dc.StretchBlt(c.dest, bitmap, c.src); });
+        Paint(canvas, [&](DeviceContext& dc, QPainter&) {
+            drawn = dc.StretchBlt(ToC(c.dest), bitmap, ToC(c.src));
+        });
         EXPECT_FALSE(drawn);
         EXPECT_EQ(canvas, Canvas(8, 8));
     }
@@ -163,7 +170,7 @@ TEST(DeviceContext, StretchBltRefusesRectanglesItCannotCopy) {
 TEST(DeviceContext, PatBltFillsExactlyTheRectIgnoringTheTopByte) {
     QImage canvas = Canvas(12, 12);
     const QRect rect(3, 4, 5, 6);
-    Paint(canvas, [&](DeviceContext& dc, QPainter&) { dc.PatBlt(rect, 0x12336699); });
+    Paint(canvas, [&](DeviceContext& dc, QPainter&) { dc.PatBlt(ToC(rect), 0x12336699); });
     QImage fromInts = Canvas(12, 12);
     Paint(fromInts, [&](DeviceContext& dc, QPainter&) { dc.PatBlt(3, 4, 5, 6, 0x12336699); });
     EXPECT_EQ(fromInts, canvas);
@@ -228,7 +235,9 @@ TextResult DrawWith(const std::function<int(DeviceContext&)>& draw, BkMode mode)
 
 TextResult Text(const QString& text, QRect rect, unsigned format,
                 BkMode mode = BkMode::Transparent) {
-    return DrawWith([&](DeviceContext& dc) { return dc.DrawText(text, rect, format); }, mode);
+    return DrawWith(
+        [&](DeviceContext& dc) { return dc.DrawText(text.toStdString(), ToC(rect), format); },
+        mode);
 }
 
 TEST(DeviceContext, BackgroundModeDecidesWhetherTheTextBackgroundIsFilled) {
@@ -353,7 +362,7 @@ TEST(DeviceContext, Utf8AndCp1251TextDrawLikeTheSameQString) {
     ASSERT_FALSE(Ink(expected.image).isEmpty());
     const TextResult fromUtf8 = DrawWith(
         [&](DeviceContext& dc) {
-            return dc.DrawText(std::string_view("Привет & пока"), rect, format);
+            return dc.DrawText(std::string_view("Привет & пока"), ToC(rect), format);
         },
         BkMode::Opaque);
     const TextResult fromCp1251 = DrawWith(

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "testing/UiTesting.h"
+#include "platform/ui/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {
