@@ -28,6 +28,7 @@ set(PLATFORM_WIN32_SOURCES
   src/platform/SysInfo_win32.cpp
   src/platform/WinApi_win32.cpp)
 set(PLATFORM_UI_SOURCES
+  src/platform/ui/Dialog.cpp
   src/platform/ui/DialogTemplate.cpp
   src/platform/ui/Icon.cpp)
 set(PLATFORM_UI_QT_SOURCES

@@ -41,13 +41,6 @@ std::string SortKey(const QString& text) {
 
 // ---- CWnd --------------------------------------------------------------------------------
 
-CWnd::CWnd() = default;
-
-CWnd::~CWnd() {
-    if (m_owner != nullptr && m_owner != this)
-        m_owner->Unbind(*this);
-}
-
 void CWnd::ShowWindow(int command) {
     if (m_widget == nullptr)
         return;
