@@ -40,6 +40,14 @@ set(PLATFORM_UI_QT_SOURCES
   src/platform/ui/qt/Dialog.cpp
   src/platform/ui/qt/Services.cpp
   src/platform/ui/qt/Wnd.cpp)
+set(PLATFORM_UI_WIN32_SOURCES
+  src/platform/gfx/win32/DeviceContext_win32.cpp
+  src/platform/gfx/win32/SystemColours_win32.cpp
+  src/platform/ui/win32/App_win32.cpp
+  src/platform/ui/win32/CopyProgress_win32.cpp
+  src/platform/ui/win32/Dialog_win32.cpp
+  src/platform/ui/win32/Services_win32.cpp
+  src/platform/ui/win32/Wnd_win32.cpp)
 
 # The rules of the shared files, with no window.
 set(RULES_SOURCES

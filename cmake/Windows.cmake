@@ -1,7 +1,8 @@
-# The Windows build: the same sources over the Win32 backends of src/platform/ (the
-# files ending in _win32.cpp), cross-compiled with cmake/mingw-w64.cmake, and its tests
-# run under Wine. Sources are listed here one by one: the Linux build's folder lists
-# would take in the POSIX backends.
+# The Windows build: the shared source lists of cmake/Sources.cmake over the Win32
+# backends of src/platform/ (the files ending in _win32.cpp, ui/win32/, gfx/win32/),
+# cross-compiled with cmake/mingw-w64.cmake, and its tests run under Wine.
+
+enable_language(RC)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # Wide (W) functions only; the program's own texts are CP1251 and converted at each call.
@@ -22,9 +23,43 @@ target_link_libraries(kplatform PUBLIC shell32 advapi32)
 add_library(krules STATIC ${RULES_SOURCES})
 target_link_libraries(krules PUBLIC kplatform)
 
+# The dialog framework on the system's dialog manager, common controls and GDI.
+add_library(kplatform_ui STATIC ${PLATFORM_UI_SOURCES} ${PLATFORM_UI_WIN32_SOURCES})
+target_link_libraries(kplatform_ui PUBLIC kplatform comctl32 gdi32 user32 shell32)
+
+# The program's dialog, from the same sources as on Linux.
+add_library(kestrovin STATIC ${DIALOG_SOURCES})
+target_link_libraries(kestrovin PUBLIC krules kplatform_ui)
+
 # The program's texts, which the tests of the string table read.
 add_library(kstrings STATIC src/res/Strings.cpp src/ui/StringTable.cpp)
 target_link_libraries(kstrings PUBLIC kplatform)
+
+# ---- The program ---------------------------------------------------------------------
+
+# Its icon file is written from the program's own icon data by a small tool of the build,
+# run under Wine.
+add_executable(kestrovin-icofile src/tools/WriteIcoFile.cpp)
+target_link_libraries(kestrovin-icofile PRIVATE kestrovin)
+set(KESTROVIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(KESTROVIN_WINE ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX})
+add_custom_command(OUTPUT ${KESTROVIN_WINEPREFIX}/system.reg
+  COMMAND ${KESTROVIN_WINE} init
+  COMMENT "Making the Wine prefix" VERBATIM)
+add_custom_target(wineprefix ALL DEPENDS ${KESTROVIN_WINEPREFIX}/system.reg)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrovinconfig.ico
+  COMMAND ${KESTROVIN_WINE} run $<TARGET_FILE:kestrovin-icofile> kestrovinconfig.ico
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS kestrovin-icofile ${KESTROVIN_WINEPREFIX}/system.reg
+  COMMENT "Writing the program icon" VERBATIM)
+configure_file(src/res/KestrovinConfig.rc.in ${CMAKE_BINARY_DIR}/KestrovinConfig.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/KestrovinConfig.rc PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/kestrovinconfig.ico)
+
+# One static executable for the Windows subsystem, with its icon and version.
+add_executable(KestrovinConfig WIN32 src/main.cpp ${CMAKE_BINARY_DIR}/KestrovinConfig.rc)
+target_link_libraries(KestrovinConfig PRIVATE kestrovin)
+target_compile_definitions(KestrovinConfig PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
 # ---- Tests under Wine ----------------------------------------------------------------
 
@@ -33,14 +68,8 @@ add_subdirectory(${KESTROVIN_GTEST_SOURCE}/googletest ${CMAKE_BINARY_DIR}/google
 include(GoogleTest)
 enable_testing()
 
-# Every test program runs under Wine in a prefix of this build directory, made once.
-set(KESTROVIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(KESTROVIN_WINE ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX})
+# Every test program runs under Wine in the prefix of this build directory.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTROVIN_WINE} run)
-add_custom_command(OUTPUT ${KESTROVIN_WINEPREFIX}/system.reg
-  COMMAND ${KESTROVIN_WINE} init
-  COMMENT "Making the Wine prefix" VERBATIM)
-add_custom_target(wineprefix ALL DEPENDS ${KESTROVIN_WINEPREFIX}/system.reg)
 
 # The wine server stays up for the whole run (each test program would otherwise start
 # one), and is ended with everything it still runs when the run is over.

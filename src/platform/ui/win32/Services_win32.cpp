@@ -1,0 +1,87 @@
+#include "platform/ui/Services.h"
+
+#include "platform/ui/win32/Native_win32.h"
+// After our headers: the system's names constants (IDOK, SW_HIDE...) by macros.
+#include "platform/WinApi_win32.h"
+
+#include <shellapi.h>
+
+#include <optional>
+
+namespace platform::ui {
+namespace {
+
+using platform::win32::Wide;
+
+std::function<int(const MessageBoxCall&)>& MessageBoxHandler() {
+    static std::function<int(const MessageBoxCall&)> handler;
+    return handler;
+}
+
+std::function<bool(const std::string&)>& DocumentOpener() {
+    static std::function<bool(const std::string&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type) {
+    if (const auto& handler = MessageBoxHandler())
+        return handler(MessageBoxCall{text, caption, type});
+    HWND parent = owner == nullptr ? nullptr : win32::HwndOf(*owner);
+    if (parent != nullptr)
+        parent = GetAncestor(parent, GA_ROOT);
+    // Our type and result numbers are the system's.
+    const int answer = MessageBoxW(parent, Wide(text).c_str(), Wide(caption).c_str(), type);
+    return answer == IDCANCEL ? IDCANCEL_RESULT : IDOK_RESULT;
+}
+
+void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
+    MessageBoxHandler() = std::move(handler);
+}
+
+bool OpenDocument(const std::string& path) {
+    if (const auto& opener = DocumentOpener())
+        return opener(path);
+    const std::optional<std::wstring> full = platform::win32::SystemPath(path);
+    if (!full)
+        return false;
+    const DWORD attributes = GetFileAttributesW(full->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", full->c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+
+void SetDocumentOpener(std::function<bool(const std::string&)> opener) {
+    DocumentOpener() = std::move(opener);
+}
+
+namespace {
+HCURSOR g_cursorBeforeWait = nullptr;
+int g_waitCursors = 0;
+}  // namespace
+
+CWaitCursor::CWaitCursor() {
+    const HCURSOR before = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+    if (g_waitCursors++ == 0)
+        g_cursorBeforeWait = before;
+    m_active = true;
+}
+
+CWaitCursor::~CWaitCursor() {
+    Restore();
+}
+
+void CWaitCursor::Restore() {
+    if (!m_active)
+        return;
+    m_active = false;
+    if (--g_waitCursors == 0)
+        SetCursor(g_cursorBeforeWait != nullptr
+                      ? g_cursorBeforeWait
+                      : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+}
+
+}  // namespace platform::ui
