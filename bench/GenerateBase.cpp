@@ -26,6 +26,7 @@
 
 #include "platform/PathMap.h"
 #include "platform/Text.h"
+#include "platform/gfx/BitmapEncode.h"
 #include "player/PasswordScrambler.h"
 
 namespace fs = std::filesystem;
@@ -318,43 +319,17 @@ class Generator {
                  Ini().Section("MAIN").Key("NAME", Cp("Скин ") + std::to_string(s)).Text());
     }
 
-    // A 24-bit bottom-up BMP of one colour per skin.
+    // A 24-bit BMP with colours of its own per skin: a gradient across each row.
     static std::string Bitmap(int w, int h, unsigned seed) {
-        const int stride = (w * 3 + 3) & ~3;
-        const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride * h);
-        std::string b;
-        auto u16 = [&](unsigned v) {
-            b += static_cast<char>(v & 0xFF);
-            b += static_cast<char>((v >> 8) & 0xFF);
-        };
-        auto u32 = [&](std::uint32_t v) {
-            u16(v & 0xFFFF);
-            u16(v >> 16);
-        };
-        b += "BM";
-        u32(14 + 40 + pixelBytes);
-        u32(0);
-        u32(14 + 40);
-        u32(40);
-        u32(static_cast<std::uint32_t>(w));
-        u32(static_cast<std::uint32_t>(h));
-        u16(1);
-        u16(24);
-        u32(0);
-        u32(pixelBytes);
-        u32(2835);
-        u32(2835);
-        u32(0);
-        u32(0);
-        std::string row(static_cast<std::size_t>(stride), '\0');
-        for (int x = 0; x < w; ++x) {
-            row[x * 3] = static_cast<char>(40 * seed);
-            row[x * 3 + 1] = static_cast<char>(90 + x);
-            row[x * 3 + 2] = static_cast<char>(200 - 10 * seed);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                pixels[static_cast<std::size_t>(y) * w + x] = ((200 - 10 * seed) & 0xFF) << 16 |
+                                                              ((90 + x) & 0xFF) << 8 |
+                                                              ((40 * seed) & 0xFF);
+            }
         }
-        for (int y = 0; y < h; ++y)
-            b += row;
-        return b;
+        return platform::EncodeBmp24(platform::Bitmap(w, h, std::move(pixels)));
     }
 
     const Options& m_o;

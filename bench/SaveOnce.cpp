@@ -18,9 +18,11 @@
 
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/IniFile.h"
 #include "platform/PathMap.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
+#include "storage/BasePaths.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 
@@ -33,40 +35,24 @@ namespace {
 
 // The player fields the save writes back.
 struct Player {
-    std::string name, password, skin, lastLogon, created;
-    int logFlag = 0;
-    int access = 0;
+    PlayerProfileData data;
     std::string playerDir;
 };
 
 Player Load(const std::string& path) {
-    Player p;
-    p.skin = ReadIniValue(path, "GLOBAL", "SKIN_DEFAULT");
-    p.name = ReadIniValue(path, "GLOBAL", "NAME");
-    p.password = ReadIniValue(path, "GLOBAL", "PASSWORD");
-    p.logFlag = ParseLeadingNumber(ReadIniValue(path, "GLOBAL", "LOG"));
-    p.access = ParseLeadingNumber(ReadIniValue(path, "GLOBAL", "ACCESS"));
-    p.playerDir = PlayerDirFromPath(path);
+    Player p{ParsePlayerProfile(IniSnapshot(path)), PlayerDirFromPath(path)};
     const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
-    p.lastLogon = ReadIniValue(path, "GLOBAL", "LASTLOGON");
-    if (p.lastLogon.empty())
-        p.lastLogon = stamp;
-    p.created = ReadIniValue(path, "GLOBAL", "CREATED");
-    if (p.created.empty())
-        p.created = stamp;
+    if (p.data.lastLogon.empty())
+        p.data.lastLogon = stamp;
+    if (p.data.created.empty())
+        p.data.created = stamp;
     return p;
 }
 
 bool Save(const std::string& baseDir, Player& p, const std::string& typed) {
-    p.password = ScramblePassword(PasswordKeyText(typed, p.playerDir));
-    return WriteIniValues(PlayerProfilePath(baseDir, p.playerDir), "GLOBAL",
-                          {{"NAME", p.name},
-                           {"PASSWORD", p.password},
-                           {"SKIN_DEFAULT", p.skin},
-                           {"LASTLOGON", p.lastLogon},
-                           {"CREATED", p.created},
-                           {"LOG", std::to_string(p.logFlag)},
-                           {"ACCESS", std::to_string(p.access)}});
+    p.data.password = ScramblePassword(PasswordKeyText(typed, p.playerDir));
+    return platform::WriteProfileStrings(SavedPlayerProfilePath(baseDir, p.playerDir),
+                                         BuildPlayerProfileWrites(p.data).writes);
 }
 
 }  // namespace
@@ -94,7 +80,7 @@ int main(int argc, char** argv) {
     // both are taken from the full form of the path given.
     const auto full = platform::FullPathName(args[0]);
     const std::size_t base = full ? full->find("\\base") : std::string::npos;
-    if (!full || base == std::string::npos || !FileExists(*full)) {
+    if (!full || base == std::string::npos || !platform::FileCanBeOpened(*full)) {
         std::fprintf(stderr, "kestrovin-save: no player profile at %s\n",
                      std::string(args[0]).c_str());
         return 1;
@@ -120,8 +106,8 @@ int main(int argc, char** argv) {
     const double renames = platform::FileOpCount(platform::FileOp::Rename) / double(count);
 
     // What was saved must read back, or the timing measured something else.
-    if (ReadIniValue(*full, "GLOBAL", "PASSWORD") != player.password ||
-        ReadIniValue(*full, "GLOBAL", "NAME") != player.name) {
+    if (platform::ReadProfileString(*full, "GLOBAL", "PASSWORD") != player.data.password ||
+        platform::ReadProfileString(*full, "GLOBAL", "NAME") != player.data.name) {
         std::fprintf(stderr, "kestrovin-save: the saved values do not read back\n");
         return 1;
     }

@@ -1,7 +1,6 @@
 // libFuzzer target for the BMP reader: any bytes, under every flag combination, must
 // decode to a consistent bitmap or fail, never crash or read outside the input.
-// Build: clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc
-//        fuzz/bmp_fuzz.cpp src/platform/gfx/Bitmap.cpp
+// Built and run by fuzz/run.sh (the CMake target bmp_fuzz, with KESTROVIN_FUZZ).
 
 #include <cstddef>
 #include <cstdint>

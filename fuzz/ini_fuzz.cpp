@@ -5,7 +5,7 @@
 // Every write and read: no crash. A write whose section and key can round-trip: the key
 // reads back what was written (as the reader cleans values), every other key the text
 // names reads the same value as before, and writing the same again changes nothing.
-// Build: fuzz/run.sh
+// Built and run by fuzz/run.sh (a CMake target, with KESTROVIN_FUZZ).
 
 #include <cstddef>
 #include <cstdint>
@@ -150,8 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::pair<std::string, std::string>> others;
         std::vector<std::string> before;
         for (auto& named : NamedKeys(text)) {
-            if (platform::EqualsNoCaseCp1251(UpToNul(named.first), section) &&
-                platform::EqualsNoCaseCp1251(UpToNul(named.second), key))
+            // Read back by name, a name is what the reader makes of a name it is passed:
+            // cut at a NUL, blanks around it removed. "NAME  \0x" is the key "NAME".
+            if (platform::EqualsNoCaseCp1251(Trim(UpToNul(named.first)), section) &&
+                platform::EqualsNoCaseCp1251(Trim(UpToNul(named.second)), key))
                 continue;
             before.push_back(platform::ReadIniText(text, named.first, named.second));
             others.push_back(std::move(named));

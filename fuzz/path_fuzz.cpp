@@ -5,7 +5,7 @@
 // or a drive "X:\", has no "/", no doubled "\", no "." or ".." name and no "\" at its
 // end but the root's; it is its own full path name. HostPath exists exactly when the
 // full path name does and its drive is mapped, and names the same place.
-// Build: fuzz/run.sh
+// Built and run by fuzz/run.sh (a CMake target, with KESTROVIN_FUZZ).
 
 #include <cstddef>
 #include <cstdint>

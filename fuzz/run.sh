@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a while; fails when one of
-# them finds an input that crashes or breaks its checks.
+# Runs each libFuzzer target for a while; fails when one of them finds an input that
+# crashes or breaks its checks. The targets are built by CMake (KESTROVIN_FUZZ, with clang)
+# in the fuzz build directory.
 #
 #   fuzz/run.sh [seconds=30] [fuzzer...]
 #
 # Fuzzers: ini path bmp (all by default). The build directory is $KESTROVIN_FUZZ_BUILD
 # or <repo>/build-fuzz; each fuzzer keeps its growing corpus in <build>/corpus/<name>,
 # seeded from fuzz/corpus/<name>, and a failing input in <build>/artifacts/<name>/.
-# Only the sources a target needs are compiled, so Qt stays out.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,32 +21,17 @@ usage() {
 shift || true
 fuzzers=("$@")
 ((${#fuzzers[@]})) || fuzzers=(ini path bmp)
-
-cxx=${CXX_FUZZ:-clang++}
-flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -I"$repo/src")
-
-sources_of() {
-    local p=$repo/src/platform
-    case $1 in
-        ini) echo "$repo/fuzz/ini_fuzz.cpp $p/IniFile.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
-        path) echo "$repo/fuzz/path_fuzz.cpp $p/PathMap.cpp $p/Text.cpp" ;;
-        bmp) echo "$repo/fuzz/bmp_fuzz.cpp $p/gfx/Bitmap.cpp $p/File.cpp $p/PathMap.cpp $p/Text.cpp" ;;
-        *) echo "run.sh: no fuzzer named $1" >&2; exit 2 ;;
-    esac
-}
-
-mkdir -p "$build"
+targets=()
 for name in "${fuzzers[@]}"; do
-    read -r -a sources <<<"$(sources_of "$name")"
-    binary=$build/${name}_fuzz
-    newest=$(ls -t "${sources[@]}" "$repo"/src/platform/*.h "$repo"/src/platform/gfx/*.h \
-        "$binary" 2>/dev/null | head -1) || true
-    if [[ ! -x $binary || $newest != "$binary" ]]; then
-        echo "building $binary"
-        "$cxx" "${flags[@]}" "${sources[@]}" -o "$binary"
-    fi
+    case $name in
+        ini | path | bmp) targets+=("${name}_fuzz") ;;
+        *) echo "run.sh: no fuzzer named $name" >&2; exit 2 ;;
+    esac
 done
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" -DKESTROVIN_FUZZ=ON -DKESTROVIN_BENCH=OFF >/dev/null
+cmake --build "$build" --target "${targets[@]}"
 
 failed=0
 for name in "${fuzzers[@]}"; do

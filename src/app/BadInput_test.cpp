@@ -73,7 +73,7 @@ TEST_F(BadInputTest, TheConfigurationFile) {
         EXPECT_EQ(Dialog().IsEnded(), !c.opens);
         EXPECT_EQ(m_boxes.size(), c.warned ? 1u : 0u);
         if (c.opens) {
-            EXPECT_EQ(Title(), "KestrovinConfig : " + LoadText(161));
+            EXPECT_EQ(Title(), "KestrovinConfig : " + LoadText(IDS_LOGIN_TITLE));
         }
     }
 }
@@ -105,7 +105,7 @@ TEST_F(BadInputTest, PlayerProfiles) {
         Type(IDC_PASSWORD, "guess");
         Quickly([&] { Click(IDC_SAVE); });
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, LoadText(163));
+        EXPECT_EQ(m_boxes[0].text, LoadText(IDS_WRONG_PASSWORD));
     }
 }
 
@@ -123,15 +123,15 @@ TEST_F(BadInputTest, GameProfilesSkinsAndPictures) {
     Quickly([&] { Start({"user:anna"}); });
     EXPECT_EQ(Dialog().m_preview.Bitmap(), nullptr);  // a garbage picture is no picture
 
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     auto lines = Lines(IDC_GAME_LIST);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"Long", Cp("без имени")}));
     for (int line = 0; line < 2; ++line) {
         // Opening a profile leaves the tree on the list's item: another item first, as a
         // click on the selected item changes no page.
-        SelectTreeItem(LoadText(142));
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         Quickly([&] { DoubleClickLine(IDC_GAME_LIST, line); });
         if (Dialog().m_gameName == "Long") {
             ASSERT_EQ(Dialog().m_runList.size(), 1u);
@@ -141,7 +141,7 @@ TEST_F(BadInputTest, GameProfilesSkinsAndPictures) {
         }
     }
 
-    SelectTreeItem(LoadText(143));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SKIN));
     Click(IDC_BROWSE_SKINS);
     lines = Lines(IDC_CATALOG);
     std::sort(lines.begin(), lines.end());
@@ -177,7 +177,7 @@ TEST_F(BadInputTest, DirectoryTrees) {
     Quickly([&] { Start(); });
     auto items = ComboItems();
     std::sort(items.begin(), items.end());
-    std::vector<std::string> expected{"Anna", Cp("Кира"), Cp("Шаблон"), LoadText(164)};
+    std::vector<std::string> expected{"Anna", Cp("Кира"), Cp("Шаблон"), LoadText(IDS_NEW_PLAYER)};
     if (root)
         expected.push_back("Locked");
     std::sort(expected.begin(), expected.end());
@@ -186,7 +186,7 @@ TEST_F(BadInputTest, DirectoryTrees) {
     // Nor is it found by the name typed on the command line, which arrives as "игрок?".
     Start({Cp("user:игрок中")});
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(132));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_PLAYER_NOT_FOUND));
 
     // The copy catalog walks every player's tree once, however the links turn, and not
     // the disk behind the link to its root.
@@ -222,7 +222,7 @@ TEST_F(BadInputTest, PipesWhereFilesAreExpected) {
     for (const std::string& pipe : pipes)
         ASSERT_TRUE(testing_support::MakePipe(pipe)) << pipe;
     const auto openPipeGame = [&] {
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         const auto lines = Lines(IDC_GAME_LIST);
         const auto line = std::find(lines.begin(), lines.end(), Cp("без имени"));
         ASSERT_NE(line, lines.end());
@@ -236,21 +236,23 @@ TEST_F(BadInputTest, PipesWhereFilesAreExpected) {
         {"the editor opens on a player whose picture is a pipe", [&] { Start({"user:anna"}); }, {}},
         {"a save logs to a day's log that is a pipe",
          [&] {
-             SelectTreeItem(LoadText(147));
+             SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
              Type(IDC_PASSWORD, "pw");
              Click(IDC_SAVE);
          },
          {}},
         {"the login list holds a player whose profile is a pipe", [&] { Start(); }, {}},
-        {"that player is not opened", [&] { Start({"user:bob"}); }, {LoadText(132)}},
+        {"that player is not opened",
+         [&] { Start({"user:bob"}); },
+         {LoadText(IDS_PLAYER_NOT_FOUND)}},
         {"a game profile that is a pipe is opened and not saved",
          [&] {
              Start({"user:anna"});
              openPipeGame();
-             SelectTreeItem(LoadText(149));
+             SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
              Click(IDC_SAVE);
          },
-         {LoadText(kTextSaveFailed)}},
+         {LoadText(IDS_SAVE_FAILED)}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
@@ -289,11 +291,11 @@ TEST_F(BadInputTest, FilesFarLargerThanAnyProfile) {
     EXPECT_EQ(std::find(items.begin(), items.end(), "Bob"), items.end());
     Quickly([&] { Start({"user:anna"}); });
     EXPECT_EQ(Dialog().m_preview.Bitmap(), nullptr);
-    Quickly([&] { SelectTreeItem(LoadText(148)); });
+    Quickly([&] { SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST)); });
     EXPECT_EQ(Lines(IDC_GAME_LIST), (std::vector<std::string>{Cp("без имени")}));
     Quickly([&] { DoubleClickLine(IDC_GAME_LIST, 0); });
     EXPECT_EQ(Dialog().m_gameName, "");
-    SelectTreeItem(LoadText(143));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SKIN));
     Quickly([&] { Click(IDC_BROWSE_SKINS); });
     EXPECT_EQ(Lines(IDC_CATALOG), (std::vector<std::string>{Cp("без имени")}));
     EXPECT_TRUE(m_boxes.empty());
@@ -320,28 +322,28 @@ TEST_F(BadInputTest, LinksWhereFilesAreWritten) {
               0);
 
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     Type(IDC_PASSWORD, "pw");
     Click(IDC_SAVE);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_NE(m_tree.Read("base/users/anna/user.lcfg").find("NAME=Anne"), std::string::npos);
 
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     DoubleClickLine(IDC_GAME_LIST, 0);
     Click(IDC_NEW_GAME);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextGameExists));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_GAME_EXISTS));
 
     m_boxes.clear();
     Start({"user:bob"});
     EXPECT_EQ(Dialog().m_playerName, "Bob");
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Robert");
     Type(IDC_PASSWORD, "pw");
     Click(IDC_SAVE);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
 
     EXPECT_EQ(outside.Read("hook.sh"), "#!/bin/sh\n");
     EXPECT_EQ(outside.Read("bob.lcfg").find("Robert"), std::string::npos);
@@ -367,9 +369,9 @@ TEST_F(BadInputTest, TemporariesLeftByACrash) {
                  "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=" + m_tree.Text("games/Race") + "\r\n");
 
     Start({"user:anna"});
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     DoubleClickLine(IDC_GAME_LIST, 0);
-    SelectTreeItem(LoadText(145));
+    SelectTreeItem(LoadText(IDS_PAGE_COPY_FILES));
     Click(IDC_ADD_COPY);
     const auto offered = Lines(IDC_CATALOG);
     EXPECT_EQ(std::count_if(offered.begin(), offered.end(),
@@ -380,7 +382,7 @@ TEST_F(BadInputTest, TemporariesLeftByACrash) {
         << ::testing::PrintToString(offered);
     EXPECT_NE(std::find(offered.begin(), offered.end(), "\\anna\\race.cfg"), offered.end());
 
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PASSWORD, "pw");
     Click(IDC_SAVE);
     EXPECT_TRUE(m_boxes.empty());

@@ -55,7 +55,7 @@ class FaultInjectionTest : public DialogTest {
                 EXPECT_EQ(EntriesIn(dir), entries) << "a temporary file was left behind";
                 if (now != m_new) {
                     ASSERT_EQ(m_boxes.size(), 1u) << "a failed save was not reported";
-                    EXPECT_EQ(m_boxes[0].text, LoadText(kTextSaveFailed));
+                    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
                 }
                 const std::string log = LogOf("main");
                 ASSERT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << "the log lost lines";
@@ -89,7 +89,7 @@ TEST_F(FaultInjectionTest, APlayerSaveIsWhollyOldOrWhollyNew) {
     m_old = m_tree.Read("base/users/anna/user.lcfg");
     // The bytes of a save that succeeds, made once without failures.
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     Type(IDC_PASSWORD, "pw");
     Click(IDC_SAVE);
@@ -100,7 +100,7 @@ TEST_F(FaultInjectionTest, APlayerSaveIsWhollyOldOrWhollyNew) {
         "base/users/anna/user.lcfg",
         [&] {
             Start({"user:anna"});
-            SelectTreeItem(LoadText(147));
+            SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
             Type(IDC_PLAYER_NAME, "Anne");
             Type(IDC_PASSWORD, "pw");
         },
@@ -113,9 +113,9 @@ TEST_F(FaultInjectionTest, AGameSaveIsWhollyOldOrWhollyNew) {
     m_tree.Write("base/users/anna/cfg/race.ucfg", m_old);
     const auto open = [&] {
         Start({"user:anna"});
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
-        SelectTreeItem(LoadText(149));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
         Type(IDC_GAME_URL, "http://new");
     };
     open();

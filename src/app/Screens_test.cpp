@@ -40,17 +40,21 @@ TEST_F(ScreensTest, EveryEditorPageShowsWholeTexts) {
     Dialog().ShowWelcome();
     Screenshot("page-welcome");
     EXPECT_TRUE(ClippedTexts().empty()) << testing::PrintToString(ClippedTexts());
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     DoubleClickLine(IDC_GAME_LIST, 0);
     Screenshot("game-opened");
     EXPECT_TRUE(ClippedTexts().empty()) << testing::PrintToString(ClippedTexts());
     const struct {
         int item;
         const char* name;
-    } pages[] = {{142, "page-player-settings"}, {147, "page-player-general"},
-                 {143, "page-player-skin"},     {148, "page-game-list"},
-                 {149, "page-game-general"},    {144, "page-game-skin"},
-                 {145, "page-copy-files"},      {146, "page-run-files"}};
+    } pages[] = {{IDS_PAGE_PLAYER_SETTINGS, "page-player-settings"},
+                 {IDS_PAGE_PLAYER_GENERAL, "page-player-general"},
+                 {IDS_PAGE_PLAYER_SKIN, "page-player-skin"},
+                 {IDS_PAGE_GAME_LIST, "page-game-list"},
+                 {IDS_PAGE_GAME_GENERAL, "page-game-general"},
+                 {IDS_PAGE_GAME_SKIN, "page-game-skin"},
+                 {IDS_PAGE_COPY_FILES, "page-copy-files"},
+                 {IDS_PAGE_RUN_FILES, "page-run-files"}};
     for (const auto& page : pages) {
         SCOPED_TRACE(page.name);
         SelectTreeItem(LoadText(page.item));
@@ -71,7 +75,7 @@ TEST_F(ScreensTest, EveryControlHasANameForAssistiveTechnology) {
         EXPECT_FALSE(name.isEmpty() || name.startsWith(QStringLiteral("control "))) << c.id;
     }
     // A control named by the template keeps its name when its text changes.
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     EXPECT_EQ(Dialog().GetDlgItem(IDC_PLAYER_NAME)->Widget()->accessibleName(),
               QString::fromUtf8("Имя игрока"));

@@ -4,7 +4,9 @@
 #include <set>
 #include <utility>
 
+#include "platform/File.h"
 #include "platform/FileFind.h"
+#include "platform/IniFile.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 #include "storage/ProfileAccess.h"
@@ -87,10 +89,11 @@ class Scanner {
         const std::string path = find.GetFilePath();
         switch (m_kind) {
             case Kind::Bmp:
-                if (find.IsDirectory() && FileExists(path + "\\title.bmp") &&
-                    FileExists(path + "\\skin.ini")) {
+                if (find.IsDirectory() && platform::FileCanBeOpened(path + "\\title.bmp") &&
+                    platform::FileCanBeOpened(path + "\\skin.ini")) {
                     m_target.catalogPaths.push_back(
-                        NameOr(ReadIniValue(path + "\\skin.ini", "MAIN", "NAME")) + "=" + path);
+                        NameOr(platform::ReadProfileString(path + "\\skin.ini", "MAIN", "NAME")) +
+                        "=" + path);
                 }
                 return "\\*.lcfg";
             case Kind::Exe:
@@ -111,8 +114,8 @@ class Scanner {
                 if (Extension(path) == "ucfg") {
                     const std::string marker = "\\base" + m_target.playerDir + "\\cfg\\";
                     const std::string file = TextAfterMarker(path, marker);
-                    m_target.gameFiles.push_back(NameOr(ReadIniValue(path, "GLOBAL", "NAME")) +
-                                                 "=" + file);
+                    m_target.gameFiles.push_back(
+                        NameOr(platform::ReadProfileString(path, "GLOBAL", "NAME")) + "=" + file);
                     if (m_target.gameFileNames != nullptr)
                         m_target.gameFileNames->push_back(file);
                 }
@@ -121,8 +124,9 @@ class Scanner {
                 if (Extension(path) == "lcfg") {
                     const std::string rel = SplitAt(TextAfterMarker(path, "\\base\\"),
                                                     "\\user.lcfg", SplitPart::Before);
-                    m_target.gameFiles.push_back("\\" + rel + "=" +
-                                                 NameOr(ReadIniValue(path, "GLOBAL", "NAME")));
+                    m_target.gameFiles.push_back(
+                        "\\" + rel + "=" +
+                        NameOr(platform::ReadProfileString(path, "GLOBAL", "NAME")));
                 }
                 return "\\*.lcfg";
             case Kind::None:

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
+#include "platform/PathMap.h"
 #include "testing/ChildProcess.h"
+#include "testing/ShareSim.h"
 #include "testing/TempTree.h"
-#include "testing/TypelessMount.h"
 
 namespace {
 
@@ -223,12 +225,14 @@ TEST_F(CatalogTest, ALinkToAPlayerDirectoryIsFollowedWhateverItsName) {
 }
 
 TEST_F(CatalogTest, CyrillicPlayersAreFoundOnAFileSystemWithoutEntryTypes) {
-    m_tree.Write("store/users/Анна/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
-    m_tree.Write("store/users/bob/user.lcfg", "[GLOBAL]\r\nNAME=Bob\r\n");
-    m_tree.MakeDir("base");
-    const testing_support::TypelessMount mount(m_tree.Host("store"), m_tree.Host("base"));
-    ASSERT_TRUE(mount.Mounted()) << mount.Problem();
-    EXPECT_EQ(Sorted(Scan(Base() + "\\users", "lcfg")),
+    m_tree.Write("store/base/users/Анна/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+    m_tree.Write("store/base/users/bob/user.lcfg", "[GLOBAL]\r\nNAME=Bob\r\n");
+    std::string why;
+    const auto share = testing_support::ShareSim::Start(
+        m_tree.Host("store"), std::chrono::microseconds(0), why, {"--typeless"});
+    if (!share)
+        GTEST_SKIP() << "FUSE cannot be used here, so no file system without entry types: " << why;
+    EXPECT_EQ(Sorted(Scan(platform::HostToPathText(share->Host("base/users")), "lcfg")),
               Sorted({Cp("\\users\\Анна=Anna"), "\\users\\bob=Bob"}));
 }
 

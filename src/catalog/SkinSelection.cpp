@@ -1,15 +1,5 @@
 #include "catalog/SkinSelection.h"
 
-#include "catalog/CatalogScanner.h"
-#include "game/GameProfile.h"
-#include "platform/PathMap.h"
-#include "platform/Text.h"
-#include "ui/ConfigDlg.h"
-
-using platform::ui::CTreeCtrl;
-using platform::ui::SW_HIDE;
-using platform::ui::SW_SHOW;
-
 std::string SkinReference(const std::string& entry, const std::string& skinsDir) {
     // Found by the whole directory rather than by a "\skin" in the text, so neither a name
     // nor a base directory holding "\skin" (D:\skinsoft\base) moves the reference.
@@ -18,74 +8,4 @@ std::string SkinReference(const std::string& entry, const std::string& skinsDir)
     if (at != std::string::npos)
         return "\\skins\\" + entry.substr(at + marker.size());
     return "\\skins\\" + entry.substr(entry.rfind('\\') + 1);
-}
-
-bool CConfigDlg::ScanCatalog(std::string dir, std::string pattern, std::string kind) {
-    return ::ScanCatalog(dir, pattern, kind,
-                         {m_catalogPaths, m_gameFiles, m_playerDir, &m_gameFileNames});
-}
-
-void CConfigDlg::OnClickedBrowseSkins() {
-    m_catalogPaths.clear();
-    ScanCatalog(m_baseDir + "\\skins", "\\*.*", "bmp");
-    m_listCatalog.ResetContent();
-    for (const std::string& entry : m_catalogPaths) {
-        m_listCatalog.AddString(platform::SplitAt(entry, "=", platform::SplitPart::Before));
-    }
-    ShowItem(IDC_PREVIEW, SW_HIDE);
-    ShowItem(IDC_CATALOG, SW_SHOW);
-}
-
-void CConfigDlg::OnCatalogDblClk() {
-    // A double-click beside the lines chooses nothing.
-    const int selection = m_listCatalog.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_catalogPaths.size())
-        return;
-    const std::string& entry = m_catalogPaths[selection];
-    ShowItem(IDC_CATALOG, SW_HIDE);
-
-    if (IsItemVisible(IDC_LABEL_RUN)) {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
-            ShowItem(id, SW_SHOW);
-        if (m_runList.size() >= static_cast<std::size_t>(kMaxRunEntries)) {
-            ShowWarning(this, LoadText(168));
-            return;
-        }
-        m_runList.push_back(entry);
-        FillRunList();
-        return;
-    }
-    if (IsItemVisible(IDC_LABEL_COPY)) {
-        SetItemText(IDC_LABEL_COPY, LoadText(154));
-        for (int id : {IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
-                       IDC_SET_COPY}) {
-            ShowItem(id, SW_SHOW);
-        }
-        if (m_copyList.size() >= static_cast<std::size_t>(kMaxCopyEntries)) {
-            ShowWarning(this, LoadText(168));
-            return;
-        }
-        m_copyList.push_back(WithoutPrefix(entry, m_baseDir + "\\users"));
-        FillCopyList();
-        return;
-    }
-
-    ShowItem(IDC_PREVIEW, SW_SHOW);
-    auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
-    const auto item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item == nullptr)
-        return;
-    const std::string page = tree->GetItemText(item);
-    const std::string skinsDir =
-        platform::FullPathName(m_baseDir + "\\skins").value_or(std::string());
-    if (page == LoadText(143)) {
-        m_playerSkin = SkinReference(entry, skinsDir);
-        m_preview.LoadFromFile(m_baseDir + m_playerSkin + "\\title.bmp");
-        PlayerToControls();
-    }
-    if (page == LoadText(144)) {
-        m_gameSkin = SkinReference(entry, skinsDir);
-        m_preview.LoadFromFile(m_baseDir + m_gameSkin + "\\title.bmp");
-        SetItemText(IDC_GAME_SKIN, m_gameSkin);
-    }
 }

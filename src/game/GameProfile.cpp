@@ -2,12 +2,6 @@
 
 #include "platform/Text.h"
 #include "storage/ProfileAccess.h"
-#include "ui/ConfigDlg.h"
-
-std::string GameProfilePath(const std::string& baseDir, const std::string& playerDir,
-                            const std::string& gameFile) {
-    return baseDir + playerDir + "\\cfg\\" + gameFile;
-}
 
 std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::string& section,
                                          int limit) {
@@ -21,10 +15,16 @@ std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::str
     return list;
 }
 
-std::string WithoutPrefix(std::string_view text, std::string_view prefix) {
-    if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
-        text.remove_prefix(prefix.size());
-    return std::string(text);
+GameProfileData ParseGameProfile(const IniSnapshot& file) {
+    GameProfileData data;
+    data.url = file.Value("GLOBAL", "URL");
+    data.info = file.Value("GLOBAL", "INFO");
+    data.name = file.Value("GLOBAL", "NAME");
+    data.skin = file.Value("GLOBAL", "SKIN");
+    data.gameDir = file.Value("GLOBAL", "GAMEDIR");
+    data.runList = ReadProfileList(file, "RUN", kMaxRunEntries);
+    data.copyList = ReadProfileList(file, "COPY", kMaxCopyEntries);
+    return data;
 }
 
 std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir) {
@@ -43,8 +43,8 @@ std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir) {
     return saved.append(entry.substr(from));
 }
 
-GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
-    GameProfileWrites out;
+ProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
+    ProfileWrites out;
     const auto keep = [&](std::string s) -> std::string_view {
         return out.texts.emplace_back(std::move(s));
     };
@@ -73,56 +73,6 @@ GameProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
 }
 
 bool WriteGameProfile(const std::string& path, const GameProfileData& data, bool createOnly) {
-    const GameProfileWrites w = BuildGameProfileWrites(data);
+    const ProfileWrites w = BuildGameProfileWrites(data);
     return platform::WriteProfileStrings(path, w.writes, createOnly);
-}
-
-std::string GameEntryName(const std::string& entry) {
-    const std::size_t eq = entry.rfind('=');
-    return eq == std::string::npos ? entry : entry.substr(0, eq);
-}
-
-std::string GameEntryName(const std::string& entry, const std::string& file) {
-    const std::string tail = "=" + file;
-    if (entry.size() >= tail.size() &&
-        entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0)
-        return entry.substr(0, entry.size() - tail.size());
-    return GameEntryName(entry);
-}
-
-std::string GameEntryFile(const std::string& entry) {
-    const std::size_t eq = entry.rfind('=');
-    return eq == std::string::npos ? entry : entry.substr(eq + 1);
-}
-
-void CConfigDlg::LoadGameProfile() {
-    // One read of the file gives every value and both lists.
-    const IniSnapshot file(GameProfilePath(m_baseDir, m_playerDir, m_gameFile));
-    m_gameOnDisk = file.Bytes();
-    m_gameUrl = file.Value("GLOBAL", "URL");
-    m_gameInfo = file.Value("GLOBAL", "INFO");
-    m_gameName = file.Value("GLOBAL", "NAME");
-    m_gameSkin = file.Value("GLOBAL", "SKIN");
-    m_gameDir = file.Value("GLOBAL", "GAMEDIR");
-    m_runList = ReadProfileList(file, "RUN", kMaxRunEntries);
-    m_copyList = ReadProfileList(file, "COPY", kMaxCopyEntries);
-}
-
-void CConfigDlg::LoadRunList() {
-    m_runList = ReadProfileList(IniSnapshot(GameProfilePath(m_baseDir, m_playerDir, m_gameFile)),
-                                "RUN", kMaxRunEntries);
-}
-
-void CConfigDlg::LoadCopyList() {
-    m_copyList = ReadProfileList(IniSnapshot(GameProfilePath(m_baseDir, m_playerDir, m_gameFile)),
-                                 "COPY", kMaxCopyEntries);
-}
-
-SaveOutcome CConfigDlg::SaveGameProfile() {
-    // The writes point into `data`, which outlives them.
-    const GameProfileData data{m_gameName, m_gameInfo, m_gameSkin, m_gameDir,
-                               m_gameUrl,  m_runList,  m_copyList};
-    const GameProfileWrites w = BuildGameProfileWrites(data);
-    return SaveProfileFile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), w.writes,
-                           m_gameOnDisk);
 }

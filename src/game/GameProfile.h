@@ -2,7 +2,6 @@
 // The game profile file (".ucfg" in a player's "cfg" directory): GLOBAL with five keys,
 // the copy list in COPY (COPY0 ... COPY24) and the run list in RUN (RUN0 ... RUN4).
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,19 +18,14 @@ struct GameProfileData {
     std::vector<std::string> runList, copyList;
 };
 
-// `baseDir` + `playerDir` + "\cfg\" + `gameFile`.
-std::string GameProfilePath(const std::string& baseDir, const std::string& playerDir,
-                            const std::string& gameFile);
-
 // A list of the file: keys `prefix`0, 1, ... up to `limit` entries, ending at the first
 // empty value or a value of one blank.
 std::vector<std::string> ReadProfileList(const IniSnapshot& file, const std::string& section,
                                          int limit);
 
-// `text` without `prefix` at its start; unchanged when it does not begin with it. A
-// candidate is shortened only so: a base or game directory written in another form than
-// the full path the directory search reports (a relative one) leaves it whole.
-std::string WithoutPrefix(std::string_view text, std::string_view prefix);
+// What a profile file holds: GLOBAL's NAME, INFO, SKIN, GAMEDIR and URL, and both lists
+// (run entries as the file holds them, with %GAMEDIR%).
+GameProfileData ParseGameProfile(const IniSnapshot& file);
 
 // A run entry as the file holds it: the game directory becomes %GAMEDIR% where a path
 // begins with it (at the start of the entry, or after a blank, a tab, a double quote or
@@ -41,22 +35,10 @@ std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir);
 
 // The writes that save a profile, in order: GLOBAL's five keys, the copy entries
 // unchanged and, when fewer than 25, an empty key after them, then the run entries as
-// RunEntryAsSaved writes them and, when fewer than 5, an empty key. The
-// returned strings back the writes' texts (a deque never moves its elements).
-struct GameProfileWrites {
-    std::deque<std::string> texts;
-    std::vector<platform::ProfileWrite> writes;
-};
-GameProfileWrites BuildGameProfileWrites(const GameProfileData& data);
+// RunEntryAsSaved writes them and, when fewer than 5, an empty key. They point into `data`,
+// which must outlive them.
+ProfileWrites BuildGameProfileWrites(const GameProfileData& data);
 
 // Writes a profile in one replacement; `createOnly` refuses an existing file.
 bool WriteGameProfile(const std::string& path, const GameProfileData& data,
                       bool createOnly = false);
-
-// The catalog entry of a game profile split at its last "=": the name shown, and the file.
-std::string GameEntryName(const std::string& entry);
-std::string GameEntryFile(const std::string& entry);
-// The name shown for an entry whose file is known: the entry without "=" and the file at
-// its end ("a=b=c=d.ucfg" with the file "c=d.ucfg" gives "a=b"); split at the last "="
-// when the entry does not end so.
-std::string GameEntryName(const std::string& entry, const std::string& file);

@@ -1,113 +1,25 @@
+#include "game/RunCopyLists.h"
+
 #include "game/GameProfile.h"
 #include "platform/Text.h"
-#include "platform/ui/Services.h"
-#include "ui/ConfigDlg.h"
 
-using platform::Replaced;
-using platform::ui::SW_HIDE;
-using platform::ui::SW_SHOW;
-
-namespace {
-
-void Fill(CListBox& list, const CStringArray& entries, const std::string& gameDir) {
-    list.ResetContent();
-    for (const std::string& entry : entries)
-        list.AddString(Replaced(entry, kGameDirPlaceholder, gameDir));
+std::string EntryAsShown(std::string_view entry, std::string_view gameDir) {
+    return platform::Replaced(entry, kGameDirPlaceholder, gameDir);
 }
 
-// Removes the entry of the list's current line; false when there is none.
-bool RemoveSelected(CListBox& list, CStringArray& entries) {
-    const int selection = list.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= entries.size())
-        return false;
-    entries.erase(entries.begin() + selection);
-    return true;
+std::string WithoutPrefix(std::string_view text, std::string_view prefix) {
+    if (!prefix.empty() && text.substr(0, prefix.size()) == prefix)
+        text.remove_prefix(prefix.size());
+    return std::string(text);
 }
 
-}  // namespace
-
-void CConfigDlg::FillRunList() {
-    Fill(m_listRun, m_runList, m_gameDir);
-}
-
-void CConfigDlg::FillCopyList() {
-    Fill(m_listCopy, m_copyList, m_gameDir);
-}
-
-void CConfigDlg::OnClickedRemoveRun() {
-    if (RemoveSelected(m_listRun, m_runList))
-        FillRunList();
-}
-
-void CConfigDlg::OnClickedRemoveCopy() {
-    if (RemoveSelected(m_listCopy, m_copyList))
-        FillCopyList();
-}
-
-void CConfigDlg::OnClickedAddRun() {
-    platform::ui::CWaitCursor wait;
-    m_catalogPaths.clear();
-    // No game directory is no place to look: "\*.*" alone would walk the whole disk.
-    if (!m_gameDir.empty())
-        ScanCatalog(m_gameDir, "\\*.*", "exe");
-    m_listCatalog.ResetContent();
-    for (const std::string& candidate : m_catalogPaths)
-        m_listCatalog.AddString(WithoutPrefix(candidate, m_gameDir));
-    if (!m_catalogPaths.empty()) {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
-            ShowItem(id, SW_HIDE);
-        MoveItem(IDC_CATALOG, 170, 50, 320, 110);
-        ShowItem(IDC_CATALOG, SW_SHOW);
-        MoveItem(IDC_HINT, 170, 170, 320, 110);
-        SetItemText(IDC_HINT, LoadText(170));
-        ShowItem(IDC_HINT, SW_SHOW);
-    } else {
-        for (int id : {IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN})
-            ShowItem(id, SW_SHOW);
-        FillRunList();
-        MoveItem(IDC_HINT, 170, 170, 320, 110);
-        SetItemText(IDC_HINT, LoadText(171));
-        ShowItem(IDC_HINT, SW_SHOW);
-    }
-}
-
-void CConfigDlg::OnClickedAddCopy() {
-    platform::ui::CWaitCursor wait;
-    m_catalogPaths.clear();
-    const std::string users = m_baseDir + "\\users";
-    ScanCatalog(users, "\\*.*", "copy");
-    m_listCatalog.ResetContent();
-    for (const std::string& candidate : m_catalogPaths) {
-        m_listCatalog.AddString(
-            WithoutPrefix(platform::SplitAt(candidate, "=", platform::SplitPart::Before), users));
-    }
-    for (int id : {IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
-                   IDC_REMOVE_COPY, IDC_HINT}) {
-        ShowItem(id, SW_HIDE);
-    }
-    MoveItem(IDC_CATALOG, 170, 50, 320, 110);
-    ShowItem(IDC_CATALOG, SW_SHOW);
-    SetItemText(IDC_LABEL_COPY, LoadText(169));
-}
-
-void CConfigDlg::OnDblclkCopyList() {
-    const int selection = m_listCopy.GetCurSel();
-    if (selection < 0 || static_cast<std::size_t>(selection) >= m_copyList.size())
-        return;
-    std::string target = platform::SplitAt(m_copyList[selection], "=", platform::SplitPart::After);
+std::string CopyTargetOf(std::string_view entry) {
+    std::string target = platform::SplitAt(entry, "=", platform::SplitPart::After);
     platform::Replace(target, kGameDirPlaceholder, "");
-    SetItemText(IDC_GAME_URL, target);
-    m_copyEditIndex = selection;
+    return target;
 }
 
-void CConfigDlg::OnClickedSetCopyTarget() {
-    if (m_copyEditIndex < 0)
-        return;
-    const std::string target = ItemText(IDC_GAME_URL);
-    if (static_cast<std::size_t>(m_copyEditIndex) >= m_copyList.size())
-        return;
-    std::string& entry = m_copyList[m_copyEditIndex];
-    entry = platform::SplitAt(entry, "=", platform::SplitPart::Before) + "=" + kGameDirPlaceholder +
-            target;
-    FillCopyList();
+std::string WithCopyTarget(std::string_view entry, std::string_view target) {
+    return platform::SplitAt(entry, "=", platform::SplitPart::Before) + "=" + kGameDirPlaceholder +
+           std::string(target);
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,9 @@ class ExclusiveFile {
     bool Append(std::string_view bytes);
 
   private:
-    explicit ExclusiveFile(int fd) : m_fd(fd) {}
-    int m_fd = -1;
+    struct Handle;  // the open file, as the host system names it
+    explicit ExclusiveFile(std::unique_ptr<Handle> handle);
+    std::unique_ptr<Handle> m_handle;
 };
 
 // Rewrites a file under an exclusive lock: `edit` receives the current contents ("" for

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/File.h"
+#include "platform/FileDescriptor_posix.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 
@@ -39,7 +40,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 struct FileFind::Impl {
-    DIR* dir = nullptr;
+    UniqueDir dir;
     std::string pattern;
     std::string dirText;  // full path name of the searched directory, "\" form
     std::string hostDir;
@@ -51,16 +52,11 @@ struct FileFind::Impl {
     mutable bool statDone = false;
     bool pending = false;
 
-    ~Impl() {
-        if (dir)
-            closedir(dir);
-    }
-
     const struct stat* Followed() const {
         if (!statDone) {
             statDone = true;
             struct stat st;
-            if (fstatat(dirfd(dir), hostName.c_str(), &st, 0) == 0)
+            if (fstatat(dirfd(dir.get()), hostName.c_str(), &st, 0) == 0)
                 followed = st;
         }
         return followed ? &*followed : nullptr;
@@ -90,17 +86,17 @@ bool FileFind::FindFile(std::string_view search) {
         return false;
 
     auto impl = std::make_unique<Impl>();
-    impl->dir = opendir(host->c_str());
+    impl->dir.reset(opendir(host->c_str()));
     if (impl->dir == nullptr && errno == ENOENT) {
         if (auto resolved = ResolveHostPath(dirPart)) {
             host = std::move(resolved);
-            impl->dir = opendir(host->c_str());
+            impl->dir.reset(opendir(host->c_str()));
         }
     }
     if (impl->dir == nullptr)
         return false;
     struct stat st;
-    if (fstat(dirfd(impl->dir), &st) != 0)
+    if (fstat(dirfd(impl->dir.get()), &st) != 0)
         return false;
     impl->dev = st.st_dev;
     impl->ino = st.st_ino;
@@ -120,7 +116,7 @@ bool FileFind::FindFile(std::string_view search) {
 
 bool FileFind::Advance() {
     errno = 0;
-    while (dirent* e = readdir(m_impl->dir)) {
+    while (dirent* e = readdir(m_impl->dir.get())) {
         if (IsTemporaryName(e->d_name) || !FitsCp1251(e->d_name))
             continue;
         std::string name = Utf8ToCp1251(e->d_name);
@@ -162,7 +158,8 @@ bool FileFind::IsLink() const {
     if (m_impl->type != DT_UNKNOWN)
         return m_impl->type == DT_LNK;
     struct stat st;
-    return fstatat(dirfd(m_impl->dir), m_impl->hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return fstatat(dirfd(m_impl->dir.get()), m_impl->hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
            S_ISLNK(st.st_mode);
 }
 

@@ -5,13 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 
+#include "platform/PathMap.h"
 #include "platform/Text.h"
+#include "testing/ShareSim.h"
 #include "testing/TempTree.h"
-#include "testing/TypelessMount.h"
 
 namespace platform {
 namespace {
@@ -147,12 +149,14 @@ TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {
     tree.Write("store/Файл", "");
     tree.Write("store/plain", "");
     ASSERT_EQ(symlink("Папка", tree.Host("store/Ссылка").c_str()), 0);
-    tree.MakeDir("shown");
-    const testing_support::TypelessMount mount(tree.Host("store"), tree.Host("shown"));
-    ASSERT_TRUE(mount.Mounted()) << mount.Problem();
+    std::string why;
+    const auto share = testing_support::ShareSim::Start(
+        tree.Host("store"), std::chrono::microseconds(0), why, {"--typeless"});
+    if (!share)
+        GTEST_SKIP() << "FUSE cannot be used here, so no file system without entry types: " << why;
     // The mount is what it claims to be: no entry comes with its type.
     {
-        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tree.Host("shown").c_str()), closedir);
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(share->MountPath().c_str()), closedir);
         ASSERT_TRUE(dir);
         int entries = 0;
         while (dirent* e = readdir(dir.get())) {
@@ -162,7 +166,7 @@ TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {
         EXPECT_EQ(entries, 6);
     }
     FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("shown") + "\\*.*"));
+    ASSERT_TRUE(find.FindFile(HostToPathText(share->MountPath()) + "\\*.*"));
     std::map<std::string, std::pair<bool, bool>> seen;  // name -> directory, link
     while (find.FindNextFile()) {
         if (!find.IsDots())

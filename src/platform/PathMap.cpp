@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/FileDescriptor_posix.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -160,7 +161,7 @@ bool NameExists(const std::string& hostPath) {
 
 // The one entry of `dir` equal to `name` without regard to case, if there is exactly one.
 std::optional<std::string> FindNoCase(const std::string& dir, const std::string& name) {
-    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.empty() ? "/" : dir.c_str()), closedir);
+    const UniqueDir d(opendir(dir.empty() ? "/" : dir.c_str()));
     if (!d)
         return std::nullopt;
     std::optional<std::string> found;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/FileDescriptor_posix.h"
 #include "platform/PathMap.h"
 
 namespace platform {
@@ -32,7 +33,7 @@ class Copier {
 
     // Lists everything first, so the progress knows the total.
     bool Collect(const std::string& from, const std::string& to, std::set<Identity>& walk) {
-        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(from.c_str()), closedir);
+        const UniqueDir dir(opendir(from.c_str()));
         struct stat self;
         if (!dir || fstat(dirfd(dir.get()), &self) != 0)
             return Failed(from);

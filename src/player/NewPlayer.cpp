@@ -1,70 +1,16 @@
-#include "platform/Clock.h"
-#include "platform/PathMap.h"
-#include "platform/ui/CopyProgress.h"
-#include "platform/ui/Services.h"
-#include "player/PlayerProfile.h"
-#include "storage/ProfileAccess.h"
-#include "ui/ConfigDlg.h"
-#include "ui/StringTable.h"
+#include "player/NewPlayer.h"
 
-namespace {
-
-// At most this many names are listed; a count stands for the rest.
-constexpr std::size_t kListedFailures = 10;
-
-}  // namespace
-
-std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) {
-    // Names below the base directory are what a user finds in it.
-    const std::string base = platform::FullPathName(m_baseDir).value_or(m_baseDir);
-    std::string text = LoadText(kTextCopyFailed);
+std::string CopyFailureText(std::string_view heading, std::string_view more,
+                            const std::string& baseDir, const std::vector<std::string>& failed) {
+    std::string text(heading);
     for (std::size_t i = 0; i < failed.size() && i < kListedFailures; ++i) {
         const std::string& name = failed[i];
-        const bool below = name.size() > base.size() && name.compare(0, base.size(), base) == 0 &&
-                           name[base.size()] == '\\';
-        text += "\n" + (below ? name.substr(base.size()) : name);
+        const bool below = name.size() > baseDir.size() &&
+                           name.compare(0, baseDir.size(), baseDir) == 0 &&
+                           name[baseDir.size()] == '\\';
+        text += "\n" + (below ? name.substr(baseDir.size()) : name);
     }
     if (failed.size() > kListedFailures)
-        text += "\n" + LoadText(kTextMoreFiles) + std::to_string(failed.size() - kListedFailures);
+        text += "\n" + std::string(more) + std::to_string(failed.size() - kListedFailures);
     return text;
-}
-
-bool CConfigDlg::CreatePlayerProfile() {
-    const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
-    if (name.empty() || !CreateDirectoryLevel(m_baseDir + "\\users\\" + name))
-        return false;
-    m_playerDir = "users\\" + name;
-    std::vector<std::string> failed;
-    if (!platform::ui::CopyWithProgress(this, m_baseDir + "\\users\\default",
-                                        m_baseDir + "\\" + m_playerDir, &failed)) {
-        platform::ui::MessageBox(this, CopyFailureText(failed), "KestrovinConfig",
-                                 platform::ui::MB_ICONERROR);
-    }
-    BuildTabTree(m_baseDir + "\\" + m_playerDir + "\\user.lcfg");
-
-    m_playerName = name;
-    SetItemText(IDC_PLAYER_NAME, name);
-    const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
-    m_lastLogon = stamp;
-    SetItemText(IDC_LAST_LOGON, stamp);
-    m_created = stamp;
-    SetItemText(IDC_CREATED, stamp);
-    // The template's stored form is bound to the template's directory: the new player's
-    // password is always made from the edit, typed at the login step or empty.
-    if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
-        password->SetModify(true);
-    if (SavePlayerProfile() == SaveOutcome::Failed)
-        ShowWarning(this, LoadText(kTextSaveFailed));
-    return true;
-}
-
-void CConfigDlg::ContinueNewProfile() {
-    if (!CreatePlayerProfile()) {
-        // Never open an editor on the base directory itself: its Save would write a
-        // profile there.
-        ShowWarning(this, LoadText(kTextCreateFailed));
-        SetWindowText(Template().caption);
-        return;
-    }
-    BuildTabTree(m_baseDir + m_playerDir + "\\user.lcfg");
 }

@@ -1,119 +1,36 @@
+#include "player/NewPlayer.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-
-#include "player/PasswordScrambler.h"
-#include "player/PlayerProfile.h"
-#include "storage/ProfileAccess.h"
-#include "testing/DialogFixture.h"
-#include "ui/StringTable.h"
+#include <string>
+#include <vector>
 
 namespace {
 
-using testing_support::Cp;
-using testing_support::DialogTest;
-
-class NewPlayerTest : public DialogTest {};
-
-TEST_F(NewPlayerTest, NewOnTheCommandLineMakesAndOpensACopyOfTheTemplate) {
-    m_tree.Write("base/users/default/saves/slot.sav", "save");
-    Start({"new"});
-    const std::string stamp = PlayerStamp(m_now, "CLUB07", "admin");
-    EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
-    EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143015");
-    EXPECT_EQ(Dialog().m_playerName, "user_0502143015");
-    EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
-    EXPECT_EQ(Dialog().m_created, stamp);
-    EXPECT_EQ(Dialog().m_lastLogon, stamp);
-    EXPECT_TRUE(Visible(IDC_TAB_TREE));
-    EXPECT_EQ(ReadIniValue(Base() + "\\users\\user_0502143015\\user.lcfg", "GLOBAL", "PASSWORD"),
-              ScramblePassword("usersuser_0502143015"));
-    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/saves/slot.sav"), "save");
-    EXPECT_TRUE(std::filesystem::exists(BaseHost("users/user_0502143015/cfg/race.ucfg")));
-    // Only the login form's new player is logged.
-    EXPECT_EQ(LogOf("newuser"), "");
-}
-
-TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
+TEST(NewPlayerRules, TheCopyFailureNamesWhatALeftOutFileIsCalledInTheBaseDirectory) {
+    const std::string base = "D:\\launcher\\base";
     struct Case {
         const char* name;
-        bool fromLoginForm;
-        int brokenLinks;
-        std::string shown;  // after text 207
+        std::vector<std::string> failed;
+        std::string text;
     };
+    std::vector<std::string> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.push_back(base + "\\users\\default\\f" + std::to_string(i));
+    std::string firstTen = "Missing:";
+    for (int i = 0; i < 10; ++i)
+        firstTen += "\n\\users\\default\\f" + std::to_string(i);
     const Case cases[] = {
-        {"new on the command line", false, 1, "\n\\users\\default\\cfg\\gone0.ucfg"},
-        {"the login form's new player", true, 1, "\n\\users\\default\\cfg\\gone0.ucfg"},
-        {"more than ten", false, 12, ""},
+        {"below the base directory",
+         {base + "\\users\\default\\cfg\\a.ucfg"},
+         "Missing:\n\\users\\default\\cfg\\a.ucfg"},
+        {"elsewhere, and beside it under a longer name",
+         {"E:\\other\\x", base + "2\\users\\y", base},
+         "Missing:\nE:\\other\\x\n" + base + "2\\users\\y\n" + base},
+        {"ten listed, the rest counted", twelve, firstTen + "\nand more: 2"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (int i = 0; i < c.brokenLinks; ++i) {
-            const std::string link =
-                BaseHost("users/default/cfg/gone" + std::to_string(i) + ".ucfg");
-            ASSERT_EQ(symlink(BaseHost("nowhere").c_str(), link.c_str()), 0);
-        }
-        m_boxes.clear();
-        if (c.fromLoginForm) {
-            Start();
-            ChoosePlayer(LoadText(164));
-            Type(IDC_PASSWORD, "Pw1");
-            Click(IDC_SAVE);
-        } else {
-            Start({"new"});
-        }
-
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
-        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONERROR);
-        const std::string& text = m_boxes[0].text;
-        ASSERT_EQ(text.rfind(LoadText(207), 0), 0u) << text;
-        if (c.brokenLinks == 1) {
-            EXPECT_EQ(text, LoadText(207) + c.shown);
-        } else {
-            // Ten names, then how many more.
-            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
-            EXPECT_EQ(text.substr(text.rfind('\n') + 1), LoadText(208) + "2");
-        }
-        // The rest of the template is copied and the player is made and opened.
-        EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
-        EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
-        EXPECT_EQ(m_tree.Read("base/users/user_0502143015/cfg/race.ucfg"),
-                  m_tree.Read("base/users/default/cfg/race.ucfg"));
-        EXPECT_EQ(ReadIniValue(Base() + "\\users\\user_0502143015\\user.lcfg", "GLOBAL", "NAME"),
-                  "user_0502143015");
-        EXPECT_EQ(LogOf("newuser").empty(), !c.fromLoginForm);
-
-        std::filesystem::remove_all(BaseHost("users/user_0502143015"));
-        std::filesystem::remove_all(BaseHost("global/logs"));
-        m_tree.MakeDir("base/global/logs");
-        for (int i = 0; i < c.brokenLinks; ++i)
-            std::filesystem::remove(
-                BaseHost("users/default/cfg/gone" + std::to_string(i) + ".ucfg"));
-    }
-}
-
-TEST_F(NewPlayerTest, ASecondPlayerInTheSameSecondIsNotMade) {
-    Start({"new"});
-    const std::string first = m_tree.Read("base/users/user_0502143015/user.lcfg");
-    EXPECT_FALSE(Dialog().CreatePlayerProfile());
-    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"), first);
-    m_now += 1;
-    EXPECT_TRUE(Dialog().CreatePlayerProfile());
-    EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143016");
-}
-
-TEST_F(NewPlayerTest, NewModeThatCannotMakeThePlayerStaysInTheTemplateState) {
-    m_tree.MakeDir("base/users/user_0502143015");
-    Start({"new"});
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextCreateFailed));
-    EXPECT_EQ(Title(), "KestrovinConfig");
-    EXPECT_FALSE(Visible(IDC_TAB_TREE));
-    EXPECT_FALSE(std::filesystem::exists(BaseHost("user.lcfg")));
+    for (const Case& c : cases)
+        EXPECT_EQ(CopyFailureText("Missing:", "and more: ", base, c.failed), c.text) << c.name;
 }
 
 }  // namespace

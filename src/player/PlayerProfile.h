@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/ProfileAccess.h"
+
 // LOG and ACCESS: the value of the run of digits at the very start; no sign, no blanks.
 // "12abc" gives 12; "-1", "x5" and "" give 0. A run beyond the 32-bit range saturates.
 int ParseLeadingNumber(std::string_view text);
@@ -16,5 +18,18 @@ std::string PlayerStamp(std::time_t when, const std::string& computer, const std
 // after the first "\base", cut before the first "\user.lcfg".
 std::string PlayerDirFromPath(std::string_view path);
 
-// The profile path of a player directory, as the save forms it.
-std::string PlayerProfilePath(const std::string& baseDir, const std::string& playerDir);
+// The values of a player profile.
+struct PlayerProfileData {
+    std::string name, password, skin, lastLogon, created;
+    int logFlag = 0;
+    int access = 0;
+};
+
+// What a profile file holds: NAME, PASSWORD (the stored form), SKIN_DEFAULT, LASTLOGON,
+// CREATED, and LOG and ACCESS read by ParseLeadingNumber; "" (0) for a missing key.
+PlayerProfileData ParsePlayerProfile(const IniSnapshot& file);
+
+// The writes that save a profile, in order: NAME, PASSWORD, SKIN_DEFAULT, LASTLOGON,
+// CREATED, LOG and ACCESS, the two numbers in decimal. They point into `data`, which must
+// outlive them.
+ProfileWrites BuildPlayerProfileWrites(const PlayerProfileData& data);

@@ -3,16 +3,14 @@
 
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Icon.h"
+#include "res/Resource.h"
 
 #include <vector>
 
-inline constexpr int IDD_KESTROVINCONFIG_DIALOG = 102;
-inline constexpr int IDR_MAINFRAME = 104;
-
-// Template 102: the one dialog with every control of every page.
+// The one dialog with every control of every page.
 const platform::ui::DialogTemplate& ConfigDialogTemplate();
 
-// Icon 104 at a given size in pixels (square), drawn by the program itself.
+// The program icon at a given size in pixels (square), drawn by the program itself.
 platform::ui::IconImage ProgramIconImage(int size);
-// Icon 104 at the sizes a desktop uses (16, 24, 32, 48, 64, 128, 256).
+// The program icon at the sizes a desktop uses (16, 24, 32, 48, 64, 128, 256).
 platform::ui::CIcon ProgramIcon();

@@ -49,11 +49,11 @@ TEST(ConcurrencyTest, EightProcessesWritingKeysAndRecordsLoseNothing) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer reported a failure";
     }
 
-    EXPECT_EQ(ReadIniValue(profile, "GLOBAL", "NAME"), "Anna");
+    EXPECT_EQ(platform::ReadProfileString(profile, "GLOBAL", "NAME"), "Anna");
     for (int p = 0; p < kProcesses; ++p) {
         for (int r = 0; r < kRounds; ++r) {
             const std::string tag = "P" + std::to_string(p) + "R" + std::to_string(r);
-            EXPECT_EQ(ReadIniValue(profile, "KEYS", tag), "value of " + tag);
+            EXPECT_EQ(platform::ReadProfileString(profile, "KEYS", tag), "value of " + tag);
         }
     }
 
@@ -110,7 +110,8 @@ TEST(ConcurrencyTest, OfEditorsSavingOverTheSameReadingOneWinsAndTheOthersSeeThe
     }
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(changed, kProcesses - 1);
-    EXPECT_EQ(ReadIniValue(profile, "GLOBAL", "NAME"), "Editor" + std::to_string(winner));
+    EXPECT_EQ(platform::ReadProfileString(profile, "GLOBAL", "NAME"),
+              "Editor" + std::to_string(winner));
 }
 
 }  // namespace

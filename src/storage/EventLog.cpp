@@ -1,4 +1,5 @@
 #include "storage/EventLog.h"
+#include "storage/BasePaths.h"
 
 #include <chrono>
 
@@ -13,10 +14,6 @@ std::string QuerySystemName(int which) {
     auto computer = platform::QueryComputerName();
     auto name = which == 0 ? computer : platform::QueryUserName();
     return name ? *name : kNameUnavailable;
-}
-
-std::string LogDirectory(const std::string& baseDir) {
-    return baseDir + "\\global\\logs\\";
 }
 
 std::string LogFileName(std::time_t when, const std::string& logName) {
@@ -38,7 +35,7 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
 
 bool WriteLog(const std::string& baseDir, const std::string& logName, const std::string& text) {
     const std::string dir = LogDirectory(baseDir);
-    CreateDirectoryLevel(dir);
+    platform::CreateOneDirectory(dir);
     const std::time_t now = platform::Now();
     // A record dropped because another editor held the file for a moment is a lost audit
     // line: wait for it a little.

@@ -13,9 +13,6 @@ inline constexpr const char* kNameUnavailable = "n/";
 // other value: "".
 std::string QuerySystemName(int which);
 
-// The log directory of a base directory.
-std::string LogDirectory(const std::string& baseDir);
-
 // "05-02-2006_main.log" for the log "main" on 2 May 2006 (local time).
 std::string LogFileName(std::time_t when, const std::string& logName);
 

@@ -6,7 +6,7 @@
 #include "platform/File.h"
 
 bool ReadBaseDir(std::string& baseDir) {
-    std::string value = ReadIniValue(kConfigFile, "CLIENT", "SERVER");
+    std::string value = platform::ReadProfileString(kConfigFile, "CLIENT", "SERVER");
     if (value.empty())
         return false;
     // Paths are found and shortened in their "\" form (the directory search reports them
@@ -17,20 +17,11 @@ bool ReadBaseDir(std::string& baseDir) {
     return true;
 }
 
-std::string ReadIniValue(const std::string& file, const std::string& section,
-                         const std::string& key) {
-    return platform::ReadProfileString(file, section, key);
-}
-
 IniSnapshot::IniSnapshot(const std::string& file)
     : m_text(platform::ReadFileBytes(file).value_or(std::string())) {}
 
 std::string IniSnapshot::Value(const std::string& section, const std::string& key) const {
     return platform::ReadIniText(m_text, section, key);
-}
-
-bool FileExists(const std::string& path) {
-    return platform::FileCanBeOpened(path);
 }
 
 bool WriteIniValues(const std::string& file, const std::string& section,
@@ -39,10 +30,6 @@ bool WriteIniValues(const std::string& file, const std::string& section,
     writes.reserve(values.size());
     for (const IniValue& v : values)
         writes.push_back({section, v.key, v.value});
-    return platform::WriteProfileStrings(file, writes);
-}
-
-bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes) {
     return platform::WriteProfileStrings(file, writes);
 }
 
@@ -65,10 +52,6 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
     else if (result.outcome != SaveOutcome::ChangedOnDisk)
         result = {SaveOutcome::Failed, {}};
     return result;
-}
-
-bool CreateDirectoryLevel(const std::string& path) {
-    return platform::CreateOneDirectory(path);
 }
 
 std::string TextAfterMarker(std::string_view fullPath, std::string_view marker) {

@@ -2,8 +2,10 @@
 // Where the shared files live and the three storage operations every part of the
 // program uses: the base directory, one INI value, and whether a file can be opened.
 
+#include <deque>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -15,12 +17,9 @@ inline constexpr const char* kConfigFile = "system\\kestrovin.ini";
 // empty.
 bool ReadBaseDir(std::string& baseDir);
 
-// One INI value: at most 254 characters; "" for a missing file, section or key.
-std::string ReadIniValue(const std::string& file, const std::string& section,
-                         const std::string& key);
-
 // One read of a profile file, for taking several of its values: the file is read once,
-// and every value comes from the same contents. Values as ReadIniValue gives them.
+// and every value comes from the same contents. Values as platform::ReadProfileString
+// gives them.
 class IniSnapshot {
   public:
     explicit IniSnapshot(const std::string& file);
@@ -32,10 +31,6 @@ class IniSnapshot {
     std::string m_text;
 };
 
-// True when the file can be opened for reading with no sharing (not a directory, not
-// missing, not held exclusively by another process, path under 260 characters).
-bool FileExists(const std::string& path);
-
 // Writes keys of one section in order, replacing the file once; false when it could not
 // be written (the file is then unchanged).
 struct IniValue {
@@ -44,7 +39,14 @@ struct IniValue {
 };
 bool WriteIniValues(const std::string& file, const std::string& section,
                     std::initializer_list<IniValue> values);
-bool WriteIniValues(const std::string& file, std::span<const platform::ProfileWrite> writes);
+
+// The writes that save a profile, in order, and the texts made for them: the writes
+// point into these texts (a deque never moves its elements) and into the values the
+// writes were made from.
+struct ProfileWrites {
+    std::deque<std::string> texts;
+    std::vector<platform::ProfileWrite> writes;
+};
 
 // How a save of a profile ended.
 enum class SaveOutcome {
@@ -70,6 +72,3 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
 // position) characters, the position counting -1 when the marker does not occur. When it
 // occurs this is the text after its first occurrence.
 std::string TextAfterMarker(std::string_view fullPath, std::string_view marker);
-
-// Creates one directory level; false when it exists or cannot be made.
-bool CreateDirectoryLevel(const std::string& path);

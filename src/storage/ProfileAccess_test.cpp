@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/File.h"
 #include "testing/TempTree.h"
 
 namespace {
@@ -55,11 +56,12 @@ TEST_F(InTree, ARelativeBaseDirectoryWorksFromTheDirectoryThatHoldsSystem) {
     m_tree.Write("base/users/default/user.lcfg", "[GLOBAL]\r\nNAME=Template\r\n");
     std::string baseDir;
     ASSERT_TRUE(ReadBaseDir(baseDir));
-    EXPECT_TRUE(FileExists(baseDir + "\\users\\default\\user.lcfg"));
-    EXPECT_EQ(ReadIniValue(baseDir + "\\\\users\\default\\user.lcfg", "GLOBAL", "NAME"),
-              "Template");
+    EXPECT_TRUE(platform::FileCanBeOpened(baseDir + "\\users\\default\\user.lcfg"));
+    EXPECT_EQ(
+        platform::ReadProfileString(baseDir + "\\\\users\\default\\user.lcfg", "GLOBAL", "NAME"),
+        "Template");
     ASSERT_EQ(chdir("system"), 0);
-    EXPECT_FALSE(FileExists(baseDir + "\\users\\default\\user.lcfg"));
+    EXPECT_FALSE(platform::FileCanBeOpened(baseDir + "\\users\\default\\user.lcfg"));
 }
 
 TEST_F(InTree, WritesCreateAMissingFileButNoDirectory) {

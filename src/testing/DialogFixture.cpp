@@ -10,11 +10,11 @@
 #include "platform/gfx/BitmapEncode.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiInput.h"
-#include "platform/ui/UiTesting.h"
 #include "platform/ui/Wnd.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
 #include "storage/EventLog.h"
+#include "testing/UiTesting.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <latch>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -150,6 +151,34 @@ TEST(ShareSim, KeepsNamesAndAttributesCachedOnlyWhenAsked) {
     ASSERT_EQ(stat(share->Host("users/anna/user.lcfg").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 21);
     EXPECT_EQ(share->Counters().total, 0u) << "a second stat within the timeouts asked the share";
+}
+
+// The types of a listing's entries: name -> d_type.
+std::map<std::string, unsigned char> Types(const std::string& dirPath) {
+    std::map<std::string, unsigned char> types;
+    if (DIR* dir = opendir(dirPath.c_str())) {
+        while (const dirent* e = readdir(dir))
+            types[e->d_name] = e->d_type;
+        closedir(dir);
+    }
+    return types;
+}
+
+TEST(ShareSim, ListsEntryTypesUnlessAskedNotTo) {
+    TempTree tree;
+    tree.MakeDir("d/folder");
+    tree.Write("d/file", "");
+    {
+        START_SHARE_OR_SKIP(share, tree, 0ms);
+        const auto types = Types(share->Host("d"));
+        EXPECT_EQ(types.at("folder"), DT_DIR);
+        EXPECT_EQ(types.at("file"), DT_REG);
+    }
+    START_SHARE_OR_SKIP(typeless, tree, 0ms, {"--typeless"});
+    const auto types = Types(typeless->Host("d"));
+    EXPECT_EQ(types.size(), 4u);
+    for (const auto& [name, type] : types)
+        EXPECT_EQ(type, DT_UNKNOWN) << name;
 }
 
 TEST(ShareSim, AnswersRequestsOfTwoThreadsTogether) {

@@ -16,6 +16,7 @@
 
 #include "game/GameProfile.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 #include "platform/gfx/BitmapEncode.h"
@@ -58,14 +59,20 @@ struct Demo {
         const std::string playerDir = "\\users\\" + dir;
         const std::string stamp =
             PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
-        Ini("base/users/" + dir + "/user.lcfg", "GLOBAL",
-            {{"NAME", name},
-             {"PASSWORD", ScramblePassword(PasswordKeyText(password, playerDir))},
-             {"SKIN_DEFAULT", skin},
-             {"LASTLOGON", stamp},
-             {"CREATED", stamp},
-             {"LOG", "0"},
-             {"ACCESS", dir == "default" ? "1" : "0"}});
+        const PlayerProfileData data{name,
+                                     ScramblePassword(PasswordKeyText(password, playerDir)),
+                                     skin,
+                                     stamp,
+                                     stamp,
+                                     0,
+                                     dir == "default" ? 1 : 0};
+        const fs::path rel = "base/users/" + dir + "/user.lcfg";
+        fs::create_directories((root / rel).parent_path());
+        if (!platform::WriteProfileStrings(Text(root / rel),
+                                           BuildPlayerProfileWrites(data).writes)) {
+            std::fprintf(stderr, "kestrovin-demo: cannot write %s\n", (root / rel).c_str());
+            std::exit(1);
+        }
     }
 
     void Game(const std::string& dir, const std::string& file, const std::string& name,

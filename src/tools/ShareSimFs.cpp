@@ -3,14 +3,16 @@
 // arrived, as a file server across a LAN answers each round trip.
 //
 //   kestrovin-sharesim [--delay-us N] [--threads N] [--entry-timeout S]
-//                      [--attr-timeout S] <source dir> <mount point>
+//                      [--attr-timeout S] [--typeless] <source dir> <mount point>
 //
 // The kernel caches nothing (entry and attribute timeouts 0, no directory cache, reads
 // and writes uncached), so every file operation of a program reaches the simulator;
 // --entry-timeout and --attr-timeout let it keep names and attributes for S seconds,
 // as a client with metadata caching would.
 // Requests are served by up to --threads threads at once (default 64), so concurrent
-// requests wait the delay side by side instead of queueing.
+// requests wait the delay side by side instead of queueing. --typeless lists every
+// directory entry without its type (DT_UNKNOWN), as some network and older file systems
+// do, so a program has to ask what an entry is by its name.
 //
 // The file ".sharesim" at the mount root (never listed, never counted, never delayed)
 // holds the counters: reading it gives one "name value" line each (the delay, the
@@ -276,6 +278,7 @@ struct Share {
     // unless the caller asks for the caches.
     double entryTimeout = 0.0;
     double attrTimeout = 0.0;
+    bool typeless = false;  // listings give no entry types
     InodeTable inodes;
     Counters counters;
     HandleTable<DirHandle> dirs;
@@ -862,7 +865,7 @@ void DoReaddir(fuse_req_t req, fuse_ino_t, std::size_t size, off_t off, fuse_fil
         const dirent& d = *handle->pending;
         struct stat st {};
         st.st_ino = d.d_ino;
-        st.st_mode = static_cast<mode_t>(d.d_type) << 12;
+        st.st_mode = s.S().typeless ? 0 : static_cast<mode_t>(d.d_type) << 12;
         const std::size_t entry =
             fuse_add_direntry(req, buf.data() + used, size - used, d.d_name, &st, d.d_off);
         if (entry > size - used)
@@ -947,7 +950,7 @@ fuse_lowlevel_ops Operations() {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: kestrovin-sharesim [--delay-us N] [--threads N] [--entry-timeout S] "
-                 "[--attr-timeout S] <source dir> <mount point>\n");
+                 "[--attr-timeout S] [--typeless] <source dir> <mount point>\n");
     std::exit(2);
 }
 
@@ -965,6 +968,7 @@ struct Options {
     unsigned threads = 64;
     long long entryTimeout = 0;
     long long attrTimeout = 0;
+    bool typeless = false;
     std::string source;
     std::string mountPoint;
 };
@@ -982,6 +986,8 @@ Options ParseOptions(int argc, char** argv) {
             o.entryTimeout = ParseNumber(argv[++i], 0, 86'400);
         } else if (arg == "--attr-timeout" && i + 1 < argc) {
             o.attrTimeout = ParseNumber(argv[++i], 0, 86'400);
+        } else if (arg == "--typeless") {
+            o.typeless = true;
         } else if (arg.starts_with("-")) {
             Usage();
         } else {
@@ -1039,6 +1045,7 @@ int main(int argc, char** argv) {
     Share share(options.source, rootFd, options.delayUs);
     share.entryTimeout = static_cast<double>(options.entryTimeout);
     share.attrTimeout = static_cast<double>(options.attrTimeout);
+    share.typeless = options.typeless;
 
     const std::string fsOptions = "fsname=kestrovin-sharesim,subtype=sharesim";
     std::vector<std::string> argText = {argv[0], "-o", fsOptions};

@@ -12,10 +12,6 @@ constexpr unsigned kLoadFromFile = 0x10;
 
 }  // namespace
 
-std::optional<platform::Bitmap> LoadBitmapResource(int /*id*/, unsigned /*flags*/) {
-    return std::nullopt;
-}
-
 CBitmapStatic::CBitmapStatic() = default;
 CBitmapStatic::~CBitmapStatic() = default;
 
@@ -27,11 +23,7 @@ void CBitmapStatic::PreSubclassWindow() {
 int CBitmapStatic::LoadFromResource(int id) {
     m_resourceId = id;
     m_filePath.clear();
-    auto bitmap = LoadBitmapResource(id & 0xFFFF, platform::kLoadMap3DColors);
-    if (!bitmap)
-        return 0;
-    Keep(std::move(*bitmap));
-    return static_cast<int>(sizeof m_bitmapInfo);
+    return 0;
 }
 
 void CBitmapStatic::LoadFromFile(const std::string& path) {

@@ -13,8 +13,8 @@ class CBitmapStatic : public platform::ui::CStatic {
     CBitmapStatic();
     ~CBitmapStatic() override;
 
-    // Loads a bitmap resource of the program (with the 3-D colours mapped); returns 0 when
-    // it cannot be loaded, leaving the picture shown so far.
+    // Loads a bitmap resource of the program; the program carries none, so this remembers
+    // the number, returns 0 and leaves the picture shown so far, as a missing one does.
     int LoadFromResource(int id);
     // Loads a BMP file (path text) with its first pixel's colour made the window colour.
     // A failed load keeps the picture shown so far; the path is remembered either way.
@@ -43,7 +43,3 @@ class CBitmapStatic : public platform::ui::CStatic {
     int m_resourceId = -1;
     std::string m_filePath;
 };
-
-// The bitmap resources of the program, by id; the program itself uses none, so every
-// id fails as a missing resource does.
-std::optional<platform::Bitmap> LoadBitmapResource(int id, unsigned flags);

@@ -9,6 +9,8 @@ using platform::ui::CWnd;
 using platform::ui::MessageMap;
 using platform::ui::Notification;
 
+static_assert(IDC_EXIT == platform::ui::IDOK, "Exit ends the dialog by its OK path");
+
 CConfigDlg::CConfigDlg(std::vector<std::string> arguments)
     : CDialog(ConfigDialogTemplate()),
       m_hIcon(ProgramIcon()),
@@ -85,6 +87,25 @@ void CConfigDlg::MoveItem(int id, int x, int y, int width, int height) {
 bool CConfigDlg::IsItemVisible(int id) const {
     const CWnd* item = GetDlgItem(id);
     return item && item->IsWindowVisible();
+}
+
+void CConfigDlg::ShowItems(std::span<const int> ids, int command) {
+    for (int id : ids)
+        ShowItem(id, command);
+}
+
+void CConfigDlg::ShowItems(std::initializer_list<int> ids, int command) {
+    ShowItems(std::span(ids.begin(), ids.size()), command);
+}
+
+void CConfigDlg::ShowHint(int textId) {
+    SetItemText(IDC_HINT, LoadText(textId));
+    ShowItem(IDC_HINT, platform::ui::SW_SHOW);
+}
+
+void CConfigDlg::ShowHintAt(int textId, const Place& place) {
+    MoveItem(IDC_HINT, place.x, place.y, place.width, place.height);
+    ShowHint(textId);
 }
 
 void ShowWarning(CWnd* owner, const std::string& text) {

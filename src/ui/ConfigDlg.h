@@ -3,64 +3,23 @@
 // members are defined in the folder of the subsystem that owns them (app/, ui/, player/,
 // game/, catalog/); real logic lives in free functions beside them.
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "res/Resource.h"
 #include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
+#include "ui/Pages.h"
 
 using platform::ui::CComboBox;
 using platform::ui::CListBox;
 using CStringArray = std::vector<std::string>;
-
-// Control ids of template 102.
-enum ControlId : int {
-    IDC_PLAYER_NAME = 1000,
-    IDC_PLAYER_SKIN = 1001,
-    IDC_CREATED = 1002,
-    IDC_LAST_LOGON = 1003,
-    IDC_PLAYER_DIR = 1004,
-    IDC_PREVIEW = 1005,
-    IDC_SAVE = 1006,
-    IDC_GAME_NAME = 1007,
-    IDC_GAME_DIR = 1008,
-    IDC_LINE_TOP = 1010,
-    IDC_STATUS = 1011,
-    IDC_LINE_BOTTOM = 1012,
-    IDC_LINE_SIDE = 1013,
-    IDC_LABEL_NAME = 1014,
-    IDC_LABEL_DIR = 1015,
-    IDC_LABEL_SKIN = 1016,
-    IDC_LABEL_CREATED = 1017,
-    IDC_LABEL_LOGON = 1018,
-    IDC_COPY_LIST = 1019,
-    IDC_LABEL_GAMES = 1020,
-    IDC_BROWSE_SKINS = 1021,
-    IDC_GAME_LIST = 1023,
-    IDC_RUN_LIST = 1024,
-    IDC_GAME_INFO = 1025,
-    IDC_GAME_URL = 1026,
-    IDC_LABEL_URL = 1027,
-    IDC_LABEL_COPY = 1028,
-    IDC_LABEL_RUN = 1029,
-    IDC_ADD_RUN = 1030,
-    IDC_REMOVE_RUN = 1031,
-    IDC_TAB_TREE = 1032,
-    IDC_ADD_COPY = 1033,
-    IDC_REMOVE_COPY = 1034,
-    IDC_SET_COPY = 1035,
-    IDC_LABEL_INFO = 1036,
-    IDC_CATALOG = 1037,
-    IDC_GAME_SKIN = 1038,
-    IDC_HINT = 1040,
-    IDC_PLAYERS = 1042,
-    IDC_PASSWORD = 1043,
-    IDC_LABEL_SECOND = 1044,
-    IDC_NEW_GAME = 1045,
-};
-inline constexpr int IDC_EXIT = platform::ui::IDOK;
 
 class CConfigDlg : public platform::ui::CDialog {
   public:
@@ -75,8 +34,6 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Storage (storage/ through these members).
     bool ReadBaseDir();
-    std::string ReadIniValue(const std::string& file, const std::string& section,
-                             const std::string& key);
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
     // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
@@ -95,20 +52,25 @@ class CConfigDlg : public platform::ui::CDialog {
     void SetStatusText(const std::string& text);
     void BuildTabTree(std::string path);
     void OnSelchangedTabTree();
+    // The page of the tab tree's selected item (PageOfItem); none when no item is selected.
+    std::optional<Page> SelectedPage(bool gameOpen) const;
+    // Takes a page's steps in order.
+    void OpenPage(const PageRow& row);
+    // Only a page's status line and the controls it shows and moves, `except` left out.
+    void ShowPageControls(const PageRow& row, int except);
+    // True while the control that only the page shows is visible.
+    bool IsPageShown(Page page) const;
     void OnChangePlayerName();
     void OnChangeGameName();
     void OnChangeGameInfo();
     void OnChangeGameUrl();
     void OnSelendokPlayers();
     bool OnHelpInfo() override;
-    // A minimised window shows this icon, drawn by the window manager from SetIcon.
-    const platform::ui::CIcon& OnQueryDragIcon() const { return m_hIcon; }
 
     // Player profiles (player/).
     void LoadPlayerProfile(std::string path);
     SaveOutcome SavePlayerProfile();
     std::string ScramblePassword(std::string text);
-    std::string UnscramblePassword(std::string text);
     bool CreatePlayerProfile();
     // The error text of a template copy that left out `failed` (path texts).
     std::string CopyFailureText(const std::vector<std::string>& failed);
@@ -119,8 +81,6 @@ class CConfigDlg : public platform::ui::CDialog {
 
     // Game profiles (game/).
     void LoadGameProfile();
-    void LoadRunList();
-    void LoadCopyList();
     SaveOutcome SaveGameProfile();
     void FillGameList();
     void OnDblclkGameList();
@@ -150,39 +110,44 @@ class CConfigDlg : public platform::ui::CDialog {
     void ShowItem(int id, int command);
     void MoveItem(int id, int x, int y, int width, int height);
     bool IsItemVisible(int id) const;
+    void ShowItems(std::span<const int> ids, int command);
+    void ShowItems(std::initializer_list<int> ids, int command);
+    // The hint := a string-table text, shown; or moved to `place` first.
+    void ShowHint(int textId);
+    void ShowHintAt(int textId, const Place& place);
 
     const std::vector<std::string>& Arguments() const { return m_arguments; }
 
     // Fields, as the program names them.
-    platform::ui::CIcon m_hIcon;
-    std::string m_playerName;
-    std::string m_playerPassword;
-    std::string m_playerDir;
-    std::string m_gameSkin;
-    std::string m_playerSkin;
-    std::string m_gameFile;
-    std::string m_baseDir;
-    std::string m_gameDir;
-    std::string m_gameInfo;
-    std::string m_gameName;
-    std::string m_lastLogon;
-    std::string m_created;
-    int m_logFlag = 0;
-    int m_access = 0;
-    CStringArray m_catalogPaths;
-    CStringArray m_gameFiles;
-    std::string m_gameUrl;
-    CStringArray m_runList;
-    CStringArray m_copyList;
-    CBitmapStatic m_preview;
-    CListBox m_listCatalog;
-    CListBox m_listGames;
-    CListBox m_listCopy;
-    CListBox m_listRun;
-    CComboBox m_comboPlayers;
-    int m_copyEditIndex = -1;
-    std::string m_alphabetStored;
-    std::string m_alphabetPlain;
+    platform::ui::CIcon m_hIcon;   // the window's icon (resource IDI_MAIN)
+    std::string m_playerName;      // the player's NAME; edit of the player's name
+    std::string m_playerPassword;  // the password in its stored (scrambled) form
+    std::string m_playerDir;       // the player's directory below the base: "\users\<dir>"
+    std::string m_gameSkin;        // the open game's skin reference; its read-only edit
+    std::string m_playerSkin;      // the player's default skin reference (SKIN_DEFAULT)
+    std::string m_gameFile;        // the open game profile's file; empty while none is open
+    std::string m_baseDir;         // the base directory, from system\kestrovin.ini
+    std::string m_gameDir;         // the open game's directory (GAMEDIR)
+    std::string m_gameInfo;        // the open game's information text
+    std::string m_gameName;        // the open game's NAME
+    std::string m_lastLogon;       // the player's last logon stamp, as stored
+    std::string m_created;         // the player's creation stamp, as stored
+    int m_logFlag = 0;             // the player's LOG, carried through unchanged
+    int m_access = 0;              // the player's ACCESS, carried through unchanged
+    CStringArray m_catalogPaths;   // entries behind the catalog list, line n = entry n
+    CStringArray m_gameFiles;      // entries behind the login list, then the game list
+    std::string m_gameUrl;         // the open game's web site
+    CStringArray m_runList;        // the open game's programs to run (up to 5)
+    CStringArray m_copyList;       // the open game's files to copy (up to 25)
+    CBitmapStatic m_preview;       // the owner-drawn skin picture
+    CListBox m_listCatalog;        // the catalog of skins, programs or files
+    CListBox m_listGames;          // the player's game profiles
+    CListBox m_listCopy;           // the open game's files to copy
+    CListBox m_listRun;            // the open game's programs to run
+    CComboBox m_comboPlayers;      // the login form's players
+    int m_copyEditIndex = -1;      // the copy entry whose target is edited, -1 for none
+    std::string m_alphabetStored;  // the alphabet of the stored forms' characters
+    std::string m_alphabetPlain;   // the alphabet plain characters are looked up in
 
     // Our own, beside the fields above: the file of each game list entry of m_gameFiles,
     // kept apart from the name shown, since both may hold "=".
@@ -197,8 +162,22 @@ class CConfigDlg : public platform::ui::CDialog {
     const platform::ui::MessageMap* GetMessageMap() const override;
 
   private:
+    void TakePageSteps(const PageRow& row, bool controlsOnly, int except);
+    void FillPage(PageFill fill);
+    std::string PageFieldText(PageText field) const;
+
     std::vector<std::string> m_arguments;
 };
+
+// The entry a list's (or combo box's) current line stands for: none when no line is
+// current or the line lies beyond the `entries` behind the list.
+template <class List>
+std::optional<std::size_t> SelectedEntry(const List& list, std::size_t entries) {
+    const int line = list.GetCurSel();
+    if (line < 0 || static_cast<std::size_t>(line) >= entries)
+        return std::nullopt;
+    return static_cast<std::size_t>(line);
+}
 
 // A text between double quotation marks, as titles and log lines show names.
 inline std::string Quoted(const std::string& text) {

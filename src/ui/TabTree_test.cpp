@@ -22,7 +22,7 @@ class TabTreeTest : public DialogTest {
     }
     CTreeCtrl& Tree() { return *Dialog().GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE); }
     void OpenGame() {
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
         ASSERT_EQ(Dialog().m_gameFile, "race.ucfg");
     }
@@ -30,8 +30,8 @@ class TabTreeTest : public DialogTest {
     std::set<int> Shown() {
         std::set<int> shown;
         for (const auto& c : ConfigDialogTemplate().controls) {
-            if (c.id == 1 || c.id == IDC_TAB_TREE || c.id == IDC_STATUS || c.id == 1010 ||
-                c.id == 1012 || c.id == 1013) {
+            if (c.id == IDC_EXIT || c.id == IDC_TAB_TREE || c.id == IDC_STATUS ||
+                c.id == IDC_LINE_TOP || c.id == IDC_LINE_BOTTOM || c.id == IDC_LINE_SIDE) {
                 continue;
             }
             if (Visible(c.id))
@@ -48,16 +48,18 @@ TEST_F(TabTreeTest, TheTreeHoldsTheNinePagesExpandedWithNoneSelected) {
     EXPECT_EQ(Tree().GetItemText(root), Cp("Дерево закладок"));
     const auto top = Tree().GetChildren(root);
     ASSERT_EQ(top.size(), 2u);
-    EXPECT_EQ(Tree().GetItemText(top[0]), LoadText(142));
-    EXPECT_EQ(Tree().GetItemText(top[1]), LoadText(148));
+    EXPECT_EQ(Tree().GetItemText(top[0]), LoadText(IDS_PAGE_PLAYER_SETTINGS));
+    EXPECT_EQ(Tree().GetItemText(top[1]), LoadText(IDS_PAGE_GAME_LIST));
     std::vector<std::string> player, games;
     for (auto item : Tree().GetChildren(top[0]))
         player.push_back(Tree().GetItemText(item));
     for (auto item : Tree().GetChildren(top[1]))
         games.push_back(Tree().GetItemText(item));
-    EXPECT_EQ(player, (std::vector<std::string>{LoadText(147), LoadText(143)}));
-    EXPECT_EQ(games, (std::vector<std::string>{LoadText(149), LoadText(144), LoadText(145),
-                                               LoadText(146)}));
+    EXPECT_EQ(player, (std::vector<std::string>{LoadText(IDS_PAGE_PLAYER_GENERAL),
+                                                LoadText(IDS_PAGE_PLAYER_SKIN)}));
+    EXPECT_EQ(games, (std::vector<std::string>{
+                         LoadText(IDS_PAGE_GAME_GENERAL), LoadText(IDS_PAGE_GAME_SKIN),
+                         LoadText(IDS_PAGE_COPY_FILES), LoadText(IDS_PAGE_RUN_FILES)}));
     EXPECT_TRUE(Tree().IsExpanded(root) && Tree().IsExpanded(top[0]) && Tree().IsExpanded(top[1]));
     EXPECT_EQ(Tree().GetSelectedItem(), nullptr);
     ExpectPlace(IDC_TAB_TREE, 5, 25, 150, 300);
@@ -77,29 +79,63 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
         int status;  // 0: as the previous page left it
         int hint;    // 0: hidden
     } pages[] = {
-        {Cp("Дерево закладок"), false, {1040}, waiting, 0, 166},
-        {LoadText(142), false, {1040}, waiting, 0, 165},
-        {LoadText(147),
+        {Cp("Дерево закладок"), false, {IDC_HINT}, waiting, 0, IDS_HINT_WELCOME},
+        {LoadText(IDS_PAGE_PLAYER_SETTINGS),
          false,
-         {1014, 1000, 1015, 1004, 1018, 1003, 1017, 1002, 1006, 1043, 1044, 1040},
+         {IDC_HINT},
+         waiting,
+         0,
+         IDS_HINT_PLAYER_SETTINGS},
+        {LoadText(IDS_PAGE_PLAYER_GENERAL),
+         false,
+         {IDC_LABEL_NAME, IDC_PLAYER_NAME, IDC_LABEL_DIR, IDC_PLAYER_DIR, IDC_LABEL_LOGON,
+          IDC_LAST_LOGON, IDC_LABEL_CREATED, IDC_CREATED, IDC_SAVE, IDC_PASSWORD, IDC_LABEL_SECOND,
+          IDC_HINT},
          player,
-         137,
-         175},
-        {LoadText(143), false, {1016, 1001, 1021, 1005, 1006}, player, 135, 0},
-        {LoadText(148), false, {1020, 1023, 1040}, waiting, 138, 174},
-        {LoadText(149), false, {1040}, waiting, 0, 139},
-        {LoadText(144), false, {1040}, waiting, 0, 139},
-        {LoadText(145), false, {1040}, waiting, 0, 139},
-        {LoadText(146), false, {1040}, waiting, 0, 139},
-        {LoadText(149), true, {1015, 1027, 1026, 1036, 1025, 1014, 1007, 1008, 1006}, game, 134, 0},
-        {LoadText(144), true, {1016, 1038, 1021, 1005, 1006}, game, 136, 0},
-        {LoadText(145),
+         IDS_STATUS_PLAYER_GENERAL,
+         IDS_HINT_PASSWORD},
+        {LoadText(IDS_PAGE_PLAYER_SKIN),
+         false,
+         {IDC_LABEL_SKIN, IDC_PLAYER_SKIN, IDC_BROWSE_SKINS, IDC_PREVIEW, IDC_SAVE},
+         player,
+         IDS_STATUS_PLAYER_SKIN,
+         0},
+        {LoadText(IDS_PAGE_GAME_LIST),
+         false,
+         {IDC_LABEL_GAMES, IDC_GAME_LIST, IDC_HINT},
+         waiting,
+         IDS_STATUS_GAME_LIST,
+         IDS_HINT_GAME_LIST},
+        {LoadText(IDS_PAGE_GAME_GENERAL), false, {IDC_HINT}, waiting, 0, IDS_HINT_NO_GAME},
+        {LoadText(IDS_PAGE_GAME_SKIN), false, {IDC_HINT}, waiting, 0, IDS_HINT_NO_GAME},
+        {LoadText(IDS_PAGE_COPY_FILES), false, {IDC_HINT}, waiting, 0, IDS_HINT_NO_GAME},
+        {LoadText(IDS_PAGE_RUN_FILES), false, {IDC_HINT}, waiting, 0, IDS_HINT_NO_GAME},
+        {LoadText(IDS_PAGE_GAME_GENERAL),
          true,
-         {1028, 1019, 1033, 1035, 1034, 1006, 1026, 1044, 1040},
+         {IDC_LABEL_DIR, IDC_LABEL_URL, IDC_GAME_URL, IDC_LABEL_INFO, IDC_GAME_INFO, IDC_LABEL_NAME,
+          IDC_GAME_NAME, IDC_GAME_DIR, IDC_SAVE},
          game,
-         140,
-         173},
-        {LoadText(146), true, {1029, 1024, 1030, 1031, 1006}, game, 141, 0},
+         IDS_STATUS_GAME_GENERAL,
+         0},
+        {LoadText(IDS_PAGE_GAME_SKIN),
+         true,
+         {IDC_LABEL_SKIN, IDC_GAME_SKIN, IDC_BROWSE_SKINS, IDC_PREVIEW, IDC_SAVE},
+         game,
+         IDS_STATUS_GAME_SKIN,
+         0},
+        {LoadText(IDS_PAGE_COPY_FILES),
+         true,
+         {IDC_LABEL_COPY, IDC_COPY_LIST, IDC_ADD_COPY, IDC_SET_COPY, IDC_REMOVE_COPY, IDC_SAVE,
+          IDC_GAME_URL, IDC_LABEL_SECOND, IDC_HINT},
+         game,
+         IDS_STATUS_COPY_FILES,
+         IDS_HINT_COPY_TARGET},
+        {LoadText(IDS_PAGE_RUN_FILES),
+         true,
+         {IDC_LABEL_RUN, IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN, IDC_SAVE},
+         game,
+         IDS_STATUS_RUN_FILES,
+         0},
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(p.item + (p.gameOpen ? " (game open)" : ""));
@@ -120,12 +156,12 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
 // A click on the item already selected, and the items' buttons, switch no page.
 TEST_F(TabTreeTest, OnlyAClickThatMovesTheCaretSwitchesThePage) {
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     ASSERT_TRUE(Visible(IDC_PLAYER_NAME));
     Dialog().SetStatusText("kept");
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     EXPECT_EQ(Text(IDC_STATUS), "kept");
-    for (int item : {142, 148}) {
+    for (int item : {IDS_PAGE_PLAYER_SETTINGS, IDS_PAGE_GAME_LIST}) {
         SCOPED_TRACE(item);
         ASSERT_TRUE(platform::ui::input::ClickTreeItemButton(Dialog(), IDC_TAB_TREE,
                                                              LoadText(item)));  // collapse
@@ -137,31 +173,31 @@ TEST_F(TabTreeTest, OnlyAClickThatMovesTheCaretSwitchesThePage) {
     }
     // The keys move the caret as the mouse does.
     Press(platform::ui::input::Key::Down);
-    EXPECT_EQ(Text(IDC_STATUS), LoadText(135));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_PLAYER_SKIN));
     EXPECT_TRUE(Visible(IDC_PREVIEW));
 }
 
 TEST_F(TabTreeTest, PagesPlaceTheirMovedControls) {
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     ExpectPlace(IDC_LABEL_DIR, 190, 57, 90, 20);
     ExpectPlace(IDC_LABEL_SECOND, 190, 190, 90, 22);
-    EXPECT_EQ(Text(IDC_LABEL_SECOND), LoadText(160));
+    EXPECT_EQ(Text(IDC_LABEL_SECOND), LoadText(IDS_LABEL_PASSWORD));
     ExpectPlace(IDC_HINT, 280, 215, 200, 110);
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     ExpectPlace(IDC_HINT, 250, 190, 300, 120);
-    SelectTreeItem(LoadText(144));  // no game yet: the hint goes back to its place
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_SKIN));  // no game yet: the hint goes back to its place
     ExpectPlace(IDC_HINT, 160, 30, 400, 200);
     OpenGame();
-    SelectTreeItem(LoadText(149));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
     ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
     ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
     EXPECT_EQ(Text(IDC_GAME_URL), "http://race");
-    SelectTreeItem(LoadText(145));
+    SelectTreeItem(LoadText(IDS_PAGE_COPY_FILES));
     ExpectPlace(IDC_GAME_URL, 230, 230, 260, 22);
     EXPECT_EQ(Text(IDC_GAME_URL), "");
     EXPECT_EQ(Dialog().m_gameUrl, "http://race");
-    EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(145));
+    EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(IDS_PAGE_COPY_FILES));
     EXPECT_EQ(Text(IDC_LABEL_SECOND), "D:\\Games\\Race +");
     // The game directory label gets its own row, whatever place the player page gave it.
     ExpectPlace(IDC_LABEL_SECOND, 170, 210, 320, 20);
@@ -169,17 +205,17 @@ TEST_F(TabTreeTest, PagesPlaceTheirMovedControls) {
     EXPECT_EQ(Dialog().m_copyEditIndex, -1);
     // Back on the general game page the web site is there again, unchanged.
     Type(IDC_GAME_URL, "\\typed");
-    SelectTreeItem(LoadText(149));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
     EXPECT_EQ(Text(IDC_GAME_URL), "http://race");
 }
 
 TEST_F(TabTreeTest, ANameChangeReachesTheTitleAtTheNextPlayerPage) {
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     Type(IDC_PLAYER_NAME, "Anne");
     EXPECT_EQ(Dialog().m_playerName, "Anne");
     EXPECT_EQ(Title(), "KestrovinConfig: edit \"Anna\"");
-    SelectTreeItem(LoadText(143));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SKIN));
     EXPECT_EQ(Title(), "KestrovinConfig: edit \"Anne\"");
 }
 

@@ -233,123 +233,171 @@ bool DecodeRunLength(const ByteReader& in, std::uint64_t begin, std::uint64_t en
     return false;
 }
 
-std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsigned flags,
-                                    const SystemColours& colours) {
-    const ByteReader in(bytes);
-    if (!in.Has(0, kFileHeaderSize) || bytes[0] != 'B' || bytes[1] != 'M')
-        return std::nullopt;
-    const std::uint32_t pixelOffset = *in.U32(10);
-    auto header = ReadHeader(in);
-    if (!header)
-        return std::nullopt;
+// A file's pixel data as its headers describe it, checked against the limits and the file.
+struct PixelLayout {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    bool topDown = false;
+    unsigned bitCount = 0;
+    bool rle = false;
+    std::optional<BitFields> fields;  // 16 and 32 bits per pixel
+    std::uint64_t tableOffset = 0;
+    std::uint32_t tableEntries = 0;  // colour table entries stored in the file
+    unsigned tableEntrySize = 4;
+    std::uint64_t pixelOffset = 0;
+    std::uint64_t stride = 0;      // bytes per padded row
+    std::uint64_t pixelBytes = 0;  // of the rows, or of the run-length data
+};
 
+// The width and height, top-down when the stored height is negative; false when a side
+// or the pixel count breaks a limit.
+bool TakeDimensions(const Header& header, PixelLayout& layout) {
     // The height is read as 64 bits, so INT_MIN negates without overflow.
-    const std::int64_t width = header->width;
-    const bool topDown = header->height < 0;
-    const std::int64_t height = topDown ? -header->height : header->height;
-    if (width <= 0 || width > kMaxBitmapSide || height <= 0 || height > kMaxBitmapSide ||
-        width * height > kMaxBitmapPixels)
-        return std::nullopt;
+    layout.width = header.width;
+    layout.topDown = header.height < 0;
+    layout.height = layout.topDown ? -header.height : header.height;
+    return layout.width > 0 && layout.width <= kMaxBitmapSide && layout.height > 0 &&
+           layout.height <= kMaxBitmapSide && layout.width * layout.height <= kMaxBitmapPixels;
+}
 
-    const unsigned bitCount = header->bitCount;
-    const bool core = header->size == kCoreHeaderSize;
-    const bool rle = (bitCount == 8 && header->compression == kCompressionRle8) ||
-                     (bitCount == 4 && header->compression == kCompressionRle4);
+// The pixel format: the bit count with its compression, and the channel masks of 16 and
+// 32 bits per pixel; false for a format we do not read.
+bool TakePixelFormat(const ByteReader& in, const Header& header, PixelLayout& layout) {
+    const unsigned bitCount = header.bitCount;
+    layout.bitCount = bitCount;
+    layout.rle = (bitCount == 8 && header.compression == kCompressionRle8) ||
+                 (bitCount == 4 && header.compression == kCompressionRle4);
     // Run-length rows are stored bottom-up only.
-    if (rle && topDown)
-        return std::nullopt;
-    std::optional<BitFields> fields;
+    if (layout.rle && layout.topDown)
+        return false;
     switch (bitCount) {
         case 1:
         case 4:
         case 8:
         case 24:
-            if (header->compression != kCompressionRgb && !rle)
-                return std::nullopt;
-            break;
+            return header.compression == kCompressionRgb || layout.rle;
         case 16:
         case 32:
-            if (core)
-                return std::nullopt;
-            if (header->compression == kCompressionRgb) {
-                fields = bitCount == 16 ? MakeBitFields(0x7C00, 0x03E0, 0x001F, 16)
-                                        : MakeBitFields(0xFF0000, 0x00FF00, 0x0000FF, 32);
-            } else if (header->compression == kCompressionBitFields) {
+            if (header.size == kCoreHeaderSize)
+                return false;
+            if (header.compression == kCompressionRgb) {
+                layout.fields = bitCount == 16 ? MakeBitFields(0x7C00, 0x03E0, 0x001F, 16)
+                                               : MakeBitFields(0xFF0000, 0x00FF00, 0x0000FF, 32);
+            } else if (header.compression == kCompressionBitFields) {
                 // The masks follow the 40-byte part: after it in an info header, inside it
                 // in the larger ones, so at the same file offset either way.
                 const std::uint64_t at = kFileHeaderSize + kInfoHeaderSize;
                 auto r = in.U32(at), g = in.U32(at + 4), b = in.U32(at + 8);
                 if (!r || !g || !b)
-                    return std::nullopt;
-                fields = MakeBitFields(*r, *g, *b, bitCount);
+                    return false;
+                layout.fields = MakeBitFields(*r, *g, *b, bitCount);
             }
-            if (!fields)
-                return std::nullopt;
-            break;
+            return layout.fields.has_value();
         default:
-            return std::nullopt;
+            return false;
     }
+}
 
-    const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bitCount + 31) / 32) * 4;
+// Where the colour table and the pixel data lie; false when either is not wholly inside
+// the file.
+bool TakeDataRange(const ByteReader& in, std::size_t fileSize, std::uint32_t pixelOffset,
+                   const Header& header, PixelLayout& layout) {
+    layout.stride = ((static_cast<std::uint64_t>(layout.width) * layout.bitCount + 31) / 32) * 4;
     // Run-length data is as long as the header says, or runs to the end of the file.
-    const std::uint64_t pixelBytes =
-        !rle ? stride * static_cast<std::uint64_t>(height)
-             : (header->sizeImage != 0 && in.Has(pixelOffset, header->sizeImage)
-                    ? header->sizeImage
-                    : bytes.size() - std::min<std::uint64_t>(pixelOffset, bytes.size()));
-    if (pixelOffset < kFileHeaderSize + std::uint64_t{header->size} ||
-        !in.Has(pixelOffset, pixelBytes))
-        return std::nullopt;
-
-    // A full-size table, black beyond the entries the file has, so any index is safe.
-    std::array<std::uint32_t, 256> table{};
-    table.fill(kOpaque);
-    if (bitCount <= 8) {
-        const std::uint32_t capacity = 1u << bitCount;
-        const std::uint32_t stored = (header->coloursUsed == 0 || header->coloursUsed > capacity)
-                                         ? capacity
-                                         : header->coloursUsed;
-        const std::uint64_t tableOffset = kFileHeaderSize + std::uint64_t{header->size};
-        if (!in.Has(tableOffset, std::uint64_t{stored} * header->tableEntrySize))
-            return std::nullopt;
-        for (std::uint32_t i = 0; i < stored; ++i) {
-            const unsigned char* e = in.At(tableOffset + std::uint64_t{i} * header->tableEntrySize);
-            table[i] = kOpaque | std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
-        }
+    layout.pixelBytes = !layout.rle
+                            ? layout.stride * static_cast<std::uint64_t>(layout.height)
+                            : (header.sizeImage != 0 && in.Has(pixelOffset, header.sizeImage)
+                                   ? header.sizeImage
+                                   : fileSize - std::min<std::uint64_t>(pixelOffset, fileSize));
+    layout.pixelOffset = pixelOffset;
+    if (pixelOffset < kFileHeaderSize + std::uint64_t{header.size} ||
+        !in.Has(pixelOffset, layout.pixelBytes))
+        return false;
+    layout.tableOffset = kFileHeaderSize + std::uint64_t{header.size};
+    layout.tableEntrySize = header.tableEntrySize;
+    if (layout.bitCount <= 8) {
+        const std::uint32_t capacity = 1u << layout.bitCount;
+        layout.tableEntries = (header.coloursUsed == 0 || header.coloursUsed > capacity)
+                                  ? capacity
+                                  : header.coloursUsed;
+        if (!in.Has(layout.tableOffset, std::uint64_t{layout.tableEntries} * layout.tableEntrySize))
+            return false;
     }
+    return true;
+}
 
-    std::optional<std::uint32_t> firstIndex;
+// The headers of a BMP file read and checked; nullopt when the bytes are not a bitmap we
+// read or break a limit.
+std::optional<PixelLayout> ReadLayout(const ByteReader& in, std::size_t fileSize) {
+    if (!in.Has(0, kFileHeaderSize) || *in.At(0) != 'B' || *in.At(1) != 'M')
+        return std::nullopt;
+    const std::uint32_t pixelOffset = *in.U32(10);
+    auto header = ReadHeader(in);
+    PixelLayout layout;
+    if (!header || !TakeDimensions(*header, layout) || !TakePixelFormat(in, *header, layout) ||
+        !TakeDataRange(in, fileSize, pixelOffset, *header, layout))
+        return std::nullopt;
+    return layout;
+}
+
+using ColourTable = std::array<std::uint32_t, 256>;
+
+// A full-size table, black beyond the entries the file has, so any index is safe.
+ColourTable ReadColourTable(const ByteReader& in, const PixelLayout& layout) {
+    ColourTable table{};
+    table.fill(kOpaque);
+    for (std::uint32_t i = 0; i < layout.tableEntries; ++i) {
+        const unsigned char* e =
+            in.At(layout.tableOffset + std::uint64_t{i} * layout.tableEntrySize);
+        table[i] = kOpaque | std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
+    }
+    return table;
+}
+
+// The pixels of run-length data; nullopt when the data is too short for the bitmap it
+// describes or ends before its end-of-bitmap code.
+std::optional<Bitmap> DecodeRunLengthPixels(const ByteReader& in, const PixelLayout& layout,
+                                            ColourTable& table, unsigned flags,
+                                            const SystemColours& colours) {
+    const std::int64_t width = layout.width, height = layout.height;
+    const std::uint64_t begin = layout.pixelOffset, end = layout.pixelOffset + layout.pixelBytes;
+    const bool rle4 = layout.bitCount == 4;
     // A few bytes of run-length data may describe the largest bitmap: a big one needs data
     // in proportion, and the data is checked whole before the pixels are allocated.
-    if (rle && width * height > std::max<std::int64_t>(
-                                    kRunLengthFreePixels,
-                                    static_cast<std::int64_t>(pixelBytes) * kRunLengthMaxRatio))
+    if (width * height >
+        std::max<std::int64_t>(kRunLengthFreePixels,
+                               static_cast<std::int64_t>(layout.pixelBytes) * kRunLengthMaxRatio))
         return std::nullopt;
-    if (rle && !DecodeRunLength(in, pixelOffset, pixelOffset + pixelBytes, bitCount == 4, width,
-                                height, nullptr, firstIndex))
+    std::optional<std::uint32_t> firstIndex;
+    if (!DecodeRunLength(in, begin, end, rle4, width, height, nullptr, firstIndex))
         return std::nullopt;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), rle ? kUnset : 0);
-    if (rle) {
-        DecodeRunLength(in, pixelOffset, pixelOffset + pixelBytes, bitCount == 4, width, height,
-                        &pixels, firstIndex);
-        // The transparent entry is the one of the first pixel the data stores; data that
-        // stores none has no such entry.
-        MapColourTable(std::span(table).first(1u << bitCount), firstIndex.value_or(0),
-                       firstIndex ? flags : flags & ~kLoadTransparent, colours);
-        // Pixels no code drew stay as a new bitmap starts: black.
-        for (std::uint32_t& p : pixels)
-            p = p == kUnset ? kOpaque : table[p];
-        return Bitmap(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
-    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), kUnset);
+    DecodeRunLength(in, begin, end, rle4, width, height, &pixels, firstIndex);
+    // The transparent entry is the one of the first pixel the data stores; data that
+    // stores none has no such entry.
+    MapColourTable(std::span(table).first(1u << layout.bitCount), firstIndex.value_or(0),
+                   firstIndex ? flags : flags & ~kLoadTransparent, colours);
+    // Pixels no code drew stay as a new bitmap starts: black.
+    for (std::uint32_t& p : pixels)
+        p = p == kUnset ? kOpaque : table[p];
+    return Bitmap(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+}
+
+// The pixels of padded rows, bottom-up or top-down.
+Bitmap DecodeRowPixels(const ByteReader& in, const PixelLayout& layout, ColourTable& table,
+                       unsigned flags, const SystemColours& colours) {
+    const std::int64_t width = layout.width, height = layout.height;
+    const unsigned bitCount = layout.bitCount;
     if (bitCount <= 8) {
         // The first stored pixel sits in the high bits of the first byte.
-        const std::uint32_t firstIndex = *in.At(pixelOffset) >> (8 - bitCount);
+        const std::uint32_t firstIndex = *in.At(layout.pixelOffset) >> (8 - bitCount);
         MapColourTable(std::span(table).first(1u << bitCount), firstIndex, flags, colours);
     }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height), 0);
     for (std::int64_t fileRow = 0; fileRow < height; ++fileRow) {
         const unsigned char* src =
-            in.At(pixelOffset + static_cast<std::uint64_t>(fileRow) * stride);
-        const std::int64_t y = topDown ? fileRow : height - 1 - fileRow;
+            in.At(layout.pixelOffset + static_cast<std::uint64_t>(fileRow) * layout.stride);
+        const std::int64_t y = layout.topDown ? fileRow : height - 1 - fileRow;
         std::uint32_t* dst = pixels.data() + y * width;
         for (std::int64_t x = 0; x < width; ++x) {
             switch (bitCount) {
@@ -371,14 +419,27 @@ std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsign
                     std::uint32_t v = p[0] | std::uint32_t{p[1]} << 8;
                     if (bitCount == 32)
                         v |= std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-                    dst[x] = kOpaque | fields->red.Extract(v) << 16 |
-                             fields->green.Extract(v) << 8 | fields->blue.Extract(v);
+                    const BitFields& f = *layout.fields;
+                    dst[x] = kOpaque | f.red.Extract(v) << 16 | f.green.Extract(v) << 8 |
+                             f.blue.Extract(v);
                     break;
                 }
             }
         }
     }
     return Bitmap(static_cast<int>(width), static_cast<int>(height), std::move(pixels));
+}
+
+std::optional<Bitmap> DecodeChecked(std::span<const unsigned char> bytes, unsigned flags,
+                                    const SystemColours& colours) {
+    const ByteReader in(bytes);
+    const std::optional<PixelLayout> layout = ReadLayout(in, bytes.size());
+    if (!layout)
+        return std::nullopt;
+    ColourTable table = ReadColourTable(in, *layout);
+    if (layout->rle)
+        return DecodeRunLengthPixels(in, *layout, table, flags, colours);
+    return DecodeRowPixels(in, *layout, table, flags, colours);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/ui/UiTesting.h"
+#include "testing/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {

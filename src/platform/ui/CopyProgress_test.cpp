@@ -11,8 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "platform/ui/UiTesting.h"
 #include "testing/TempTree.h"
+#include "testing/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {

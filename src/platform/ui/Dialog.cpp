@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/ui/Controls.h"
@@ -45,6 +46,174 @@ Qt::ScrollBarPolicy ScrollPolicy(bool wanted, bool always) {
     if (!wanted)
         return Qt::ScrollBarAlwaysOff;
     return always ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+}
+
+// A control's notification to its dialog.
+using Notify = std::function<void(Notification)>;
+
+// The widgets of the control kinds, each as its template entry asks, parented to the
+// dialog's window. Qt's signals become the notifications the program handles.
+
+QWidget* MakeMultiLineEdit(const ControlTemplate& control, const Notify& notify, QWidget* parent) {
+    const unsigned styleBits = control.style;
+    auto* edit = new MultiLineEdit(parent);
+    QString text = ToScreen(control.caption);
+    edit->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    edit->setReadOnly(styleBits & style::kEditReadOnly);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setVerticalScrollBarPolicy((styleBits & style::kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setTabChangesFocus(true);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, notify] {
+        if (!edit->InProgramChange())
+            notify(Notification::Change);
+    });
+    return edit;
+}
+
+QWidget* MakeLineEdit(const ControlTemplate& control, const Notify& notify, QWidget* parent) {
+    auto* edit = new LineEditControl(ToScreen(control.caption), parent);
+    if (control.style & style::kEditPassword)
+        edit->setEchoMode(QLineEdit::Password);
+    edit->setReadOnly(control.style & style::kEditReadOnly);
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [notify] { notify(Notification::Change); });
+    return edit;
+}
+
+QWidget* MakeStatic(CDialog& owner, int index, const ControlTemplate& control, QWidget* parent) {
+    auto* label = new StaticControl(owner, index, parent);
+    label->SetText(ToScreen(control.caption));
+    label->ApplyStyle(control.style);
+    return label;
+}
+
+QWidget* MakeButton(const ControlTemplate& control, const Notify& notify, QWidget* parent) {
+    auto* button = new QPushButton(ToScreen(control.caption), parent);
+    // Only the template's default button may answer Enter.
+    const bool isDefault = control.style & style::kButtonDefault;
+    button->setAutoDefault(isDefault);
+    button->setDefault(isDefault);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [notify] { notify(Notification::Clicked); });
+    return button;
+}
+
+QWidget* MakeListBox(const ControlTemplate& control, const Notify& notify, QWidget* parent) {
+    const unsigned styleBits = control.style;
+    auto* list = new QListWidget(parent);
+    list->setSortingEnabled(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const bool always = styleBits & style::kListScrollAlways;
+    list->setVerticalScrollBarPolicy(ScrollPolicy(styleBits & style::kVScroll, always));
+    list->setHorizontalScrollBarPolicy(ScrollPolicy(styleBits & style::kHScroll, always));
+    QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                     [notify] { notify(Notification::DblClk); });
+    return list;
+}
+
+QWidget* MakeComboBox(const ControlTemplate& control, const Notify& notify, QWidget* parent) {
+    auto* combo = new ComboControl(parent);
+    combo->setEditable(control.style & style::kComboDropDown);
+    // No inline completion and no case-blind completer picking items: the typed text
+    // stays as typed, as in a Windows combo box.
+    if (combo->isEditable())
+        combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setDuplicatesEnabled(true);
+    if (combo->isEditable() && !control.caption.empty())
+        combo->setEditText(ToScreen(control.caption));
+    // The template height holds the field and its dropped list together.
+    combo->SetDroppedHeight(DluToPixelsY(control.cy));
+    combo->SetChoiceHandler([notify] { notify(Notification::SelEndOk); });
+    return combo;
+}
+
+QWidget* MakeTreeView(const ControlTemplate& control, const Notify& notify, QWidget* parent) {
+    auto* tree = new TreeControl(parent, control.style & style::kTreeHasLines,
+                                 control.style & style::kTreeHasButtons);
+    tree->setColumnCount(1);
+    tree->setHeaderHidden(true);
+    // Without lines at the root (no template asks for them) the top level has no button,
+    // as on Windows; that leaves room for the texts.
+    tree->setRootIsDecorated(false);
+    // Indentation columns just wide enough for a button, so the deepest texts of the
+    // editor's tree show whole in its width; never an ellipsis.
+    tree->setIndentation(10);
+    tree->setTextElideMode(Qt::ElideNone);
+    tree->setItemsExpandable(true);
+    tree->setSortingEnabled(false);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A mouse press makes the pressed item current before it selects it; the caret is the
+    // selected item, and it is reported once it has really moved.
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [tree, notify] {
+        if (tree->TakeCaretChange())
+            notify(Notification::SelChanged);
+    });
+    return tree;
+}
+
+QWidget* MakeWidget(CDialog& owner, int index, const ControlTemplate& control, const Notify& notify,
+                    QWidget* parent) {
+    switch (control.kind) {
+        case ControlKind::Edit:
+            return (control.style & style::kEditMultiLine)
+                       ? MakeMultiLineEdit(control, notify, parent)
+                       : MakeLineEdit(control, notify, parent);
+        case ControlKind::Static:
+            return MakeStatic(owner, index, control, parent);
+        case ControlKind::Button:
+            return MakeButton(control, notify, parent);
+        case ControlKind::ListBox:
+            return MakeListBox(control, notify, parent);
+        case ControlKind::ComboBox:
+            return MakeComboBox(control, notify, parent);
+        case ControlKind::TreeView:
+            return MakeTreeView(control, notify, parent);
+    }
+    return new QWidget(parent);
+}
+
+// The control's object name ("ctl<id>") and what assistive technology reads for it.
+void NameControl(QWidget& widget, const ControlTemplate& control) {
+    widget.setObjectName(QStringLiteral("ctl%1").arg(control.id));
+    if (!control.accessibleName.empty()) {
+        // A name of its own stays whatever the caption becomes.
+        widget.setAccessibleName(ToScreen(control.accessibleName));
+        widget.setProperty("fixedAccessibleName", true);
+    } else {
+        widget.setAccessibleName(control.caption.empty()
+                                     ? QStringLiteral("control %1").arg(control.id)
+                                     : ToScreen(control.caption));
+    }
+}
+
+// The template place in pixels.
+void PlaceControl(QWidget& widget, const ControlTemplate& control) {
+    int height = DluToPixelsY(control.cy);
+    // A combo box's template height includes its dropped-down list; closed, it is one
+    // field high.
+    if (control.kind == ControlKind::ComboBox)
+        height = std::min(height, widget.sizeHint().height());
+    widget.setGeometry(DluToPixelsX(control.x), DluToPixelsY(control.y), DluToPixelsX(control.cx),
+                       height);
+}
+
+// Tab stops in template order; statics never take the focus.
+void ChainTabStop(QWidget& widget, const ControlTemplate& control, QWidget*& previousTabStop) {
+    const bool tabStop = control.style & style::kTabStop;
+    if (control.kind == ControlKind::Static)
+        widget.setFocusPolicy(Qt::NoFocus);
+    else
+        widget.setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (tabStop && control.kind != ControlKind::Static) {
+        if (previousTabStop != nullptr)
+            QWidget::setTabOrder(previousTabStop, &widget);
+        previousTabStop = &widget;
+    }
 }
 
 }  // namespace
@@ -150,148 +319,22 @@ void CDialog::CreateControls() {
     for (int index = 0; index < count; ++index) {
         const ControlTemplate& control = m_template.controls[static_cast<std::size_t>(index)];
         const int id = control.id;
-        const unsigned styleBits = control.style;
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-            case ControlKind::Edit:
-                if (styleBits & style::kEditMultiLine) {
-                    auto* edit = new MultiLineEdit(window);
-                    QString text = ToScreen(control.caption);
-                    edit->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-                    edit->setReadOnly(styleBits & style::kEditReadOnly);
-                    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-                    edit->setVerticalScrollBarPolicy((styleBits & style::kVScroll)
-                                                         ? Qt::ScrollBarAlwaysOn
-                                                         : Qt::ScrollBarAlwaysOff);
-                    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                    edit->setTabChangesFocus(true);
-                    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit, id] {
-                        if (!edit->InProgramChange())
-                            Dispatch(Notification::Change, id);
-                    });
-                    widget = edit;
-                } else {
-                    auto* edit = new LineEditControl(ToScreen(control.caption), window);
-                    if (styleBits & style::kEditPassword)
-                        edit->setEchoMode(QLineEdit::Password);
-                    edit->setReadOnly(styleBits & style::kEditReadOnly);
-                    QObject::connect(edit, &QLineEdit::textEdited, edit,
-                                     [this, id] { Dispatch(Notification::Change, id); });
-                    widget = edit;
-                }
-                break;
-            case ControlKind::Static: {
-                auto* label = new StaticControl(*this, index, window);
-                label->SetText(ToScreen(control.caption));
-                label->ApplyStyle(styleBits);
-                widget = label;
-                break;
-            }
-            case ControlKind::Button: {
-                auto* button = new QPushButton(ToScreen(control.caption), window);
-                // Only the template's default button may answer Enter.
-                const bool isDefault = styleBits & style::kButtonDefault;
-                button->setAutoDefault(isDefault);
-                button->setDefault(isDefault);
-                if (isDefault && m_defaultIndex < 0)
-                    m_defaultIndex = index;
-                QObject::connect(button, &QPushButton::clicked, button,
-                                 [this, id] { Dispatch(Notification::Clicked, id); });
-                widget = button;
-                break;
-            }
-            case ControlKind::ListBox: {
-                auto* list = new QListWidget(window);
-                list->setSortingEnabled(false);
-                list->setSelectionMode(QAbstractItemView::SingleSelection);
-                list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-                const bool always = styleBits & style::kListScrollAlways;
-                list->setVerticalScrollBarPolicy(ScrollPolicy(styleBits & style::kVScroll, always));
-                list->setHorizontalScrollBarPolicy(
-                    ScrollPolicy(styleBits & style::kHScroll, always));
-                QObject::connect(list, &QListWidget::itemDoubleClicked, list,
-                                 [this, id] { Dispatch(Notification::DblClk, id); });
-                widget = list;
-                break;
-            }
-            case ControlKind::ComboBox: {
-                auto* combo = new ComboControl(window);
-                combo->setEditable(styleBits & style::kComboDropDown);
-                // No inline completion and no case-blind completer picking items: the
-                // typed text stays as typed, as in a Windows combo box.
-                if (combo->isEditable())
-                    combo->setCompleter(nullptr);
-                combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->setDuplicatesEnabled(true);
-                if (combo->isEditable() && !control.caption.empty())
-                    combo->setEditText(ToScreen(control.caption));
-                // The template height holds the field and its dropped list together.
-                combo->SetDroppedHeight(DluToPixelsY(control.cy));
-                combo->SetChoiceHandler([this, id] { Dispatch(Notification::SelEndOk, id); });
-                widget = combo;
-                break;
-            }
-            case ControlKind::TreeView: {
-                auto* tree = new TreeControl(window, styleBits & style::kTreeHasLines,
-                                             styleBits & style::kTreeHasButtons);
-                tree->setColumnCount(1);
-                tree->setHeaderHidden(true);
-                // Without lines at the root (no template asks for them) the top level has
-                // no button, as on Windows; that leaves room for the texts.
-                tree->setRootIsDecorated(false);
-                // Indentation columns just wide enough for a button, so the deepest texts
-                // of the editor's tree show whole in its width; never an ellipsis.
-                tree->setIndentation(10);
-                tree->setTextElideMode(Qt::ElideNone);
-                tree->setItemsExpandable(true);
-                tree->setSortingEnabled(false);
-                tree->setSelectionMode(QAbstractItemView::SingleSelection);
-                tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-                // A mouse press makes the pressed item current before it selects it; the
-                // caret is the selected item, and it is reported once it has really moved.
-                QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this, tree, id] {
-                    if (tree->TakeCaretChange())
-                        Dispatch(Notification::SelChanged, id);
-                });
-                widget = tree;
-                break;
-            }
-        }
-
-        widget->setObjectName(QStringLiteral("ctl%1").arg(id));
-        if (!control.accessibleName.empty()) {
-            // A name of its own stays whatever the caption becomes.
-            widget->setAccessibleName(ToScreen(control.accessibleName));
-            widget->setProperty("fixedAccessibleName", true);
-        } else {
-            widget->setAccessibleName(control.caption.empty() ? QStringLiteral("control %1").arg(id)
-                                                              : ToScreen(control.caption));
-        }
-        int height = DluToPixelsY(control.cy);
-        // A combo box's template height includes its dropped-down list; closed, it is one
-        // field high.
-        if (control.kind == ControlKind::ComboBox)
-            height = std::min(height, widget->sizeHint().height());
-        widget->setGeometry(DluToPixelsX(control.x), DluToPixelsY(control.y),
-                            DluToPixelsX(control.cx), height);
-        const bool tabStop = styleBits & style::kTabStop;
-        if (control.kind == ControlKind::Static)
-            widget->setFocusPolicy(Qt::NoFocus);
-        else
-            widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        if (tabStop && control.kind != ControlKind::Static) {
-            if (previousTabStop != nullptr)
-                QWidget::setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
+        const Notify notify = [this, id](Notification code) { Dispatch(code, id); };
+        QWidget* widget = MakeWidget(*this, index, control, notify, window);
+        if (control.kind == ControlKind::Button && (control.style & style::kButtonDefault) &&
+            m_defaultIndex < 0)
+            m_defaultIndex = index;
+        NameControl(*widget, control);
+        PlaceControl(*widget, control);
+        ChainTabStop(*widget, control, previousTabStop);
         // An explicit show or hide gives each control its own visible flag.
-        widget->setVisible(styleBits & style::kVisible);
+        widget->setVisible(control.style & style::kVisible);
         window->WatchKeys(*widget);
 
         std::unique_ptr<CWnd> wrapper = MakeWrapper(control.kind);
         wrapper->m_widget = widget;
         wrapper->m_id = id;
-        wrapper->m_style = styleBits;
+        wrapper->m_style = control.style;
         wrapper->m_owner = this;
         m_controls.push_back(wrapper.get());
         m_ownWrappers.push_back(std::move(wrapper));

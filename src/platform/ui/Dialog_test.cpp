@@ -21,7 +21,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/UiInput.h"
-#include "platform/ui/UiTesting.h"
+#include "testing/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {

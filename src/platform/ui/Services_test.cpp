@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "platform/ui/UiTesting.h"
+#include "testing/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/UiTesting.h"
+#include "testing/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "platform/ui/UiInput.h"
-#include "platform/ui/UiTesting.h"
+#include "testing/UiTesting.h"
 
 namespace platform::ui::testing {
 namespace {

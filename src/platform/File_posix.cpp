@@ -16,6 +16,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/FileDescriptor_posix.h"
 #include "platform/PathMap.h"
 
 namespace platform {
@@ -33,46 +34,16 @@ bool InjectedFailure(FileOp op) {
 
 constexpr std::string_view kTemporaryPrefix = ".kestrovin-";
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    Fd(Fd&& o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
-    Fd& operator=(Fd&& o) noexcept {
-        if (this != &o) {
-            Reset();
-            m_fd = o.m_fd;
-            o.m_fd = -1;
-        }
-        return *this;
-    }
-    ~Fd() { Reset(); }
-    void Reset() {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-    }
-    int Get() const { return m_fd; }
-    int Release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    explicit operator bool() const { return m_fd >= 0; }
-
-  private:
-    int m_fd;
-};
-
 // Opens a path text: first by the exact names, then, when a name is missing, through
 // the case-insensitive resolution. A file is created (O_CREAT) only after both failed to
 // find it, so "USER.LCFG" writes the existing "user.lcfg". Sets `host` to the path used.
 // Every open is non-blocking: a pipe or a device must not stop the program.
-Fd OpenPath(std::string_view path, int flags, mode_t mode, std::string* host = nullptr) {
+UniqueFd OpenPath(std::string_view path, int flags, mode_t mode, std::string* host = nullptr) {
     flags |= O_NONBLOCK | O_CLOEXEC;
     auto direct = HostPath(path);
     if (!direct) {
         errno = ENOENT;
-        return Fd();
+        return UniqueFd();
     }
     int fd = open(direct->c_str(), flags & ~O_CREAT, mode);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
@@ -82,47 +53,7 @@ Fd OpenPath(std::string_view path, int flags, mode_t mode, std::string* host = n
     }
     if (host)
         *host = *direct;
-    return Fd(fd);
-}
-
-bool IsRegular(int fd, struct stat* out = nullptr) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (out)
-        *out = st;
-    return true;
-}
-
-// Reads a regular file of at most `limit` bytes. The size is checked before anything is
-// held, and again while reading, as the file may grow under us.
-bool ReadAll(int fd, std::string& out, std::size_t limit) {
-    out.clear();
-    struct stat st;
-    if (!IsRegular(fd, &st) || st.st_size < 0 || static_cast<std::size_t>(st.st_size) > limit)
-        return false;
-    out.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t done = 0;
-    for (;;) {
-        if (done == out.size()) {
-            if (done > limit)
-                return false;
-            out.resize(std::min(out.size() + 4096, limit + 1));
-        }
-        const ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    if (done > limit)
-        return false;
-    out.resize(done);
-    return true;
+    return UniqueFd(fd);
 }
 
 // One write; the seam makes it fail as a full disk does, after half of the bytes.
@@ -186,7 +117,7 @@ std::atomic<unsigned long long> g_temporaryCounter{0};
 // A temporary file in `dir` for a new version of a file, with the mode a new file gets
 // (0666 less the umask, default ACLs applied) and locked while it is being written, so
 // that no other writer takes it for the leftover of a crash.
-Fd CreateTemporary(const std::string& dir, std::string& name, mode_t mode = 0666) {
+UniqueFd CreateTemporary(const std::string& dir, std::string& name, mode_t mode = 0666) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
@@ -194,21 +125,21 @@ Fd CreateTemporary(const std::string& dir, std::string& name, mode_t mode = 0666
         std::snprintf(tail, sizeof tail, "%x-%llx-%llx", static_cast<unsigned>(getpid()),
                       ++g_temporaryCounter, stamp & 0xFFFFFF);
         name = dir + "/" + std::string(kTemporaryPrefix) + tail;
-        Fd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd) {
             flock(fd.Get(), LOCK_EX | LOCK_NB);
             return fd;
         }
         if (errno != EEXIST)
-            return Fd();
+            return UniqueFd();
     }
-    return Fd();
+    return UniqueFd();
 }
 
 // Removes the temporaries that crashed writers left in `dir`: regular files with our
 // prefix, older than kStaleTemporaryAge, that no live writer holds.
 void RemoveStaleTemporaries(const std::string& dir) {
-    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+    const UniqueDir d(opendir(dir.c_str()));
     if (!d)
         return;
     const std::time_t oldest =
@@ -221,7 +152,8 @@ void RemoveStaleTemporaries(const std::string& dir) {
         if (fstatat(dirfd(d.get()), e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(named.st_mode) || named.st_mtime > oldest)
             continue;
-        Fd fd(openat(dirfd(d.get()), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        UniqueFd fd(
+            openat(dirfd(d.get()), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat held;
         if (!fd || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.Get(), &held) != 0)
             continue;
@@ -234,7 +166,7 @@ void RemoveStaleTemporaries(const std::string& dir) {
 
 // Writes the finished contents into a temporary and closes it; false (temporary gone)
 // when anything failed.
-bool WriteTemporary(Fd& out, const std::string& temp, std::string_view bytes) {
+bool WriteTemporary(UniqueFd& out, const std::string& temp, std::string_view bytes) {
     const bool written = WriteAll(out.Get(), bytes) && Sync(out.Get());
     // Closing releases the writer's lock; the fresh modification time keeps the file
     // from looking stale for the moment until it is published.
@@ -245,7 +177,7 @@ bool WriteTemporary(Fd& out, const std::string& temp, std::string_view bytes) {
 }
 
 bool SyncDirectory(const std::string& dir) {
-    Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dirFd && Sync(dirFd.Get());
 }
 
@@ -271,17 +203,108 @@ Publish PublishNew(const std::string& temp, const std::string& host) {
     return error == EEXIST ? Publish::Taken : Publish::Failed;
 }
 
+// The contents of an opened file (see ReadWhole); nullopt when it did not open.
+std::optional<std::string> ReadOpened(const UniqueFd& fd, std::size_t limit) {
+    std::string bytes;
+    if (!fd || !ReadWhole(fd.Get(), bytes, limit))
+        return std::nullopt;
+    return bytes;
+}
+
 bool OpenedBy(int fd, const std::string& host) {
     struct stat held, named;
     return fstat(fd, &held) == 0 && lstat(host.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
+// The steps of an atomic edit.
+
+enum class Target { Opened, Missing, Refused };
+
+// Opens the file at `path` (`host` receives its host path). It is opened for writing so
+// that the kernel checks the effective user's permission, though it is never written
+// through this descriptor. Missing: nothing is there yet, and `host` names where the file
+// is to be; Refused: a link, a socket, no permission.
+Target OpenTarget(std::string_view path, UniqueFd& target, std::string& host) {
+    target = OpenPath(path, O_RDWR | O_NOFOLLOW, 0, &host);
+    if (target)
+        return Target::Opened;
+    return errno == ENOENT && !host.empty() ? Target::Missing : Target::Refused;
+}
+
+enum class Created { Done, Taken, Failed };
+
+// Makes the missing file at `host` with what `edit` makes of no contents: written aside,
+// then given the name only if nothing has it meanwhile (Taken then).
+Created CreateWhole(const std::string& host, const std::function<bool(std::string&)>& edit) {
+    std::string bytes;
+    if (!edit(bytes))
+        return Created::Failed;
+    const std::string dir = DirName(host);
+    RemoveStaleTemporaries(dir);
+    std::string temp;
+    UniqueFd out = CreateTemporary(dir, temp);
+    if (!out || !WriteTemporary(out, temp, bytes))
+        return Created::Failed;
+    switch (PublishNew(temp, host)) {
+        case Publish::Done:
+            return SyncDirectory(dir) ? Created::Done : Created::Failed;
+        case Publish::Taken:
+            return Created::Taken;
+        case Publish::Failed:
+            break;
+    }
+    return Created::Failed;
+}
+
+enum class Lock { Held, Replaced, Refused };
+
+// Locks the opened file, waiting until `deadline`. Replaced: a writer renamed a new file
+// over it while we waited, so we hold the old inode and must open again. Refused: not a
+// regular file, no write permission at all (read-only, as the attribute on Windows), or
+// the wait ran out. `held` receives the file's status.
+Lock LockTarget(const UniqueFd& target, const std::string& host, Clock::time_point deadline,
+                struct stat& held) {
+    if (!IsRegularFile(target.Get(), &held) || (held.st_mode & 0222) == 0)
+        return Lock::Refused;
+    if (!LockExclusive(target.Get(), deadline))
+        return Lock::Refused;
+    return OpenedBy(target.Get(), host) ? Lock::Held : Lock::Replaced;
+}
+
+// Replaces the held file at `host` with `bytes`: written aside with its owner, group and
+// mode, renamed over it, the directory synced.
+bool ReplaceWhole(const std::string& host, const struct stat& held, std::string_view bytes) {
+    const std::string dir = DirName(host);
+    RemoveStaleTemporaries(dir);
+    std::string temp;
+    UniqueFd out = CreateTemporary(dir, temp);
+    if (!out)
+        return false;
+    // The owner's and group's file stays theirs where we may say so (root may; a member of
+    // the group may keep the group); the mode always.
+    if (fchown(out.Get(), held.st_uid, held.st_gid) != 0)
+        (void)!fchown(out.Get(), static_cast<uid_t>(-1), held.st_gid);
+    if (fchmod(out.Get(), held.st_mode & 07777) != 0 || !WriteTemporary(out, temp, bytes)) {
+        unlink(temp.c_str());
+        return false;
+    }
+    if (InjectedFailure(FileOp::Rename) || rename(temp.c_str(), host.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return SyncDirectory(dir);
+}
+
 }  // namespace
 
+struct ExclusiveFile::Handle {
+    UniqueFd fd;
+};
+
 bool FileCanBeOpened(std::string_view path) {
-    Fd fd = OpenPath(path, O_RDONLY, 0);
-    if (!fd || !IsRegular(fd.Get()))
+    UniqueFd fd = OpenPath(path, O_RDONLY, 0);
+    if (!fd || !IsRegularFile(fd.Get()))
         return false;
     return flock(fd.Get(), LOCK_SH | LOCK_NB) == 0;
 }
@@ -318,146 +341,100 @@ bool PathExists(std::string_view path) {
 }
 
 std::optional<std::string> ReadFileBytes(std::string_view path) {
-    Fd fd = OpenPath(path, O_RDONLY, 0);
-    std::string bytes;
-    if (!fd || !ReadAll(fd.Get(), bytes, kMaxFileBytes))
-        return std::nullopt;
-    return bytes;
+    return ReadOpened(OpenPath(path, O_RDONLY, 0), kMaxFileBytes);
 }
 
 std::optional<std::string> ReadHostFileBytes(const std::string& hostPath, std::size_t limit) {
-    Fd fd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    std::string bytes;
-    if (!fd || !ReadAll(fd.Get(), bytes, limit))
-        return std::nullopt;
-    return bytes;
+    return ReadOpened(UniqueFd(open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), limit);
 }
 
 std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
                                                  std::chrono::milliseconds patience) {
     // The kernel checks the effective user's write permission at the open; a file
     // without any write bit stays unchanged for root as well.
-    Fd fd = OpenPath(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0666);
+    UniqueFd fd = OpenPath(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0666);
     struct stat st;
-    if (!fd || !IsRegular(fd.Get(), &st) || (st.st_mode & 0222) == 0 ||
+    if (!fd || !IsRegularFile(fd.Get(), &st) || (st.st_mode & 0222) == 0 ||
         !LockExclusive(fd.Get(), Clock::now() + patience))
         return std::nullopt;
-    return ExclusiveFile(fd.Release());
+    return ExclusiveFile(std::make_unique<Handle>(Handle{std::move(fd)}));
 }
 
-ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept : m_fd(other.m_fd) {
-    other.m_fd = -1;
-}
-
-ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
-    if (this != &other) {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-ExclusiveFile::~ExclusiveFile() {
-    if (m_fd >= 0)
-        close(m_fd);
-}
+ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) {}
+ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept = default;
+ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept = default;
+ExclusiveFile::~ExclusiveFile() = default;
 
 bool ExclusiveFile::Append(std::string_view bytes) {
     struct stat before;
-    if (m_fd < 0 || fstat(m_fd, &before) != 0)
+    if (!m_handle || fstat(m_handle->fd.Get(), &before) != 0)
         return false;
+    const int fd = m_handle->fd.Get();
     // One write, so a record is never split around another writer's; a torn one is cut
     // off again, so the next record does not glue onto it.
     ssize_t n;
     do {
-        n = WriteOnce(m_fd, bytes);
+        n = WriteOnce(fd, bytes);
     } while (n < 0 && errno == EINTR);
     if (n >= 0 && static_cast<std::size_t>(n) == bytes.size())
         return true;
-    (void)!ftruncate(m_fd, before.st_size);
+    (void)!ftruncate(fd, before.st_size);
     return false;
 }
 
 bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
                         bool createOnly) {
+    // The deadline, not a count of attempts, bounds the retries under any contention.
     const auto deadline = Clock::now() + kWritePatience;
-    std::string host;
-    std::string temp;
-    // Lock the file that is current at the path: a writer that renamed a new file over it
-    // while we waited leaves us holding the old inode, so check and open again. The
-    // deadline, not a count of attempts, bounds this under any contention.
     for (;;) {
-        // Opened for writing so that the kernel checks the effective user's permission,
-        // though the file itself is never written through this descriptor.
-        Fd target = OpenPath(path, O_RDWR | O_NOFOLLOW, 0, &host);
-        const std::string dir = DirName(host);
-        if (!target) {
-            if (errno != ENOENT || host.empty())
-                return false;  // a link, a socket, no permission
-            std::string bytes;
-            if (!edit(bytes))
+        UniqueFd target;
+        std::string host;
+        switch (OpenTarget(path, target, host)) {
+            case Target::Refused:
                 return false;
-            RemoveStaleTemporaries(dir);
-            Fd out = CreateTemporary(dir, temp);
-            if (!out || !WriteTemporary(out, temp, bytes))
-                return false;
-            switch (PublishNew(temp, host)) {
-                case Publish::Done:
-                    return SyncDirectory(dir);
-                case Publish::Failed:
-                    return false;
-                case Publish::Taken:
-                    if (createOnly || Clock::now() >= deadline)
+            case Target::Missing:
+                switch (CreateWhole(host, edit)) {
+                    case Created::Done:
+                        return true;
+                    case Created::Failed:
                         return false;
-                    continue;  // another writer made it first: edit what it wrote
-            }
+                    case Created::Taken:
+                        if (createOnly || Clock::now() >= deadline)
+                            return false;
+                        continue;  // another writer made it first: edit what it wrote
+                }
+                break;
+            case Target::Opened:
+                break;
         }
         if (createOnly)
             return false;
         struct stat held;
-        if (!IsRegular(target.Get(), &held) || (held.st_mode & 0222) == 0)
-            return false;  // not a file of ours to write; read-only, as the attribute on Windows
-        if (!LockExclusive(target.Get(), deadline))
-            return false;
-        if (!OpenedBy(target.Get(), host)) {
-            if (Clock::now() >= deadline)
+        switch (LockTarget(target, host, deadline, held)) {
+            case Lock::Refused:
                 return false;
-            continue;
+            case Lock::Replaced:
+                if (Clock::now() >= deadline)
+                    return false;
+                continue;
+            case Lock::Held:
+                break;
         }
-
         std::string bytes;
-        if (!ReadAll(target.Get(), bytes, kMaxFileBytes) || !edit(bytes))
+        if (!ReadWhole(target.Get(), bytes, kMaxFileBytes) || !edit(bytes))
             return false;
-        RemoveStaleTemporaries(dir);
-        Fd out = CreateTemporary(dir, temp);
-        if (!out)
-            return false;
-        // The owner's and group's file stays theirs where we may say so (root may; a
-        // member of the group may keep the group); the mode always.
-        if (fchown(out.Get(), held.st_uid, held.st_gid) != 0)
-            (void)!fchown(out.Get(), static_cast<uid_t>(-1), held.st_gid);
-        if (fchmod(out.Get(), held.st_mode & 07777) != 0 || !WriteTemporary(out, temp, bytes)) {
-            unlink(temp.c_str());
-            return false;
-        }
-        if (InjectedFailure(FileOp::Rename) || rename(temp.c_str(), host.c_str()) != 0) {
-            unlink(temp.c_str());
-            return false;
-        }
-        return SyncDirectory(dir);
+        return ReplaceWhole(host, held, bytes);
     }
 }
 
 bool CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
-    Fd in(open(fromHost.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd in(open(fromHost.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (!in || !IsRegular(in.Get(), &st))
+    if (!in || !IsRegularFile(in.Get(), &st))
         return false;
     const std::string dir = DirName(toHost);
     std::string temp;
-    Fd out = CreateTemporary(dir, temp, st.st_mode & 0777);
+    UniqueFd out = CreateTemporary(dir, temp, st.st_mode & 0777);
     if (!out)
         return false;
     std::string buffer(1 << 16, '\0');

@@ -29,7 +29,7 @@ TEST_F(LoginFormTest, ListsThePlayersInDirectoryOrderThenTheNewPlayerItem) {
                            : dir == "boris" ? Cp("Борис")
                                             : Cp("Анна"));
     }
-    expected.push_back(LoadText(164));
+    expected.push_back(LoadText(IDS_NEW_PLAYER));
     EXPECT_EQ(ComboItems(), expected);
     EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), 0);
     EXPECT_EQ(Dialog().m_comboPlayers.GetWindowText(), expected[0]);
@@ -54,9 +54,12 @@ TEST_F(LoginFormTest, PlacesCaptionsAndTitleAreThoseOfTheForm) {
         int x, y, width, height;
         std::string caption;  // "-": not checked
     } controls[] = {
-        {1014, 10, 23, 70, 22, LoadText(150)}, {1015, 10, 53, 70, 22, LoadText(160)},
-        {1043, 80, 50, 200, 22, ""},           {1006, 150, 80, 70, 22, LoadText(162)},
-        {1, 230, 80, 55, 22, "Exit"},          {1012, 0, 71, 1000, 1, ""},
+        {IDC_LABEL_NAME, 10, 23, 70, 22, LoadText(IDS_LABEL_NAME)},
+        {IDC_LABEL_DIR, 10, 53, 70, 22, LoadText(IDS_LABEL_PASSWORD)},
+        {IDC_PASSWORD, 80, 50, 200, 22, ""},
+        {IDC_SAVE, 150, 80, 70, 22, LoadText(IDS_LOGIN_BUTTON)},
+        {IDC_EXIT, 230, 80, 55, 22, "Exit"},
+        {IDC_LINE_BOTTOM, 0, 71, 1000, 1, ""},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.id);
@@ -68,12 +71,14 @@ TEST_F(LoginFormTest, PlacesCaptionsAndTitleAreThoseOfTheForm) {
         EXPECT_EQ(r.Height(), c.height);
         EXPECT_EQ(Text(c.id), c.caption);
     }
-    EXPECT_TRUE(Visible(1042));
-    EXPECT_EQ(Place(1042).left, 80);
-    EXPECT_EQ(Place(1042).top, 20);
-    EXPECT_EQ(Place(1042).Width(), 200);
+    EXPECT_TRUE(Visible(IDC_PLAYERS));
+    EXPECT_EQ(Place(IDC_PLAYERS).left, 80);
+    EXPECT_EQ(Place(IDC_PLAYERS).top, 20);
+    EXPECT_EQ(Place(IDC_PLAYERS).Width(), 200);
     // Everything else of the editor is hidden; the tree is not there yet.
-    for (int id : {1000, 1001, 1004, 1005, 1016, 1019, 1023, 1024, 1032, 1037, 1040, 1044, 1045}) {
+    for (int id : {IDC_PLAYER_NAME, IDC_PLAYER_SKIN, IDC_PLAYER_DIR, IDC_PREVIEW, IDC_LABEL_SKIN,
+                   IDC_COPY_LIST, IDC_GAME_LIST, IDC_RUN_LIST, IDC_TAB_TREE, IDC_CATALOG, IDC_HINT,
+                   IDC_LABEL_SECOND, IDC_NEW_GAME}) {
         EXPECT_FALSE(Visible(id)) << id;
     }
     // Enter in the password edit presses the login button: it is the default button.
@@ -119,7 +124,7 @@ TEST_F(LoginFormTest, TheOpenPlayerListTakesEnterAndEscapeAndTheFormStays) {
     // for every player but one without a password.
     Press(Key::Enter);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(163));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_WRONG_PASSWORD));
     Press(Key::Escape);
     EXPECT_TRUE(Dialog().IsEnded());
 }
@@ -167,8 +172,9 @@ TEST_F(LoginFormTest, TheChosenPlayerOpensWhateverTheFieldShows) {
         std::string typed;
         std::string playerDir;  // "new": a new player
     } cases[] = {
-        {"Boris", "\\users\\anna"},  {"boris", "\\users\\anna"}, {Cp("Шаблон"), "\\users\\anna"},
-        {"nobody", "\\users\\anna"}, {LoadText(164), "new"},
+        {"Boris", "\\users\\anna"},        {"boris", "\\users\\anna"},
+        {Cp("Шаблон"), "\\users\\anna"},   {"nobody", "\\users\\anna"},
+        {LoadText(IDS_NEW_PLAYER), "new"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -192,7 +198,7 @@ TEST_F(LoginFormTest, TheChosenPlayerOpensWhateverTheFieldShows) {
 
 TEST_F(LoginFormTest, WithOnlyTheTemplateTheNewPlayerItemIsLast) {
     Start();
-    EXPECT_EQ(ComboItems(), (std::vector<std::string>{Cp("Шаблон"), LoadText(164)}));
+    EXPECT_EQ(ComboItems(), (std::vector<std::string>{Cp("Шаблон"), LoadText(IDS_NEW_PLAYER)}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rules and are tested without a window, and the question before a save overwrites
 // another editor's.
 
+#include "platform/File.h"
 #include "platform/ui/Services.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
@@ -12,13 +13,8 @@ bool CConfigDlg::ReadBaseDir() {
     return ::ReadBaseDir(m_baseDir);
 }
 
-std::string CConfigDlg::ReadIniValue(const std::string& file, const std::string& section,
-                                     const std::string& key) {
-    return ::ReadIniValue(file, section, key);
-}
-
 bool CConfigDlg::FileExists(const std::string& path) {
-    return ::FileExists(path);
+    return platform::FileCanBeOpened(path);
 }
 
 bool CConfigDlg::WriteLog(std::string logName, std::string text) {
@@ -40,7 +36,7 @@ SaveOutcome CConfigDlg::SaveProfileFile(const std::string& path,
         if (save.outcome != SaveOutcome::ChangedOnDisk)
             return save.outcome;
         using namespace platform::ui;
-        if (MessageBox(this, LoadText(kTextChangedOnDisk), "KestrovinConfig",
+        if (MessageBox(this, LoadText(IDS_CHANGED_ON_DISK), "KestrovinConfig",
                        MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT) {
             return SaveOutcome::Cancelled;
         }

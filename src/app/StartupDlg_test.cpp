@@ -23,7 +23,8 @@ TEST_F(StartupTest, TheTemplateStateShowsTheTemplatePlacesInPixels) {
     const platform::ui::CRect client = Dialog().GetClientRect();
     EXPECT_EQ(client.Width(), 561);   // 374 dialog units
     EXPECT_EQ(client.Height(), 413);  // 254 dialog units
-    const std::set<int> shown = {1042, 1043, 1044, 1011, 1005, 1010, 1012, 1013};
+    const std::set<int> shown = {IDC_PLAYERS, IDC_PASSWORD, IDC_LABEL_SECOND, IDC_STATUS,
+                                 IDC_PREVIEW, IDC_LINE_TOP, IDC_LINE_BOTTOM,  IDC_LINE_SIDE};
     for (const auto& c : ConfigDialogTemplate().controls) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Visible(c.id), shown.count(c.id) == 1);
@@ -35,7 +36,7 @@ TEST_F(StartupTest, TheTemplateStateShowsTheTemplatePlacesInPixels) {
             EXPECT_EQ(r.Height(), (c.cy * 13 + 4) / 8);
         }
     }
-    EXPECT_EQ(Text(1011), "System message");
+    EXPECT_EQ(Text(IDC_STATUS), "System message");
     EXPECT_EQ(Dialog().m_comboPlayers.GetCount(), 0);
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -81,7 +82,7 @@ TEST_F(StartupTest, TheFirstArgumentChoosesTheMode) {
         EXPECT_FALSE(Dialog().IsEnded());
         ASSERT_EQ(m_boxes.size(), c.warned ? 1u : 0u);
         if (c.warned) {
-            EXPECT_EQ(m_boxes[0].text, LoadText(132));
+            EXPECT_EQ(m_boxes[0].text, LoadText(IDS_PLAYER_NOT_FOUND));
             EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
             EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
         }
@@ -117,7 +118,7 @@ TEST_F(StartupTest, AMissingTemplatePlayerWarnsAndEnds) {
     Start({"user:default"});
     EXPECT_TRUE(Dialog().IsEnded());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(130));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_NO_TEMPLATE_PLAYER));
     EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
     EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
 }
@@ -194,7 +195,7 @@ TEST_F(StartupTest, PasswordAlphabetsCanBeSetAndAWrongPairStopsTheProgram) {
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("[PASSWORD]"), std::string::npos);
     EXPECT_TRUE(Dialog().IsEnded());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(kTextBadAlphabets));
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_BAD_ALPHABETS));
 }
 
 }  // namespace

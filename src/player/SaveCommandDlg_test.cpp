@@ -28,7 +28,7 @@ class LoginStepTest : public DialogTest {
         ChoosePlayer(name);
         Type(IDC_PASSWORD, password);
     }
-    std::string LoginTitle() const { return "KestrovinConfig : " + LoadText(161); }
+    std::string LoginTitle() const { return "KestrovinConfig : " + LoadText(IDS_LOGIN_TITLE); }
     bool TreeHasSelection() {
         auto* tree = Dialog().GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
         return tree->GetSelectedItem() != nullptr;
@@ -58,7 +58,7 @@ TEST_F(LoginStepTest, TheRightPasswordOpensTheEditorCentredWithTheWelcomeText) {
     EXPECT_NEAR(window.top + window.Height() / 2.0, screen.center().y(), 1.0);
     EXPECT_TRUE(Visible(IDC_TAB_TREE));
     EXPECT_TRUE(Visible(IDC_HINT));
-    EXPECT_EQ(Text(IDC_HINT), LoadText(166));
+    EXPECT_EQ(Text(IDC_HINT), LoadText(IDS_HINT_WELCOME));
     EXPECT_FALSE(TreeHasSelection());
     EXPECT_FALSE(Visible(IDC_SAVE));
     EXPECT_EQ(Text(IDC_SAVE), "Save");
@@ -76,7 +76,7 @@ TEST_F(LoginStepTest, AWrongPasswordIsLoggedAndWarnedAndTheFormStays) {
     Click(IDC_SAVE);
     EXPECT_EQ(LogOf("access"), "14:30:15 [USER]:\"" + Cp("Анна") +
                                    "\" enter wrong password. [COMP]:CLUB07 [USER]:admin\n");
-    ExpectWarning(163);
+    ExpectWarning(IDS_WRONG_PASSWORD);
     EXPECT_EQ(Title(), LoginTitle());
     EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), chosen);
     EXPECT_EQ(Text(IDC_PASSWORD), "PW");
@@ -87,7 +87,7 @@ TEST_F(LoginStepTest, TheTemplatePlayerNeedsItsPasswordToo) {
     Start();
     Choose(Cp("Шаблон"), "anything");
     Click(IDC_SAVE);
-    ExpectWarning(163);
+    ExpectWarning(IDS_WRONG_PASSWORD);
     EXPECT_FALSE(Visible(IDC_TAB_TREE));
     Type(IDC_PASSWORD, "admin");
     Click(IDC_SAVE);
@@ -112,7 +112,7 @@ TEST_F(LoginStepTest, StoredFormsNoPasswordScramblesToAdmitNobody) {
                                          std::string("unformated password")}) {
             Choose("Eve", typed);
             Click(IDC_SAVE);
-            ExpectWarning(163);
+            ExpectWarning(IDS_WRONG_PASSWORD);
         }
         EXPECT_FALSE(Visible(IDC_TAB_TREE));
     }
@@ -124,7 +124,7 @@ TEST_F(LoginStepTest, APlayerWhoseFileVanishedIsReported) {
     std::filesystem::remove(BaseHost("users/anna/user.lcfg"));
     Choose("Anna", "pw");
     Click(IDC_SAVE);
-    ExpectWarning(132);
+    ExpectWarning(IDS_PLAYER_NOT_FOUND);
     EXPECT_EQ(Title(), LoginTitle());
 }
 
@@ -132,7 +132,7 @@ TEST_F(LoginStepTest, NoPlayerToOpenIsReportedWithoutACrash) {
     Start({"template state"});  // an empty combo box
     // No button shows in the template state; the command itself must still hold.
     Dialog().OnClickedSave();
-    ExpectWarning(kTextChoosePlayer);
+    ExpectWarning(IDS_CHOOSE_PLAYER);
     EXPECT_EQ(Title(), "KestrovinConfig");
     EXPECT_FALSE(Visible(IDC_TAB_TREE));
 }
@@ -140,7 +140,7 @@ TEST_F(LoginStepTest, NoPlayerToOpenIsReportedWithoutACrash) {
 TEST_F(LoginStepTest, APasswordSavedEmptyIsAcceptedEmpty) {
     WritePlayer("anna", "Anna", "pw");
     Start({"user:anna"});
-    SelectTreeItem(LoadText(147));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     // Emptied by typing: an edit nobody touched would keep the stored password.
     Type(IDC_PASSWORD, "x");
     Type(IDC_PASSWORD, "");
@@ -155,13 +155,13 @@ TEST_F(LoginStepTest, APasswordSavedEmptyIsAcceptedEmpty) {
 TEST_F(LoginStepTest, ANewPlayerFromTheFormCopiesTheTemplateAndIsLogged) {
     const std::string templateFile = m_tree.Read("base/users/default/user.lcfg");
     Start();
-    Choose(LoadText(164), "Pw1");
+    Choose(LoadText(IDS_NEW_PLAYER), "Pw1");
     Click(IDC_SAVE);
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
     EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143015");
     EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
-    EXPECT_EQ(Text(IDC_HINT), LoadText(166));
+    EXPECT_EQ(Text(IDC_HINT), LoadText(IDS_HINT_WELCOME));
     const std::string stamp = PlayerStamp(m_now, "CLUB07", "admin");
     EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"),
               "[GLOBAL]\r\nNAME=user_0502143015\r\nPASSWORD=" +
@@ -174,16 +174,16 @@ TEST_F(LoginStepTest, ANewPlayerFromTheFormCopiesTheTemplateAndIsLogged) {
     EXPECT_EQ(LogOf("newuser"),
               "14:30:15 [USER PROFILE]:\\users\\user_0502143015 [COMP]:CLUB07 [USER]:admin\n");
     // The game list of the new player holds the template's game profiles.
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     EXPECT_EQ(Lines(IDC_GAME_LIST), (std::vector<std::string>{"Race"}));
 }
 
 TEST_F(LoginStepTest, ANewPlayerThatCannotBeMadeLeavesTheFormAndLogsNothing) {
     m_tree.MakeDir("base/users/user_0502143015");  // made in this very second already
     Start();
-    Choose(LoadText(164), "");
+    Choose(LoadText(IDS_NEW_PLAYER), "");
     Click(IDC_SAVE);
-    ExpectWarning(kTextCreateFailed);
+    ExpectWarning(IDS_CREATE_FAILED);
     EXPECT_EQ(Title(), LoginTitle());
     EXPECT_FALSE(Visible(IDC_TAB_TREE));
     EXPECT_EQ(LogOf("newuser"), "");
@@ -195,7 +195,8 @@ TEST_F(LoginStepTest, SaveDoesNothingOnPagesThatAreNeitherPlayerNorGamePages) {
     WritePlayer("anna", "Anna", "pw");
     const std::string file = m_tree.Read("base/users/anna/user.lcfg");
     Start({"user:anna"});
-    for (const std::string& page : {TreeRootText(), LoadText(142), LoadText(148)}) {
+    for (const std::string& page :
+         {TreeRootText(), LoadText(IDS_PAGE_PLAYER_SETTINGS), LoadText(IDS_PAGE_GAME_LIST)}) {
         SelectTreeItem(page);
         EXPECT_FALSE(Visible(IDC_SAVE)) << page;
         // Enter finds no Save button to press; the command run anyway does nothing either.
@@ -221,8 +222,8 @@ class LostUpdateTest : public DialogTest {
     // Starts an editor on Anna's profile with `page` open; a game page opens race.ucfg.
     void OpenEditor(int page) {
         Start({"user:anna"});
-        if (page != 147 && page != 143) {
-            SelectTreeItem(LoadText(148));
+        if (page != IDS_PAGE_PLAYER_GENERAL && page != IDS_PAGE_PLAYER_SKIN) {
+            SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
             DoubleClickLine(IDC_GAME_LIST, 0);
         }
         SelectTreeItem(LoadText(page));
@@ -244,15 +245,17 @@ TEST_F(LostUpdateTest, ASaveOverAChangeMadeSinceTheProfileWasReadAsksFirst) {
         const char* file;
     };
     const Case cases[] = {
-        {"player profile", 147, IDC_PLAYER_NAME, kPlayer},
-        {"game profile", 149, IDC_GAME_NAME, kGame},
+        {"player profile", IDS_PAGE_PLAYER_GENERAL, IDC_PLAYER_NAME, kPlayer},
+        {"game profile", IDS_PAGE_GAME_GENERAL, IDC_GAME_NAME, kGame},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfiles();
         std::filesystem::remove_all(BaseHost("global/logs"));
         m_tree.MakeDir("base/global/logs");
-        const auto name = [&] { return ReadIniValue(m_tree.Text(c.file), "GLOBAL", "NAME"); };
+        const auto name = [&] {
+            return platform::ReadProfileString(m_tree.Text(c.file), "GLOBAL", "NAME");
+        };
 
         OpenEditor(c.page);
         std::unique_ptr<CConfigDlg> first;
@@ -268,7 +271,7 @@ TEST_F(LostUpdateTest, ASaveOverAChangeMadeSinceTheProfileWasReadAsksFirst) {
         m_answers = {platform::ui::IDCANCEL_RESULT};
         Click(IDC_SAVE);
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, LoadText(kTextChangedOnDisk));
+        EXPECT_EQ(m_boxes[0].text, LoadText(IDS_CHANGED_ON_DISK));
         EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
         EXPECT_EQ(m_boxes[0].type, platform::ui::MB_OKCANCEL | platform::ui::MB_ICONWARNING |
                                        platform::ui::MB_DEFBUTTON2);
@@ -306,40 +309,40 @@ TEST_F(LostUpdateTest, NoQuestionWhenTheProfileIsAsThisEditorLastReadOrWroteIt) 
              ChoosePlayer("Anna");
              Type(IDC_PASSWORD, "pw");
              Click(IDC_SAVE);
-             SelectTreeItem(LoadText(147));
+             SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
          }},
         {"a new player on the command line",
          [&] {
              Start({"new"});
-             SelectTreeItem(LoadText(147));
+             SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
          }},
         {"a new player from the login form",
          [&] {
              Start();
-             ChoosePlayer(LoadText(164));
+             ChoosePlayer(LoadText(IDS_NEW_PLAYER));
              Type(IDC_PASSWORD, "pw");
              Click(IDC_SAVE);
-             SelectTreeItem(LoadText(143));
+             SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SKIN));
          }},
         {"a new game profile",
          [&] {
              Start({"user:anna"});
-             SelectTreeItem(LoadText(148));
+             SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
              DoubleClickLine(IDC_GAME_LIST, 0);
              Click(IDC_NEW_GAME);
-             SelectTreeItem(LoadText(149));
+             SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
          }},
         {"a profile opened again after another editor's save",
          [&] {
-             OpenEditor(149);
+             OpenEditor(IDS_PAGE_GAME_GENERAL);
              ASSERT_TRUE(WriteIniValues(m_tree.Text(kGame), "GLOBAL", {{"NAME", "Other"}}));
-             SelectTreeItem(LoadText(148));
+             SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
              DoubleClickLine(IDC_GAME_LIST, 0);
-             SelectTreeItem(LoadText(144));
+             SelectTreeItem(LoadText(IDS_PAGE_GAME_SKIN));
          }},
         {"a second save",
          [&] {
-             OpenEditor(147);
+             OpenEditor(IDS_PAGE_PLAYER_GENERAL);
              Click(IDC_SAVE);
          }},
     };

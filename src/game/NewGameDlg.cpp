@@ -1,7 +1,10 @@
+// The dialog's new game profile, made from the open one.
+
 #include "game/GameProfile.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Text.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 
@@ -22,7 +25,7 @@ void CConfigDlg::OnClickedNewGame() {
     // file cannot be made, the open profile stays open with its edits.
     if (!WriteGameProfile(path, data, /*createOnly=*/true)) {
         ShowWarning(this,
-                    LoadText(platform::PathExists(path) ? kTextGameExists : kTextNewGameFailed));
+                    LoadText(platform::PathExists(path) ? IDS_GAME_EXISTS : IDS_NEW_GAME_FAILED));
         return;
     }
     // The editor holds what the file holds: values come back as a read gives them.

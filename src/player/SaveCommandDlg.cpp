@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
+#include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
@@ -10,24 +11,22 @@ using platform::ui::SW_SHOW;
 using platform::ui::SW_SHOWNORMAL;
 
 void CConfigDlg::OnClickedSave() {
-    auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
-    const auto item = tree ? tree->GetSelectedItem() : nullptr;
-    if (item == nullptr) {
+    // Save goes by the selected item alone: a game page's item saves the open game profile.
+    const std::optional<Page> page = SelectedPage(/*gameOpen=*/true);
+    if (!page) {
         LoginStep();
         return;
     }
-    const std::string page = tree->GetItemText(item);
-    const bool playerPage = page == LoadText(147) || page == LoadText(143);
-    const bool gamePage = !playerPage && (page == LoadText(149) || page == LoadText(144) ||
-                                          page == LoadText(145) || page == LoadText(146));
-    if (!playerPage && !gamePage)
+    const PageSave saves = PageRowOf(*page).saves;
+    if (saves == PageSave::Nothing)
         return;
+    const bool playerPage = saves == PageSave::PlayerProfile;
     // A save the user cancelled changed nothing on disk: nothing to warn of or to log.
     switch (playerPage ? SavePlayerProfile() : SaveGameProfile()) {
         case SaveOutcome::Saved:
             break;
         case SaveOutcome::Failed:
-            ShowWarning(this, LoadText(kTextSaveFailed));
+            ShowWarning(this, LoadText(IDS_SAVE_FAILED));
             return;
         case SaveOutcome::ChangedOnDisk:
         case SaveOutcome::Cancelled:
@@ -51,36 +50,36 @@ void CConfigDlg::OpenEditor(const std::string& title) {
 }
 
 void CConfigDlg::ShowWelcome() {
-    SetItemText(IDC_HINT, LoadText(166));
-    ShowItem(IDC_HINT, SW_SHOW);
+    OpenPage(PageRowOf(Page::Welcome));
 }
 
 void CConfigDlg::LoginStep() {
     if (m_comboPlayers.GetCurSel() < 0)
         m_comboPlayers.SetCurSel(0);
-    if (m_comboPlayers.GetWindowText() == LoadText(164)) {
+    if (m_comboPlayers.GetWindowText() == LoadText(IDS_NEW_PLAYER)) {
         // The player is made before the form turns into the editor, so a failure leaves
         // the form as it was.
         if (!CreatePlayerProfile()) {
-            ShowWarning(this, LoadText(kTextCreateFailed));
+            ShowWarning(this, LoadText(IDS_CREATE_FAILED));
             return;
         }
         OpenEditor("KestrovinConfig : creating new profile");
-        BuildTabTree(m_baseDir + m_playerDir + "\\user.lcfg");
+        BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
         ShowWelcome();
         WriteLog("newuser", "[USER PROFILE]:" + m_playerDir);
         return;
     }
 
-    const int index = m_comboPlayers.GetCurSel();
-    if (index < 0 || static_cast<std::size_t>(index) >= m_gameFiles.size()) {
-        ShowWarning(this, LoadText(kTextChoosePlayer));
+    const std::optional<std::size_t> index = SelectedEntry(m_comboPlayers, m_gameFiles.size());
+    if (!index) {
+        ShowWarning(this, LoadText(IDS_CHOOSE_PLAYER));
         return;
     }
-    const std::string dir = platform::SplitAt(m_gameFiles[index], "=", platform::SplitPart::Before);
-    const std::string path = m_baseDir + dir + "\\user.lcfg";
+    const std::string dir =
+        platform::SplitAt(m_gameFiles[*index], "=", platform::SplitPart::Before);
+    const std::string path = PlayerProfilePath(m_baseDir, dir);
     if (!FileExists(path)) {
-        ShowWarning(this, LoadText(132));
+        ShowWarning(this, LoadText(IDS_PLAYER_NOT_FOUND));
         return;
     }
     const IniSnapshot file(path);
@@ -91,7 +90,7 @@ void CConfigDlg::LoginStep() {
     if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain,
                          m_alphabetStored)) {
         WriteLog("access", "[USER]:" + Quoted(m_playerName) + " enter wrong password.");
-        ShowWarning(this, LoadText(163));
+        ShowWarning(this, LoadText(IDS_WRONG_PASSWORD));
         return;
     }
     OpenEditor("KestrovinConfig : edit profile");

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/File.h"
-#include "platform/ui/UiTesting.h"
 #include "testing/DialogFixture.h"
+#include "testing/UiTesting.h"
 #include "ui/Layout.h"
 #include "ui/StringTable.h"
 
@@ -45,7 +45,7 @@ class NewGameTest : public DialogTest {
 
     void OpenRace() {
         Start({"user:anna"});
-        SelectTreeItem(LoadText(148));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
         DoubleClickLine(IDC_GAME_LIST, 0);
         ASSERT_TRUE(Visible(IDC_NEW_GAME));
     }
@@ -93,15 +93,15 @@ TEST_F(NewGameTest, MakesOpensAndLogsANewProfileFromTheOpenOneWithItsEdits) {
         EXPECT_EQ(Visible(id), shown.count(id) == 1) << id;
     ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
     ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
-    EXPECT_EQ(Text(IDC_STATUS), LoadText(134));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_GENERAL));
     EXPECT_EQ(window->focusWidget(),
               platform::ui::testing::WidgetOf<QWidget>(Dialog(), IDC_LABEL_URL));
 
     EXPECT_EQ(LogOf("newprofile"), "14:30:15 [USER]:\"Anna\" created new [GAME PROFILE]:\"" + name +
                                        "\" (newgame_0502143015.ucfg) [COMP]:CLUB07 [USER]:admin\n");
     // The game list shows the new profile the next time it is opened.
-    SelectTreeItem(LoadText(142));
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     const Strings lines = Lines(IDC_GAME_LIST);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), name), 1);
 }
@@ -120,8 +120,8 @@ TEST_F(NewGameTest, AProfileWithoutANameGivesTheFixedTextsAlone) {
     EXPECT_EQ(LogOf("newprofile"), "14:30:15 [USER]:\"Anna\" created new [GAME PROFILE]:\"" + name +
                                        "\" (newgame_0502143015.ucfg) [COMP]:CLUB07 [USER]:admin\n");
     // Listed under that text, not as a profile without a name (which the old one is).
-    SelectTreeItem(LoadText(142));
-    SelectTreeItem(LoadText(148));
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
     Strings lines = Lines(IDC_GAME_LIST);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (Strings{Cp("без имени"), name}));
@@ -135,13 +135,13 @@ TEST_F(NewGameTest, WhenTheNewFileCannotBeMadeTheOpenProfileStaysWithItsEdits) {
         int text;
         const char* newFile;  // what is left at the new file's name; nullptr: nothing
     } cases[] = {
-        {"the name is taken", [&] { m_tree.Write(kNewFile, taken); }, kTextGameExists,
+        {"the name is taken", [&] { m_tree.Write(kNewFile, taken); }, IDS_GAME_EXISTS,
          taken.c_str()},
         {"the cfg directory is gone",
-         [&] { std::filesystem::remove_all(BaseHost("users/anna/cfg")); }, kTextNewGameFailed,
+         [&] { std::filesystem::remove_all(BaseHost("users/anna/cfg")); }, IDS_NEW_GAME_FAILED,
          nullptr},
         {"the file cannot be put in place",
-         [] { platform::FailFileOp(platform::FileOp::Rename, 1); }, kTextNewGameFailed, nullptr},
+         [] { platform::FailFileOp(platform::FileOp::Rename, 1); }, IDS_NEW_GAME_FAILED, nullptr},
     };
     // An injected failure that a failed check left unused must not reach later tests.
     struct ResetFileOpsAtEnd {

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/GameProfile.h"
+#include "testing/DialogFixture.h"
+#include "testing/UiTesting.h"
+#include "ui/Layout.h"
+#include "ui/StringTable.h"
+
+namespace {
+
+using platform::ui::CTreeCtrl;
+using testing_support::Cp;
+using testing_support::DialogTest;
+
+class GameListTest : public DialogTest {
+  protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        WritePlayer("anna", "Anna", "pw");
+    }
+
+    void WriteProfile(const std::string& file, const std::string& global) {
+        m_tree.Write("base/users/anna/cfg/" + file, "[GLOBAL]\r\n" + global);
+    }
+
+    // Opens the game list page afresh (a page switch rebuilds the list).
+    void OpenGameList() {
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+    }
+
+    std::string SelectedTreeText() {
+        auto* tree = Dialog().GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);
+        return tree->GetItemText(tree->GetSelectedItem());
+    }
+};
+
+TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOwnFile) {
+    const std::map<std::string, std::string> shown = {
+        {"race.ucfg", "Race"},
+        {"twin.ucfg", "Race"},
+        {"empty.ucfg", Cp("без имени")},
+        {"noname.ucfg", Cp("без имени")},
+        {"ab.ucfg", "a=b"},
+        {"ice.ucfg", Cp("Лёд")},
+    };
+    WriteProfile("race.ucfg", "NAME=Race\r\nURL=race\r\n");
+    WriteProfile("twin.ucfg", "NAME=Race\r\nURL=twin\r\n");
+    WriteProfile("empty.ucfg", "NAME=\r\nURL=empty\r\n");
+    WriteProfile("noname.ucfg", "URL=noname\r\n");
+    WriteProfile("ab.ucfg", "NAME=a=b\r\nURL=ab\r\n");
+    WriteProfile("ice.ucfg", "NAME=" + Cp("Лёд") + "\r\nURL=ice\r\n");
+    WriteProfile("notes.txt", "NAME=Notes\r\n");
+    WriteProfile("old/old.ucfg", "NAME=Old\r\n");
+    Start({"user:anna"});
+
+    OpenGameList();
+
+    std::vector<std::string> files;  // in the order the file system yields them
+    for (const auto& e : std::filesystem::directory_iterator(BaseHost("users/anna/cfg"))) {
+        if (shown.count(e.path().filename().string()))
+            files.push_back(e.path().filename());
+    }
+    ASSERT_EQ(files.size(), shown.size());
+    std::vector<std::string> expected;
+    for (const std::string& file : files)
+        expected.push_back(shown.at(file));
+    EXPECT_EQ(Lines(IDC_GAME_LIST), expected);
+
+    for (std::size_t line = 0; line < files.size(); ++line) {
+        SCOPED_TRACE(files[line]);
+        OpenGameList();
+        DoubleClickLine(IDC_GAME_LIST, static_cast<int>(line));
+        EXPECT_EQ(Dialog().m_gameFile, files[line]);
+        // The web site is unique to each file: it shows which file was read.
+        const std::string site = files[line].substr(0, files[line].find('.'));
+        EXPECT_EQ(Dialog().m_gameUrl, site);
+        EXPECT_EQ(Text(IDC_GAME_URL), site);
+    }
+}
+
+TEST_F(GameListTest, NamesAndFileNamesWithEqualsSignsEachOpenTheirOwnFile) {
+    // file -> NAME; every URL names its file, so the page shows which file was read.
+    const std::map<std::string, std::string> profiles = {
+        {"x=y.ucfg", "Xy"},
+        {"y.ucfg", "Y"},
+        {"c=d.ucfg", "a=b"},
+        {"d.ucfg", "a=b=c"},
+    };
+    for (const auto& [file, name] : profiles)
+        WriteProfile(file, "NAME=" + name + "\r\nURL=url of " + file + "\r\n");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+    const std::vector<std::string> lines = Lines(IDC_GAME_LIST);
+    ASSERT_EQ(lines.size(), profiles.size());
+
+    for (const auto& [file, name] : profiles) {
+        SCOPED_TRACE(file);
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
+        SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+        const auto line = std::find(lines.begin(), lines.end(), name);
+        ASSERT_TRUE(line != lines.end()) << "no line " << name;
+        DoubleClickLine(IDC_GAME_LIST, static_cast<int>(line - lines.begin()));
+        EXPECT_EQ(Dialog().m_gameFile, file);
+        EXPECT_EQ(Text(IDC_GAME_NAME), name);
+        EXPECT_EQ(Text(IDC_GAME_URL), "url of " + file);
+    }
+}
+
+TEST_F(GameListTest, OpeningShowsTheGeneralSettingsWithTheNewGameButton) {
+    WriteProfile("race.ucfg",
+                 "NAME=Race\r\nINFO=" + Cp("Гонки") +
+                     "\r\nSKIN=\\skins\\winter\r\nGAMEDIR=D:\\Games\\Race\r\nURL=race.example\r\n");
+    Start({"user:anna"});
+    QDialog* window = Dialog().DialogWidget();
+    window->show();
+    QApplication::setActiveWindow(window);
+    OpenGameList();
+    const std::string title = Title();
+
+    DoubleClickLine(IDC_GAME_LIST, 0);
+
+    EXPECT_EQ(Dialog().m_gameFile, "race.ucfg");
+    EXPECT_EQ(Text(IDC_GAME_NAME), "Race");
+    EXPECT_EQ(Text(IDC_GAME_INFO), Cp("Гонки"));
+    EXPECT_EQ(Text(IDC_GAME_SKIN), "\\skins\\winter");
+    EXPECT_EQ(Text(IDC_GAME_DIR), "D:\\Games\\Race");
+    EXPECT_EQ(Text(IDC_GAME_URL), "race.example");
+    const std::set<int> shown = {IDC_LABEL_NAME, IDC_GAME_NAME,  IDC_LABEL_URL,
+                                 IDC_GAME_URL,   IDC_LABEL_INFO, IDC_GAME_INFO,
+                                 IDC_GAME_DIR,   IDC_LABEL_DIR,  IDC_NEW_GAME};
+    for (int id : EditorControls())
+        EXPECT_EQ(Visible(id), shown.count(id) == 1) << id;
+    EXPECT_FALSE(Visible(IDC_PLAYERS));
+    EXPECT_FALSE(Visible(IDC_PASSWORD));
+    ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
+    ExpectPlace(IDC_LABEL_DIR, 160, 198, 290, 20);
+    EXPECT_EQ(Text(IDC_NEW_GAME), LoadText(IDS_NEW_GAME));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_GENERAL));
+    EXPECT_EQ(window->focusWidget(),
+              platform::ui::testing::WidgetOf<QWidget>(Dialog(), IDC_LABEL_URL));
+    // Neither the title nor the tree follows: the user is still on the game list page.
+    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(SelectedTreeText(), LoadText(IDS_PAGE_GAME_LIST));
+}
+
+TEST_F(GameListTest, OpeningAgainReloadsTheFileWithTheWebSiteEditBackInPlace) {
+    WriteProfile("race.ucfg", "NAME=Race\r\nGAMEDIR=D:\\Games\\Race\r\nURL=race.example\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    Type(IDC_GAME_NAME, "Unsaved");
+    // The copy page moves the web-site edit and uses it for paths.
+    SelectTreeItem(LoadText(IDS_PAGE_COPY_FILES));
+    ExpectPlace(IDC_GAME_URL, 230, 230, 260, 22);
+    Type(IDC_GAME_URL, "\\race.cfg");
+
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+
+    EXPECT_TRUE(Visible(IDC_GAME_URL));
+    ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
+    EXPECT_EQ(Text(IDC_GAME_URL), "race.example");
+    EXPECT_EQ(Dialog().m_gameUrl, "race.example");
+    EXPECT_EQ(Dialog().m_gameName, "Race");
+    EXPECT_EQ(Text(IDC_GAME_NAME), "Race");
+}
+
+TEST_F(GameListTest, ADoubleClickWithoutASelectedLineDoesNothing) {
+    WriteProfile("race.ucfg", "NAME=Race\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+
+    DoubleClickLine(IDC_GAME_LIST, -1);
+
+    EXPECT_EQ(Dialog().m_gameFile, "");
+    EXPECT_TRUE(Visible(IDC_GAME_LIST));
+    EXPECT_FALSE(Visible(IDC_NEW_GAME));
+    EXPECT_FALSE(Visible(IDC_GAME_NAME));
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_GAME_LIST));
+}
+
+TEST_F(GameListTest, AProfileThatVanishedAfterListingOpensEmpty) {
+    WriteProfile(
+        "race.ucfg",
+        "NAME=Race\r\nURL=race.example\r\n[RUN]\r\nRUN0=a.exe\r\n[COPY]\r\nCOPY0=\\a=b\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    ASSERT_EQ(Dialog().m_runList.size(), 1u);
+    OpenGameList();
+    std::filesystem::remove(BaseHost("users/anna/cfg/race.ucfg"));
+
+    DoubleClickLine(IDC_GAME_LIST, 0);
+
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Dialog().m_gameFile, "race.ucfg");
+    EXPECT_EQ(Dialog().m_gameName, "");
+    EXPECT_EQ(Dialog().m_gameUrl, "");
+    EXPECT_TRUE(Dialog().m_runList.empty());
+    EXPECT_TRUE(Dialog().m_copyList.empty());
+    EXPECT_TRUE(Visible(IDC_NEW_GAME));
+}
+
+}  // namespace

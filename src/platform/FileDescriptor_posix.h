@@ -1,0 +1,50 @@
+#pragma once
+// The POSIX side of the platform's file services: the one owner of an open file
+// descriptor, the owner of a directory stream, and the one bounded reader of a file.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// An open file descriptor, closed with its owner.
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { Reset(); }
+
+    // Closes the descriptor now.
+    void Reset();
+    int Get() const { return m_fd; }
+    // Gives up ownership.
+    int Release();
+    explicit operator bool() const { return m_fd >= 0; }
+
+  private:
+    int m_fd;
+};
+
+// A directory stream, closed with its owner.
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
+
+// True when `fd` is a regular file; its status goes to `out` when given.
+bool IsRegularFile(int fd, struct stat* out = nullptr);
+
+// The whole contents of the regular file open at `fd`, when it holds at most `limit`
+// bytes. The size is checked before anything is held, and again while reading, as the
+// file may grow meanwhile. False for anything else: not a regular file, too large, a
+// read error.
+bool ReadWhole(int fd, std::string& out, std::size_t limit);
+
+}  // namespace platform
