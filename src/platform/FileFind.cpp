@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/FileDescriptor_posix.h"
@@ -40,7 +41,16 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 struct FileFind::Impl {
-    UniqueDir dir;
+    // The directory, read with getdents64 into our own buffer: a directory stream would
+    // ask the file system for the directory's status once more when opened, a round
+    // trip on a network share.
+    UniqueFd dir;
+    std::vector<char> buffer;
+    std::size_t next = 0;  // the next record in the buffer
+    std::size_t filled = 0;
+
+    // The next record of the directory; nullptr at its end or on an error.
+    const dirent64* NextRecord();
     std::string pattern;
     std::string dirText;  // full path name of the searched directory, "\" form
     std::string hostDir;
@@ -57,7 +67,7 @@ struct FoundEntry::Impl {
     mutable std::optional<struct stat> followed;  // stat of the entry, links followed
     mutable bool statDone = false;
 
-    int DirFd() const { return dirfd(search->dir.get()); }
+    int DirFd() const { return search->dir.Get(); }
 
     const struct stat* Followed() const {
         if (!statDone) {
@@ -159,11 +169,12 @@ bool FileFind::FindFile(std::string_view search) {
     if (!dirText || !host)
         return false;
 
-    UniqueDir dir(opendir(host->c_str()));
-    if (dir == nullptr && errno == ENOENT) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+    UniqueFd dir(open(host->c_str(), kFlags));
+    if (!dir && errno == ENOENT) {
         if (auto resolved = ResolveHostPath(dirPart)) {
             host = std::move(resolved);
-            dir.reset(opendir(host->c_str()));
+            dir = UniqueFd(open(host->c_str(), kFlags));
         }
     }
     auto impl = std::make_shared<Impl>();
@@ -192,9 +203,7 @@ bool FileFind::FindFileIn(const FoundEntry& dir, std::string_view pattern) {
     const int fd = openat(entry.DirFd(), entry.hostName.c_str(),
                           O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     auto impl = std::make_shared<Impl>();
-    impl->dir.reset(fd < 0 ? nullptr : fdopendir(fd));
-    if (fd >= 0 && impl->dir == nullptr)
-        close(fd);
+    impl->dir = UniqueFd(fd);
     impl->pattern = pattern.substr(1);
     impl->dirText = path;
     impl->hostDir = entry.search->hostDir + '/' + entry.hostName;
@@ -203,7 +212,7 @@ bool FileFind::FindFileIn(const FoundEntry& dir, std::string_view pattern) {
 
 bool FileFind::Begin(std::shared_ptr<Impl> impl) {
     struct stat st;
-    if (impl->dir == nullptr || fstat(dirfd(impl->dir.get()), &st) != 0)
+    if (!impl->dir || fstat(impl->dir.Get(), &st) != 0)
         return false;
     impl->dev = st.st_dev;
     impl->ino = st.st_ino;
@@ -218,9 +227,27 @@ bool FileFind::Begin(std::shared_ptr<Impl> impl) {
     return true;
 }
 
+const dirent64* FileFind::Impl::NextRecord() {
+    if (next >= filled) {
+        if (buffer.empty())
+            buffer.resize(32 * 1024);
+        ssize_t n;
+        do {
+            n = getdents64(dir.Get(), buffer.data(), buffer.size());
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return nullptr;
+        filled = static_cast<std::size_t>(n);
+        next = 0;
+    }
+    const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + next);
+    next += record->d_reclen;
+    return record;
+}
+
 bool FileFind::Advance() {
     errno = 0;
-    while (dirent* e = readdir(m_impl->dir.get())) {
+    while (const dirent64* e = m_impl->NextRecord()) {
         if (IsTemporaryName(e->d_name) || !FitsCp1251(e->d_name))
             continue;
         std::string name = Utf8ToCp1251(e->d_name);
