@@ -522,6 +522,8 @@ run_share_lines() {
             # The same with the kernel keeping names and attributes for a second, as a
             # client with metadata caching does.
             if share_mount "$delay_us" --entry-timeout 1 --attr-timeout 1; then
+                # A fresh mount: the kernel meets the names anew (see above).
+                "$scan" copy "$mnt/base" >/dev/null
                 editor_share_line "editor, names cached" "$editor_dir" "$profiles"
             else
                 fail "the share did not mount again with caching"
