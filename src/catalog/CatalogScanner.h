@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// How many branches of a walk are walked at once by default: enough requests in flight to
+// hide a LAN share's latency behind one another, few enough not to flood its server.
+inline constexpr unsigned kCatalogWalkThreads = 64;
+
 // The name stored for an entry whose NAME is empty or missing.
 std::string DefaultName();
 
@@ -35,5 +39,8 @@ struct CatalogTarget {
 // a symbolic link that leads out of `dir` is examined as an entry but not descended.
 // Entries whose names code page 1251 cannot hold are not examined. Any other kind
 // appends nothing. True when the first search could be started.
+// Up to `threads` branches below the start's entries are walked at once, so that the
+// round trips of a network share overlap; the result is always that of one walk taking
+// one entry after another (threads 1).
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
-                 const CatalogTarget& target);
+                 const CatalogTarget& target, unsigned threads = kCatalogWalkThreads);
