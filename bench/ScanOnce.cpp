@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     bool rss = false;
     bool list = false;
-    unsigned threads = kCatalogWalkThreads;
+    unsigned threads = CatalogWalk().threads;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--threads" && i + 1 < argc) {
@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
         }
     }
     if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: kestrovin-scan <kind> <dir> [playerDir] [--rss] [--list] [--threads N]\n");
+        std::fprintf(
+            stderr,
+            "usage: kestrovin-scan <kind> <dir> [playerDir] [--rss] [--list] [--threads N]\n");
         return 2;
     }
     const std::string& kind = args[0];
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> catalogPaths;
     std::vector<std::string> gameFiles;
-    const bool started = ScanCatalog(args[1], "\\*.*", kind, {catalogPaths, gameFiles, playerDir}, threads);
+    const bool started = ScanCatalog(args[1], "\\*.*", kind, {catalogPaths, gameFiles, playerDir},
+                                     {threads, CatalogWalk().helpersAfter});
     if (!started) {
         std::fprintf(stderr, "kestrovin-scan: cannot search %s\n", args[1].c_str());
         return 1;

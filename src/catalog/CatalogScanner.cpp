@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -64,9 +66,10 @@ struct Branch {
 
 class Scanner {
   public:
-    Scanner(Kind kind, const CatalogTarget& target) : m_kind(kind), m_target(target) {}
+    Scanner(Kind kind, const CatalogTarget& target, const CatalogWalk& walk)
+        : m_kind(kind), m_target(target), m_walk(walk) {}
 
-    bool Run(const std::string& dir, const std::string& pattern, unsigned threads) {
+    bool Run(const std::string& dir, const std::string& pattern) {
         m_start = platform::CanonicalHostPath(dir);
         platform::FileFind find;
         if (!find.FindFile(dir + pattern))
@@ -74,7 +77,7 @@ class Scanner {
         m_startIdentity = find.SearchIdentity();
         std::set<Identity> visited{m_startIdentity};
         Output out{m_target.catalogPaths, m_target.gameFiles, m_target.gameFileNames};
-        if (threads <= 1) {
+        if (m_walk.threads <= 1) {
             while (find.FindNextFile()) {
                 if (!find.IsDots())
                     Walk(find.Current(), visited, out);
@@ -86,7 +89,7 @@ class Scanner {
             if (!find.IsDots())
                 entries.push_back(find.Current());
         }
-        std::vector<Branch> branches = WalkBranches(entries, visited, threads);
+        std::vector<Branch> branches = WalkBranches(entries, visited);
         Join(entries, branches, visited, out);
         return true;
     }
@@ -96,18 +99,30 @@ class Scanner {
     // others but for the rule "each directory once", so the branches are walked side by
     // side, each as if it came first, their round trips to a slow share overlapping.
     std::vector<Branch> WalkBranches(const std::vector<platform::FoundEntry>& entries,
-                                     const std::set<Identity>& startVisited, unsigned threads) {
+                                     const std::set<Identity>& startVisited) {
         std::vector<Branch> branches(entries.size());
         std::atomic<std::size_t> next{0};
         std::mutex failedMutex;
         std::exception_ptr failed;
-        const auto work = [&] {
+        std::vector<std::jthread> helpers;
+        const auto started = std::chrono::steady_clock::now();
+        std::function<void(bool)> work;
+        work = [&](bool first) {
             try {
                 for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) {
                     Branch& branch = branches[i];
                     branch.visited = startVisited;
                     Output out = branch.Out();
                     Walk(entries[i], branch.visited, out);
+                    // Helpers only for a walk that takes a while: on a local disk most walks
+                    // are over before threads would have started.
+                    if (first && helpers.empty() &&
+                        std::chrono::steady_clock::now() - started >= m_walk.helpersAfter) {
+                        const std::size_t left = entries.size() - (i + 1);
+                        const std::size_t count = std::min<std::size_t>(m_walk.threads, left + 1);
+                        for (std::size_t t = 1; t < count; ++t)
+                            helpers.emplace_back([&work] { work(false); });
+                    }
                 }
             } catch (...) {
                 // The walk's caller sees what a walk of one thread would have thrown.
@@ -117,13 +132,8 @@ class Scanner {
                     failed = std::current_exception();
             }
         };
-        {
-            std::vector<std::jthread> pool;
-            const std::size_t count = std::min<std::size_t>(threads, entries.size());
-            for (std::size_t t = 1; t < count; ++t)
-                pool.emplace_back(work);
-            work();
-        }
+        work(true);
+        helpers.clear();  // joins them
         if (failed)
             std::rethrow_exception(failed);
         return branches;
@@ -267,6 +277,7 @@ class Scanner {
 
     Kind m_kind;
     const CatalogTarget& m_target;
+    const CatalogWalk m_walk;
     std::optional<std::string> m_start;  // the walk's start, links resolved (host path)
     Identity m_startIdentity{};
 };
@@ -278,6 +289,6 @@ std::string DefaultName() {
 }
 
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
-                 const CatalogTarget& target, unsigned threads) {
-    return Scanner(ParseKind(kind), target).Run(dir, pattern, threads);
+                 const CatalogTarget& target, const CatalogWalk& walk) {
+    return Scanner(ParseKind(kind), target, walk).Run(dir, pattern);
 }

@@ -26,15 +26,18 @@ struct Found {
     bool operator==(const Found&) const = default;
 };
 
+// A walk with up to `threads` threads, the helpers started at once unless told otherwise.
 Found Walk(const std::string& dir, const std::string& kind, unsigned threads,
+           std::chrono::microseconds helpersAfter = {},
            const std::string& playerDir = "\\users\\p0") {
     Found f;
     // Something there already: a walk appends.
     f.catalogPaths = {"kept"};
     f.gameFiles = {"kept"};
     f.gameFileNames = {"kept"};
-    f.started = ScanCatalog(dir, "\\*.*", kind,
-                            {f.catalogPaths, f.gameFiles, playerDir, &f.gameFileNames}, threads);
+    f.started =
+        ScanCatalog(dir, "\\*.*", kind, {f.catalogPaths, f.gameFiles, playerDir, &f.gameFileNames},
+                    {threads, helpersAfter});
     return f;
 }
 
@@ -125,7 +128,7 @@ TEST(ConcurrentWalkTest, GivesWhatOneWalkGivesOnGeneratedTrees) {
             SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ", " + walk.kind + " in " +
                          walk.dir);
             const Found one = Walk(tree.Text(walk.dir), walk.kind, 1);
-            for (unsigned threads : {2u, 7u, kCatalogWalkThreads})
+            for (unsigned threads : {2u, 7u, CatalogWalk().threads})
                 EXPECT_EQ(Walk(tree.Text(walk.dir), walk.kind, threads), one) << threads;
         }
     }
@@ -172,7 +175,8 @@ TEST(ConcurrentWalkTest, KeepsSeveralRequestsInFlightOverASlowShare) {
     ASSERT_EQ(one.gameFiles.size(), 25u);
 
     share->ResetCounters();
-    const Found side = Walk(users, "lcfg", 8);
+    // As the editor walks: the helpers start once the walk has taken a while.
+    const Found side = Walk(users, "lcfg", 8, CatalogWalk().helpersAfter);
     const auto counters = share->Counters();
     EXPECT_GE(counters.maxInFlight, 6u) << "the walk went back to one request at a time";
     EXPECT_LE(counters.maxInFlight, 8u) << "more requests in flight than threads";
