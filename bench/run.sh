@@ -19,7 +19,8 @@
 # --share-players  players in the tree behind the share (default 2000, <build>/sharetree)
 # --delays         delay per request of the share, in ms (default "0.5 2")
 # --share-rounds   timed runs of each side over the share (default 1)
-# --parallelism    requests the walks keep in flight, for their floor (default 1)
+# --parallelism    requests the walks keep in flight, for their floor (default 64, the
+#                  branches the editor's walks take at once)
 #
 # Every timed run is a fresh process. Both sides of a comparison run once untimed first,
 # so both read from a warm page cache; then they alternate, and the side that goes first
@@ -41,7 +42,7 @@ share=1
 share_players=2000
 share_delays="0.5 2"
 share_rounds=1
-parallelism=1
+parallelism=64
 private=0  # set inside the mount namespace the share lines run in
 
 usage() {
@@ -356,13 +357,18 @@ in_flight_note() {
 
 # floor_line <listings> <profiles read> <delay ms>: what no walk can avoid, one listing
 # per directory and one open and one read per profile, each a round trip, spread over
-# the requests the walk keeps in flight; beside the time of the last side.
+# the requests the walk keeps in flight; beside the time of the last side. Then the
+# floor of the requests the walk did make (the simulator's awaited count), spread the
+# same way: how well the walk overlaps what it asks.
 floor_line() {
-    awk -v l="$1" -v p="$2" -v d="$3" -v k="$parallelism" -v t="$side_us" 'BEGIN {
+    awk -v l="$1" -v p="$2" -v d="$3" -v k="$parallelism" -v t="$side_us" -v w="$(awaited)" 'BEGIN {
         n = l + 2 * p
         f = n * d / k
+        c = w * d / k
         printf "                       floor: (%d listings + 2 x %d profiles) x %s ms / %d = %.1f ms; time / floor %.2f\n",
-               l, p, d, k, f, (t / 1000) / f }'
+               l, p, d, k, f, (t / 1000) / f
+        printf "                       counted floor: %d awaited x %s ms / %d = %.1f ms; time / counted floor %.2f\n",
+               w, d, k, c, (t / 1000) / c }'
 }
 
 # editor_login <dir holding system/kestrovin.ini>: starts the editor there and waits
@@ -470,6 +476,12 @@ run_share_lines() {
         local m_users=$mnt/base/users
         local m_cfg=$m_users/collector/cfg
         echo "-- $delay ms per request"
+        # The first walk after the mount meets names the kernel has not seen yet, and the
+        # kernel looks those up one or a few at a time per directory; it is shown apart.
+        # Then one untimed walk of the whole tree, so every line below finds the names
+        # known, as on a client that has used the share before.
+        share_side "lcfg catalog" "ours, first" "$profiles" "$delay" "$scan" lcfg "$m_users"
+        "$scan" copy "$mnt/base" >/dev/null
         share_side "lcfg catalog" "ours" "$profiles" "$delay" "$scan" lcfg "$m_users"
         floor_line "$listings_lcfg" "$profiles" "$delay"
         share_side "lcfg catalog" "find -exec cat" - "$delay" \
@@ -510,6 +522,8 @@ run_share_lines() {
             # The same with the kernel keeping names and attributes for a second, as a
             # client with metadata caching does.
             if share_mount "$delay_us" --entry-timeout 1 --attr-timeout 1; then
+                # A fresh mount: the kernel meets the names anew (see above).
+                "$scan" copy "$mnt/base" >/dev/null
                 editor_share_line "editor, names cached" "$editor_dir" "$profiles"
             else
                 fail "the share did not mount again with caching"

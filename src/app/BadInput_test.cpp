@@ -17,6 +17,7 @@
 #include "testing/DialogFixture.h"
 #include "testing/PipeGuard.h"
 #include "testing/TempTree.h"
+#include "testing/Timing.h"
 #include "ui/StringTable.h"
 
 namespace {
@@ -36,12 +37,13 @@ const std::string kLongLine(1 << 20, 'x');
 
 class BadInputTest : public DialogTest {
   protected:
-    // Runs `step`, which must be over within two seconds.
+    // Runs `step`, which must be over within two seconds (wider in a sanitizer build).
     template <class F>
     void Quickly(F step) {
         const auto start = std::chrono::steady_clock::now();
         step();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  testing_support::Within(std::chrono::seconds(2)));
     }
 };
 
@@ -198,7 +200,8 @@ TEST_F(BadInputTest, DirectoryTrees) {
                       ScanCatalog(Base() + "\\users", "\\*.*", "copy", {paths, games, playerDir});
                       return std::string();
                   },
-                  std::chrono::seconds(2)),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(
+                      testing_support::Within(std::chrono::seconds(2)))),
               "");
     Quickly([&] { ScanCatalog(Base() + "\\users", "\\*.*", "copy", {paths, games, playerDir}); });
     EXPECT_EQ(std::count_if(

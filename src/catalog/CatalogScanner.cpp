@@ -1,8 +1,17 @@
 #include "catalog/CatalogScanner.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/FileFind.h"
@@ -37,43 +46,161 @@ std::string NameOr(std::string name) {
     return name.empty() ? DefaultName() : name;
 }
 
+// Where one walk appends: the caller's arrays, or a branch's own while branches are
+// walked side by side.
+struct Output {
+    std::vector<std::string>& catalogPaths;
+    std::vector<std::string>& gameFiles;
+    std::vector<std::string>* gameFileNames;
+};
+
+// What the walk below one entry of the start directory found, walked apart from the rest.
+struct Branch {
+    std::vector<std::string> catalogPaths;
+    std::vector<std::string> gameFiles;
+    std::vector<std::string> gameFileNames;
+    std::set<Identity> visited;  // the directories it searched, the start's too
+
+    Output Out() { return {catalogPaths, gameFiles, &gameFileNames}; }
+};
+
 class Scanner {
   public:
-    Scanner(Kind kind, const CatalogTarget& target) : m_kind(kind), m_target(target) {}
+    Scanner(Kind kind, const CatalogTarget& target, const CatalogWalk& walk)
+        : m_kind(kind), m_target(target), m_walk(walk) {}
 
     bool Run(const std::string& dir, const std::string& pattern) {
         m_start = platform::CanonicalHostPath(dir);
-        return Scan(dir, pattern);
-    }
-
-  private:
-    bool Scan(const std::string& dir, const std::string& pattern) {
         platform::FileFind find;
         if (!find.FindFile(dir + pattern))
             return false;
+        m_startIdentity = find.SearchIdentity();
+        std::set<Identity> visited{m_startIdentity};
+        Output out{m_target.catalogPaths, m_target.gameFiles, m_target.gameFileNames};
+        if (m_walk.threads <= 1) {
+            while (find.FindNextFile()) {
+                if (!find.IsDots())
+                    Walk(find.Current(), visited, out);
+            }
+            return true;
+        }
+        std::vector<platform::FoundEntry> entries;
+        while (find.FindNextFile()) {
+            if (!find.IsDots())
+                entries.push_back(find.Current());
+        }
+        std::vector<Branch> branches = WalkBranches(entries, visited);
+        Join(entries, branches, visited, out);
+        return true;
+    }
+
+  private:
+    // Each entry of the start directory and what lies below it is independent of the
+    // others but for the rule "each directory once", so the branches are walked side by
+    // side, each as if it came first, their round trips to a slow share overlapping.
+    std::vector<Branch> WalkBranches(const std::vector<platform::FoundEntry>& entries,
+                                     const std::set<Identity>& startVisited) {
+        std::vector<Branch> branches(entries.size());
+        std::atomic<std::size_t> next{0};
+        std::mutex failedMutex;
+        std::exception_ptr failed;
+        std::vector<std::jthread> helpers;
+        const auto started = std::chrono::steady_clock::now();
+        std::function<void(bool)> work;
+        work = [&](bool first) {
+            try {
+                for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) {
+                    Branch& branch = branches[i];
+                    branch.visited = startVisited;
+                    Output out = branch.Out();
+                    Walk(entries[i], branch.visited, out);
+                    // Helpers only for a walk that takes a while: on a local disk most walks
+                    // are over before threads would have started.
+                    if (first && helpers.empty() &&
+                        std::chrono::steady_clock::now() - started >= m_walk.helpersAfter) {
+                        const std::size_t left = entries.size() - (i + 1);
+                        const std::size_t count = std::min<std::size_t>(m_walk.threads, left + 1);
+                        for (std::size_t t = 1; t < count; ++t)
+                            helpers.emplace_back([&work] { work(false); });
+                    }
+                }
+            } catch (...) {
+                // The walk's caller sees what a walk of one thread would have thrown.
+                next = entries.size();
+                const std::lock_guard lock(failedMutex);
+                if (!failed)
+                    failed = std::current_exception();
+            }
+        };
+        work(true);
+        helpers.clear();  // joins them
+        if (failed)
+            std::rethrow_exception(failed);
+        return branches;
+    }
+
+    // Appends the branches in the order of their entries. A branch that searched a
+    // directory an earlier branch searched too would have found less after it; it is
+    // walked again, in turn, as the one walk would have walked it.
+    void Join(const std::vector<platform::FoundEntry>& entries, std::vector<Branch>& branches,
+              std::set<Identity>& visited, Output& out) {
+        for (std::size_t i = 0; i < branches.size(); ++i) {
+            Branch& branch = branches[i];
+            if (SharesWith(branch.visited, visited)) {
+                Walk(entries[i], visited, out);
+                continue;
+            }
+            Append(out.catalogPaths, branch.catalogPaths);
+            Append(out.gameFiles, branch.gameFiles);
+            if (out.gameFileNames != nullptr)
+                Append(*out.gameFileNames, branch.gameFileNames);
+            visited.merge(branch.visited);
+        }
+    }
+
+    // True when a branch searched a directory that `before` holds, other than the start.
+    bool SharesWith(const std::set<Identity>& branch, const std::set<Identity>& before) const {
+        return std::any_of(branch.begin(), branch.end(), [&](const Identity& id) {
+            return id != m_startIdentity && before.contains(id);
+        });
+    }
+
+    static void Append(std::vector<std::string>& to, std::vector<std::string>& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+    }
+
+    // Examines one entry and walks what lies below it.
+    void Walk(const platform::FoundEntry& entry, std::set<Identity>& visited, Output& out) {
+        const char* descent = Examine(entry, out);
+        if (descent == nullptr || !entry.IsDirectory())
+            return;  // a file: nothing below
+        if (entry.IsLink() && !LeadsInside(entry))
+            return;
+        Scan(entry, descent, visited, out);
+    }
+
+    void Scan(const platform::FoundEntry& dir, const char* pattern, std::set<Identity>& visited,
+              Output& out) {
+        platform::FileFind find;
+        if (!find.FindFileIn(dir, pattern))
+            return;
         // Each directory once, however many links lead to it: chains of links cost what
         // the tree holds, not a power of its depth.
-        if (!m_visited.insert(find.SearchIdentity()).second)
-            return true;
+        if (!visited.insert(find.SearchIdentity()).second)
+            return;
         while (find.FindNextFile()) {
-            if (find.IsDots())
-                continue;
-            const char* descent = Examine(find);
-            if (descent == nullptr || !find.IsDirectory())
-                continue;  // a file: nothing below
-            if (find.IsLink() && !LeadsInside(find))
-                continue;
-            Scan(find.GetFilePath(), descent);
+            if (!find.IsDots())
+                Walk(find.Current(), visited, out);
         }
-        return true;
     }
 
     // A link to "/" in a player directory must not make a walk of the whole disk: links
     // are followed only where they stay below the walk's start.
-    bool LeadsInside(const platform::FileFind& find) const {
+    bool LeadsInside(const platform::FoundEntry& entry) const {
         if (!m_start)
             return false;
-        const auto target = find.CanonicalHostPath();
+        const auto target = entry.CanonicalHostPath();
         if (!target)
             return false;
         if (*m_start == "/" || *target == *m_start)
@@ -85,20 +212,20 @@ class Scanner {
 
     // Appends the entry's catalog entry if it qualifies; returns the descent pattern, or
     // nullptr when nothing below the entry is examined.
-    const char* Examine(const platform::FileFind& find) {
+    const char* Examine(const platform::FoundEntry& find, Output& out) const {
         const std::string path = find.GetFilePath();
         switch (m_kind) {
             case Kind::Bmp:
                 if (find.IsDirectory() && platform::FileCanBeOpened(path + "\\title.bmp") &&
                     platform::FileCanBeOpened(path + "\\skin.ini")) {
-                    m_target.catalogPaths.push_back(
+                    out.catalogPaths.push_back(
                         NameOr(platform::ReadProfileString(path + "\\skin.ini", "MAIN", "NAME")) +
                         "=" + path);
                 }
                 return "\\*.lcfg";
             case Kind::Exe:
                 if (Extension(path) == "exe")
-                    m_target.catalogPaths.push_back(path);
+                    out.catalogPaths.push_back(path);
                 return "\\*.*";
             case Kind::Copy: {
                 const std::size_t dot = path.find('.');
@@ -106,7 +233,7 @@ class Scanner {
                     const std::string_view ext = std::string_view(path).substr(dot + 1);
                     if (ext == "lcfg" || ext == "ucfg")
                         return nullptr;
-                    m_target.catalogPaths.push_back(path + "=%GAMEDIR%\\" + find.GetFileName());
+                    out.catalogPaths.push_back(path + "=%GAMEDIR%\\" + find.GetFileName());
                 }
                 return "\\*.*";
             }
@@ -114,19 +241,17 @@ class Scanner {
                 if (Extension(path) == "ucfg") {
                     const std::string marker = "\\base" + m_target.playerDir + "\\cfg\\";
                     const std::string file = TextAfterMarker(path, marker);
-                    m_target.gameFiles.push_back(
-                        NameOr(platform::ReadProfileString(path, "GLOBAL", "NAME")) + "=" + file);
-                    if (m_target.gameFileNames != nullptr)
-                        m_target.gameFileNames->push_back(file);
+                    out.gameFiles.push_back(NameOr(ReadName(find, path, "GLOBAL")) + "=" + file);
+                    if (out.gameFileNames != nullptr)
+                        out.gameFileNames->push_back(file);
                 }
                 return "\\*.lcfg";
             case Kind::Lcfg:
                 if (Extension(path) == "lcfg") {
                     const std::string rel = SplitAt(TextAfterMarker(path, "\\base\\"),
                                                     "\\user.lcfg", SplitPart::Before);
-                    m_target.gameFiles.push_back(
-                        "\\" + rel + "=" +
-                        NameOr(platform::ReadProfileString(path, "GLOBAL", "NAME")));
+                    out.gameFiles.push_back("\\" + rel + "=" +
+                                            NameOr(ReadName(find, path, "GLOBAL")));
                 }
                 return "\\*.lcfg";
             case Kind::None:
@@ -135,14 +260,26 @@ class Scanner {
         return nullptr;
     }
 
+    // NAME of a profile the walk found. It is opened by its name in the directory it was
+    // found in (one lookup on a share); a name holding the separator is read as its path
+    // text says, as every other reader of it would.
+    static std::string ReadName(const platform::FoundEntry& file, const std::string& path,
+                                std::string_view section) {
+        if (file.GetFileName().find('\\') != std::string::npos)
+            return platform::ReadProfileString(path, section, "NAME");
+        const auto bytes = file.ReadBytes(platform::kMaxFileBytes);
+        return bytes ? platform::ReadIniText(*bytes, section, "NAME") : std::string();
+    }
+
     static std::string Extension(const std::string& fullPath) {
         return SplitAt(fullPath, ".", SplitPart::After);
     }
 
     Kind m_kind;
     const CatalogTarget& m_target;
+    const CatalogWalk m_walk;
     std::optional<std::string> m_start;  // the walk's start, links resolved (host path)
-    std::set<Identity> m_visited;
+    Identity m_startIdentity{};
 };
 
 }  // namespace
@@ -152,6 +289,6 @@ std::string DefaultName() {
 }
 
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
-                 const CatalogTarget& target) {
-    return Scanner(ParseKind(kind), target).Run(dir, pattern);
+                 const CatalogTarget& target, const CatalogWalk& walk) {
+    return Scanner(ParseKind(kind), target, walk).Run(dir, pattern);
 }

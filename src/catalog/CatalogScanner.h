@@ -4,9 +4,20 @@
 // caller's arrays, never sorted or removed, in the order the directory search yields
 // them, so line n of a list is entry n of its array.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How a walk uses threads. Up to `threads` branches below the start's entries are walked
+// at once, so the round trips of a network share overlap: enough requests in flight to
+// hide a LAN share's latency behind one another, few enough not to flood its server.
+// The helpers start once the walk has taken `helpersAfter`; a walk over sooner (a local
+// disk) stays on the caller's thread alone.
+struct CatalogWalk {
+    unsigned threads = 64;
+    std::chrono::microseconds helpersAfter{10'000};
+};
 
 // The name stored for an entry whose NAME is empty or missing.
 std::string DefaultName();
@@ -35,5 +46,7 @@ struct CatalogTarget {
 // a symbolic link that leads out of `dir` is examined as an entry but not descended.
 // Entries whose names code page 1251 cannot hold are not examined. Any other kind
 // appends nothing. True when the first search could be started.
+// However many threads `walk` allows, the result is that of one walk taking one entry
+// after another (threads 1).
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
-                 const CatalogTarget& target);
+                 const CatalogTarget& target, const CatalogWalk& walk = {});

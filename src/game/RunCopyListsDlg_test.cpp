@@ -9,6 +9,7 @@
 
 #include "platform/IniFile.h"
 #include "testing/DialogFixture.h"
+#include "testing/Timing.h"
 #include "ui/StringTable.h"
 
 namespace {
@@ -188,7 +189,8 @@ TEST_F(RunCopyListsTest, AddRunWithoutProgramsShowsTheHintAndKeepsTheRunList) {
 
         const auto start = std::chrono::steady_clock::now();
         Click(IDC_ADD_RUN);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  testing_support::Within(std::chrono::seconds(2)));
 
         EXPECT_FALSE(platform::ui::input::WaitCursorShown());
         EXPECT_FALSE(Visible(IDC_CATALOG));

@@ -41,7 +41,8 @@ bool ReadWhole(int fd, std::string& out, std::size_t limit) {
     struct stat st;
     if (!IsRegularFile(fd, &st) || st.st_size < 0 || static_cast<std::size_t>(st.st_size) > limit)
         return false;
-    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    out.resize(size + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == out.size()) {
@@ -49,7 +50,8 @@ bool ReadWhole(int fd, std::string& out, std::size_t limit) {
                 return false;
             out.resize(std::min(out.size() + 4096, limit + 1));
         }
-        const ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+        const std::size_t asked = out.size() - done;
+        const ssize_t n = pread(fd, out.data() + done, asked, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -58,6 +60,10 @@ bool ReadWhole(int fd, std::string& out, std::size_t limit) {
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
+        // Fewer bytes than asked, ending exactly at the size the file had: its end. Asking
+        // again only to hear "nothing more" is one more round trip on a network share.
+        if (static_cast<std::size_t>(n) < asked && done == size)
+            break;
     }
     if (done > limit)
         return false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/FileDescriptor_posix.h"
@@ -15,35 +16,118 @@
 namespace platform {
 
 struct FileFind::Impl {
-    UniqueDir dir;
+    // The directory, read with getdents64 into our own buffer: a directory stream would
+    // ask the file system for the directory's status once more when opened, a round
+    // trip on a network share.
+    UniqueFd dir;
+    std::vector<char> buffer;
+    std::size_t next = 0;  // the next record in the buffer
+    std::size_t filled = 0;
+
+    // The next record of the directory; nullptr at its end or on an error.
+    const dirent64* NextRecord();
     std::string pattern;
     std::string dirText;  // full path name of the searched directory, "\" form
     std::string hostDir;
-    std::string hostName;  // the current entry's name on disk (UTF-8)
-    unsigned char type = DT_UNKNOWN;
     dev_t dev = 0;
     ino_t ino = 0;
-    mutable std::optional<struct stat> followed;  // stat of the current entry, links followed
+};
+
+struct FoundEntry::Impl {
+    // The search's directory stays open while an entry of it is kept.
+    std::shared_ptr<const FileFind::Impl> search;
+    std::string name;
+    std::string hostName;  // the name on disk (UTF-8)
+    unsigned char type = DT_UNKNOWN;
+    mutable std::optional<struct stat> followed;  // stat of the entry, links followed
     mutable bool statDone = false;
-    bool pending = false;
+
+    int DirFd() const { return search->dir.Get(); }
 
     const struct stat* Followed() const {
         if (!statDone) {
             statDone = true;
             struct stat st;
-            if (fstatat(dirfd(dir.get()), hostName.c_str(), &st, 0) == 0)
+            if (fstatat(DirFd(), hostName.c_str(), &st, 0) == 0)
                 followed = st;
         }
         return followed ? &*followed : nullptr;
     }
 };
 
+FoundEntry::FoundEntry() = default;
+FoundEntry::~FoundEntry() = default;
+FoundEntry::FoundEntry(FoundEntry&&) noexcept = default;
+FoundEntry& FoundEntry::operator=(FoundEntry&&) noexcept = default;
+
+FoundEntry::FoundEntry(const FoundEntry& other)
+    : m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
+
+FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
+    if (this != &other)
+        m_impl = other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr;
+    return *this;
+}
+
+const std::string& FoundEntry::GetFileName() const {
+    static const std::string none;
+    return m_impl ? m_impl->name : none;
+}
+
+std::string FoundEntry::GetFilePath() const {
+    if (!m_impl)
+        return {};
+    return m_impl->search->dirText + '\\' + m_impl->name;
+}
+
+bool FoundEntry::IsDots() const {
+    return m_impl && (m_impl->name == "." || m_impl->name == "..");
+}
+
+bool FoundEntry::IsLink() const {
+    if (!m_impl)
+        return false;
+    if (m_impl->type != DT_UNKNOWN)
+        return m_impl->type == DT_LNK;
+    struct stat st;
+    return fstatat(m_impl->DirFd(), m_impl->hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(st.st_mode);
+}
+
+bool FoundEntry::IsDirectory() const {
+    if (!m_impl)
+        return false;
+    if (m_impl->type == DT_DIR)
+        return true;
+    if (m_impl->type != DT_LNK && m_impl->type != DT_UNKNOWN)
+        return false;
+    const struct stat* st = m_impl->Followed();
+    return st && S_ISDIR(st->st_mode);
+}
+
+std::optional<std::string> FoundEntry::ReadBytes(std::size_t limit) const {
+    if (!m_impl)
+        return std::nullopt;
+    const UniqueFd fd(
+        openat(m_impl->DirFd(), m_impl->hostName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    std::string bytes;
+    if (!fd || !ReadWhole(fd.Get(), bytes, limit))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> FoundEntry::CanonicalHostPath() const {
+    if (!m_impl)
+        return std::nullopt;
+    return RealHostPath(m_impl->search->hostDir + '/' + m_impl->hostName);
+}
+
 FileFind::FileFind() = default;
 FileFind::~FileFind() = default;
 
 void FileFind::Close() {
     m_impl.reset();
-    m_name.clear();
+    m_current = FoundEntry();
 }
 
 bool FileFind::FindFile(std::string_view search) {
@@ -60,48 +144,100 @@ bool FileFind::FindFile(std::string_view search) {
     if (!dirText || !host)
         return false;
 
-    auto impl = std::make_unique<Impl>();
-    impl->dir.reset(opendir(host->c_str()));
-    if (impl->dir == nullptr && errno == ENOENT) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+    UniqueFd dir(open(host->c_str(), kFlags));
+    if (!dir && errno == ENOENT) {
         if (auto resolved = ResolveHostPath(dirPart)) {
             host = std::move(resolved);
-            impl->dir.reset(opendir(host->c_str()));
+            dir = UniqueFd(open(host->c_str(), kFlags));
         }
     }
-    if (impl->dir == nullptr)
-        return false;
-    struct stat st;
-    if (fstat(dirfd(impl->dir.get()), &st) != 0)
-        return false;
-    impl->dev = st.st_dev;
-    impl->ino = st.st_ino;
-    impl->pattern = pattern.empty() ? "*" : std::string(pattern);
+    auto impl = std::make_shared<Impl>();
+    impl->dir = std::move(dir);
+    impl->pattern = pattern;
     impl->dirText = std::move(*dirText);
     if (impl->dirText.back() == '\\')
         impl->dirText.pop_back();
     impl->hostDir = std::move(*host);
+    return Begin(std::move(impl));
+}
+
+bool FileFind::FindFileIn(const FoundEntry& dir, std::string_view pattern) {
+    const std::string path = dir.GetFilePath();
+    // A name that holds the separator names something else as a path text; such a name
+    // is searched as its text says, as every other search of it would.
+    if (!dir.m_impl || dir.GetFileName().find('\\') != std::string::npos || pattern.empty() ||
+        (pattern[0] != '\\' && pattern[0] != '/'))
+        return FindFile(path + std::string(pattern));
+    Close();
+    if (path.size() + pattern.size() >= kMaxPath)
+        return false;
+    const FoundEntry::Impl& entry = *dir.m_impl;
+    // Opened by its name in the directory it was found in: one lookup on a network share
+    // instead of one per component of its path.
+    const int fd = openat(entry.DirFd(), entry.hostName.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    auto impl = std::make_shared<Impl>();
+    impl->dir = UniqueFd(fd);
+    impl->pattern = pattern.substr(1);
+    impl->dirText = path;
+    impl->hostDir = entry.search->hostDir + '/' + entry.hostName;
+    return Begin(std::move(impl));
+}
+
+bool FileFind::Begin(std::shared_ptr<Impl> impl) {
+    struct stat st;
+    if (!impl->dir || fstat(impl->dir.Get(), &st) != 0)
+        return false;
+    impl->dev = st.st_dev;
+    impl->ino = st.st_ino;
+    if (impl->pattern.empty())
+        impl->pattern = "*";
     m_impl = std::move(impl);
     if (!Advance()) {
         Close();
         return false;
     }
-    m_impl->pending = true;  // the first match is read ahead; FindNextFile hands it out
+    m_pending = true;  // the first match is read ahead; FindNextFile hands it out
     return true;
+}
+
+const dirent64* FileFind::Impl::NextRecord() {
+    if (next >= filled) {
+        if (buffer.empty())
+            buffer.resize(32 * 1024);
+        ssize_t n;
+        do {
+            n = getdents64(dir.Get(), buffer.data(), buffer.size());
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return nullptr;
+        filled = static_cast<std::size_t>(n);
+        next = 0;
+    }
+    const auto* record = reinterpret_cast<const dirent64*>(buffer.data() + next);
+    next += record->d_reclen;
+    return record;
 }
 
 bool FileFind::Advance() {
     errno = 0;
-    while (dirent* e = readdir(m_impl->dir.get())) {
+    while (const dirent64* e = m_impl->NextRecord()) {
         if (IsTemporaryName(e->d_name) || !FitsCp1251(e->d_name))
             continue;
         std::string name = Utf8ToCp1251(e->d_name);
         if (!MatchesPattern(name, m_impl->pattern))
             continue;
-        m_name = std::move(name);
-        m_impl->hostName = e->d_name;
-        m_impl->type = e->d_type;
-        m_impl->followed.reset();
-        m_impl->statDone = false;
+        // An entry handed out as a value keeps its own state; the search's own is reused.
+        if (!m_current.m_impl)
+            m_current.m_impl = std::make_unique<FoundEntry::Impl>();
+        FoundEntry::Impl& entry = *m_current.m_impl;
+        entry.search = m_impl;
+        entry.name = std::move(name);
+        entry.hostName = e->d_name;
+        entry.type = e->d_type;
+        entry.followed.reset();
+        entry.statDone = false;
         return true;
     }
     return false;
@@ -110,55 +246,17 @@ bool FileFind::Advance() {
 bool FileFind::FindNextFile() {
     if (!m_impl)
         return false;
-    if (m_impl->pending) {
-        m_impl->pending = false;
+    if (m_pending) {
+        m_pending = false;
         return true;
     }
     return Advance();
-}
-
-std::string FileFind::GetFilePath() const {
-    if (!m_impl)
-        return {};
-    return m_impl->dirText + '\\' + m_name;
-}
-
-bool FileFind::IsDots() const {
-    return m_name == "." || m_name == "..";
-}
-
-bool FileFind::IsLink() const {
-    if (!m_impl)
-        return false;
-    if (m_impl->type != DT_UNKNOWN)
-        return m_impl->type == DT_LNK;
-    struct stat st;
-    return fstatat(dirfd(m_impl->dir.get()), m_impl->hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
-               0 &&
-           S_ISLNK(st.st_mode);
-}
-
-bool FileFind::IsDirectory() const {
-    if (!m_impl)
-        return false;
-    if (m_impl->type == DT_DIR)
-        return true;
-    if (m_impl->type != DT_LNK && m_impl->type != DT_UNKNOWN)
-        return false;
-    const struct stat* st = m_impl->Followed();
-    return st && S_ISDIR(st->st_mode);
 }
 
 DirectoryIdentity FileFind::SearchIdentity() const {
     if (!m_impl)
         return {0, 0};
     return {m_impl->dev, m_impl->ino};
-}
-
-std::optional<std::string> FileFind::CanonicalHostPath() const {
-    if (!m_impl)
-        return std::nullopt;
-    return RealHostPath(m_impl->hostDir + '/' + m_impl->hostName);
 }
 
 }  // namespace platform

@@ -21,6 +21,42 @@ using DirectoryIdentity = std::pair<std::uint64_t, std::uint64_t>;
 // "*.*" and "*" match every name, also names without a ".".
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// One entry of a search, as a value: it answers the questions the search answers for its
+// current entry, later and from any thread, while the search it came from is still open
+// (it refers to the searched directory). What it is, is asked of the file system by the
+// entry's name on disk, once, when first needed.
+class FoundEntry {
+  public:
+    FoundEntry();
+    ~FoundEntry();
+    FoundEntry(const FoundEntry&);
+    FoundEntry& operator=(const FoundEntry&);
+    FoundEntry(FoundEntry&&) noexcept;
+    FoundEntry& operator=(FoundEntry&&) noexcept;
+
+    // The name (CP1251) and the full path: the search directory's full path name, "\" and
+    // the name.
+    const std::string& GetFileName() const;
+    std::string GetFilePath() const;
+    bool IsDots() const;
+    // Follows a symbolic link; false for a broken one.
+    bool IsDirectory() const;
+    // True for a symbolic link (to anything).
+    bool IsLink() const;
+    // The host path of what the entry leads to, every link resolved; empty when it leads
+    // nowhere. Compare with CanonicalHostPath of a directory to tell where a link goes.
+    std::optional<std::string> CanonicalHostPath() const;
+    // The whole contents of the regular file the entry is (links followed) if it holds
+    // at most `limit` bytes, opened by its name in the searched directory.
+    std::optional<std::string> ReadBytes(std::size_t limit) const;
+
+  private:
+    friend class FileFind;
+    struct Impl;
+    // The search's own current entry is reused from entry to entry; a copy is a value.
+    std::unique_ptr<Impl> m_impl;
+};
+
 class FileFind {
   public:
     FileFind();
@@ -33,33 +69,37 @@ class FileFind {
     // matched; the search then stands before the first match.
     bool FindFile(std::string_view search);
 
+    // Searches the directory an entry of another search names, as
+    // FindFile(dir.GetFilePath() + pattern) would, pattern beginning with a separator
+    // ("\\*.lcfg"); the directory is opened by its name in the directory it was found in.
+    bool FindFileIn(const FoundEntry& dir, std::string_view pattern);
+
     // Moves to the next match; false when there is none left.
     bool FindNextFile();
 
     void Close();
 
-    // The current entry's name (CP1251), its full path (the search directory's full path
-    // name, "\" and the name), and what it is. What it is, is asked of the file system
-    // by the entry's name on disk.
-    const std::string& GetFileName() const { return m_name; }
-    std::string GetFilePath() const;
-    bool IsDots() const;
-    // Follows a symbolic link; false for a broken one.
-    bool IsDirectory() const;
-    // True for a symbolic link (to anything).
-    bool IsLink() const;
+    // The current entry (see FoundEntry), and its questions asked directly.
+    const FoundEntry& Current() const { return m_current; }
+    const std::string& GetFileName() const { return m_current.GetFileName(); }
+    std::string GetFilePath() const { return m_current.GetFilePath(); }
+    bool IsDots() const { return m_current.IsDots(); }
+    bool IsDirectory() const { return m_current.IsDirectory(); }
+    bool IsLink() const { return m_current.IsLink(); }
+    std::optional<std::string> CanonicalHostPath() const { return m_current.CanonicalHostPath(); }
     // The identity of the directory being searched.
     DirectoryIdentity SearchIdentity() const;
-    // The host path of what the entry leads to, every link resolved; empty when it leads
-    // nowhere. Compare with CanonicalHostPath of a directory to tell where a link goes.
-    std::optional<std::string> CanonicalHostPath() const;
 
   private:
+    friend class FoundEntry;
+    struct Impl;
+    // Starts on an opened directory (its identity, the first match).
+    bool Begin(std::shared_ptr<Impl> impl);
     bool Advance();
 
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-    std::string m_name;
+    std::shared_ptr<Impl> m_impl;
+    FoundEntry m_current;
+    bool m_pending = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/PathMap.h"
 #include "platform/Text.h"
@@ -111,6 +114,90 @@ TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {
                                                                   {Cp("Файл"), {false, false}},
                                                                   {Cp("Ссылка"), {true, true}},
                                                                   {"plain", {false, false}}}));
+}
+
+// What a search yields: name, full path, directory and link, in order.
+std::vector<std::string> Listing(FileFind& find, bool started) {
+    std::vector<std::string> seen;
+    if (!started)
+        return {"(no search)"};
+    while (find.FindNextFile()) {
+        seen.push_back(find.GetFileName() + " " + find.GetFilePath() + " " +
+                       (find.IsDirectory() ? "dir" : "file") + (find.IsLink() ? " link" : ""));
+    }
+    return seen;
+}
+
+// A search of an entry's directory opened by its name in the searched directory must
+// yield what a search by its path text yields, entry for entry; and a name that holds
+// the separator is searched as its path text says.
+TEST(FileFindTest, ASearchInAnEntryYieldsWhatASearchByItsPathYields) {
+    TempTree tree;
+    tree.Write("d/sub/a.lcfg", "");
+    tree.Write("d/sub/b.txt", "");
+    tree.MakeDir("d/sub/inner.lcfg");
+    tree.Write("d/Папка/x.lcfg", "");
+    tree.Write("d/file.lcfg", "");
+    tree.Write("d/back\\slash/y.lcfg", "");  // a backslash in a host name
+    tree.Write("d/back/slash/z.lcfg", "");   // what that name says as a path text
+    ASSERT_EQ(symlink("sub", tree.Host("d/link").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", tree.Host("d/broken").c_str()), 0);
+
+    FileFind outer;
+    ASSERT_TRUE(outer.FindFile(tree.Text("d") + "\\*.*"));
+    int compared = 0;
+    while (outer.FindNextFile()) {
+        if (outer.IsDots())
+            continue;
+        const FoundEntry entry = outer.Current();  // kept while the outer search goes on
+        for (const char* pattern : {"\\*.*", "\\*.lcfg", "/*.txt"}) {
+            SCOPED_TRACE(entry.GetFileName() + pattern);
+            FileFind byPath, byEntry;
+            const bool pathStarted = byPath.FindFile(entry.GetFilePath() + pattern);
+            const bool entryStarted = byEntry.FindFileIn(entry, pattern);
+            EXPECT_EQ(entryStarted, pathStarted);
+            EXPECT_EQ(Listing(byEntry, entryStarted), Listing(byPath, pathStarted));
+            if (entryStarted)
+                EXPECT_EQ(byEntry.SearchIdentity(), byPath.SearchIdentity());
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 7 * 3);
+    // The entry with a backslash in its name is found, but its text names d/back/slash.
+    FileFind named;
+    ASSERT_TRUE(named.FindFile(tree.Text("d") + "\\back\\slash\\*.lcfg"));
+    ASSERT_TRUE(named.FindNextFile());
+    EXPECT_EQ(named.GetFileName(), "z.lcfg");
+}
+
+TEST(FileFindTest, AnEntryReadsAsARegularFileOfBoundedSizeOnlyAndNeverBlocks) {
+    TempTree tree;
+    tree.Write("d/profile", "[GLOBAL]\r\nNAME=Anna\r\n");
+    tree.Write("d/big", std::string(100, 'x'));
+    tree.MakeDir("d/folder");
+    ASSERT_EQ(mkfifo(tree.Host("d/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("profile", tree.Host("d/link").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"profile", "[GLOBAL]\r\nNAME=Anna\r\n"},
+        {"link", "[GLOBAL]\r\nNAME=Anna\r\n"},
+        {"big", std::nullopt},  // over the limit of 64 below
+        {"folder", std::nullopt},
+        {"pipe", std::nullopt},  // no writer: a blocking open would wait forever
+    };
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
+    std::map<std::string, FoundEntry> entries;
+    while (find.FindNextFile())
+        entries[find.GetFileName()] = find.Current();
+    find.Close();  // the entries keep what they need of the search
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(entries.contains(c.name));
+        EXPECT_EQ(entries[c.name].ReadBytes(64), c.bytes);
+    }
 }
 
 }  // namespace

@@ -16,11 +16,6 @@ struct FileFind::Impl {
     std::string dirText;  // full path name of the searched directory, "\" form
     std::wstring dir;     // the same for the system
     DirectoryIdentity identity;
-    std::wstring name;  // the current entry's name on disk
-    DWORD attributes = 0;
-    DWORD reparseTag = 0;
-    mutable std::optional<bool> followedIsDirectory;
-    bool pending = false;
 
     ~Impl() {
         if (find != INVALID_HANDLE_VALUE)
@@ -32,12 +27,92 @@ struct FileFind::Impl {
     }
 };
 
+// An entry keeps the search it came from (its directory's path) alive.
+struct FoundEntry::Impl {
+    std::shared_ptr<const FileFind::Impl> search;
+    std::string name;
+    std::wstring wideName;  // the name on disk
+    DWORD attributes = 0;
+    DWORD reparseTag = 0;
+    mutable std::optional<bool> followedIsDirectory;
+
+    std::wstring Path() const { return search->EntryPath(wideName); }
+};
+
+FoundEntry::FoundEntry() = default;
+FoundEntry::~FoundEntry() = default;
+FoundEntry::FoundEntry(FoundEntry&&) noexcept = default;
+FoundEntry& FoundEntry::operator=(FoundEntry&&) noexcept = default;
+
+FoundEntry::FoundEntry(const FoundEntry& other)
+    : m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
+
+FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
+    if (this != &other)
+        m_impl = other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr;
+    return *this;
+}
+
+const std::string& FoundEntry::GetFileName() const {
+    static const std::string none;
+    return m_impl ? m_impl->name : none;
+}
+
+std::string FoundEntry::GetFilePath() const {
+    if (!m_impl)
+        return {};
+    return m_impl->search->dirText + '\\' + m_impl->name;
+}
+
+bool FoundEntry::IsDots() const {
+    return m_impl && (m_impl->name == "." || m_impl->name == "..");
+}
+
+bool FoundEntry::IsLink() const {
+    return m_impl && win32::IsLinkTag(m_impl->attributes, m_impl->reparseTag);
+}
+
+bool FoundEntry::IsDirectory() const {
+    if (!m_impl)
+        return false;
+    if ((m_impl->attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return (m_impl->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A link to a directory is marked as one even when what it leads to is gone.
+    if (!m_impl->followedIsDirectory) {
+        win32::Handle handle =
+            win32::OpenFile(m_impl->Path(), FILE_READ_ATTRIBUTES, win32::kShareAll, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS);
+        BY_HANDLE_FILE_INFORMATION info;
+        m_impl->followedIsDirectory = handle && GetFileInformationByHandle(handle.Get(), &info) &&
+                                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+    return *m_impl->followedIsDirectory;
+}
+
+std::optional<std::string> FoundEntry::CanonicalHostPath() const {
+    if (!m_impl)
+        return std::nullopt;
+    return win32::FinalHostPath(m_impl->Path());
+}
+
+std::optional<std::string> FoundEntry::ReadBytes(std::size_t limit) const {
+    if (!m_impl)
+        return std::nullopt;
+    return ReadHostFileBytes(win32::HostFromWide(m_impl->Path()), limit);
+}
+
 FileFind::FileFind() = default;
 FileFind::~FileFind() = default;
 
 void FileFind::Close() {
     m_impl.reset();
-    m_name.clear();
+    m_current = FoundEntry();
+}
+
+// The system opens a path relative to a directory handle only below its documented
+// interface, so the search of an entry's directory is the search of its path.
+bool FileFind::FindFileIn(const FoundEntry& dir, std::string_view pattern) {
+    return FindFile(dir.GetFilePath() + std::string(pattern));
 }
 
 bool FileFind::FindFile(std::string_view search) {
@@ -54,7 +129,7 @@ bool FileFind::FindFile(std::string_view search) {
     if (!dirText || !dir)
         return false;
 
-    auto impl = std::make_unique<Impl>();
+    auto impl = std::make_shared<Impl>();
     // The directory's identity, where links lead: the walk visits each directory once.
     {
         win32::Handle handle = win32::OpenFile(*dir, FILE_READ_ATTRIBUTES, win32::kShareAll,
@@ -86,7 +161,7 @@ bool FileFind::FindFile(std::string_view search) {
         Close();
         return false;
     }
-    m_impl->pending = true;  // the first match is read ahead; FindNextFile hands it out
+    m_pending = true;  // the first match is read ahead; FindNextFile hands it out
     return true;
 }
 
@@ -101,11 +176,16 @@ bool FileFind::Advance() {
         std::string name = win32::Narrow(wide);
         if (IsTemporaryName(name) || !MatchesPattern(name, m_impl->pattern))
             continue;
-        m_name = std::move(name);
-        m_impl->name = wide;
-        m_impl->attributes = m_impl->data.dwFileAttributes;
-        m_impl->reparseTag = m_impl->data.dwReserved0;
-        m_impl->followedIsDirectory.reset();
+        // An entry handed out as a value keeps its own state; the search's own is reused.
+        if (!m_current.m_impl)
+            m_current.m_impl = std::make_unique<FoundEntry::Impl>();
+        FoundEntry::Impl& entry = *m_current.m_impl;
+        entry.search = m_impl;
+        entry.name = std::move(name);
+        entry.wideName = wide;
+        entry.attributes = m_impl->data.dwFileAttributes;
+        entry.reparseTag = m_impl->data.dwReserved0;
+        entry.followedIsDirectory.reset();
         return true;
     }
 }
@@ -113,54 +193,17 @@ bool FileFind::Advance() {
 bool FileFind::FindNextFile() {
     if (!m_impl)
         return false;
-    if (m_impl->pending) {
-        m_impl->pending = false;
+    if (m_pending) {
+        m_pending = false;
         return true;
     }
     return Advance();
-}
-
-std::string FileFind::GetFilePath() const {
-    if (!m_impl)
-        return {};
-    return m_impl->dirText + '\\' + m_name;
-}
-
-bool FileFind::IsDots() const {
-    return m_name == "." || m_name == "..";
-}
-
-bool FileFind::IsLink() const {
-    return m_impl && win32::IsLinkTag(m_impl->attributes, m_impl->reparseTag);
-}
-
-bool FileFind::IsDirectory() const {
-    if (!m_impl)
-        return false;
-    if ((m_impl->attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return (m_impl->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A link to a directory is marked as one even when what it leads to is gone.
-    if (!m_impl->followedIsDirectory) {
-        win32::Handle handle =
-            win32::OpenFile(m_impl->EntryPath(m_impl->name), FILE_READ_ATTRIBUTES, win32::kShareAll,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-        BY_HANDLE_FILE_INFORMATION info;
-        m_impl->followedIsDirectory = handle && GetFileInformationByHandle(handle.Get(), &info) &&
-                                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    }
-    return *m_impl->followedIsDirectory;
 }
 
 DirectoryIdentity FileFind::SearchIdentity() const {
     if (!m_impl)
         return {0, 0};
     return m_impl->identity;
-}
-
-std::optional<std::string> FileFind::CanonicalHostPath() const {
-    if (!m_impl)
-        return std::nullopt;
-    return win32::FinalHostPath(m_impl->EntryPath(m_impl->name));
 }
 
 }  // namespace platform

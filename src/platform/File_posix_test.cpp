@@ -18,9 +18,11 @@
 
 #include "platform/FileFind.h"
 #include "platform/IniFile.h"
+#include "platform/PathMap.h"
 #include "platform/gfx/Bitmap.h"
 #include "testing/ChildProcess.h"
 #include "testing/PipeGuard.h"
+#include "testing/ShareSim.h"
 #include "testing/TempTree.h"
 
 namespace platform {
@@ -520,6 +522,26 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
                        << " ms";
     EXPECT_GE(waited, 1400ms);
     EXPECT_EQ(ReadProfileString(tree.Text("busy.ini"), "A", "MAIN"), "1");
+}
+
+// Over a network share every read is a round trip: a small file read whole is read with
+// one request, not a second one that only hears the end.
+TEST(FileTest, ASmallFileIsReadWithOneRequestOfAShare) {
+    TempTree tree;
+    tree.Write("user.lcfg", std::string(300, 'x'));
+    tree.Write("empty.lcfg", "");
+    std::string why;
+    const auto share = testing_support::ShareSim::Start(tree.Host(""), 0ms, why);
+    if (!share)
+        GTEST_SKIP() << "FUSE cannot be used here, so no simulated share: " << why;
+    for (const char* name : {"user.lcfg", "empty.lcfg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = HostToPathText(share->Host(name));
+        const std::string expected = std::string(name) == "user.lcfg" ? std::string(300, 'x') : "";
+        share->ResetCounters();
+        EXPECT_EQ(ReadFileBytes(path), expected);
+        EXPECT_EQ(share->Counters().Of("read"), 1u);
+    }
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ TEST_F(InTree, ACheckedWriteReplacesOnlyTheBytesItExpects) {
         EXPECT_EQ(save.outcome, c.outcome);
         EXPECT_EQ(save.bytes, c.bytes);
         EXPECT_EQ(m_tree.Exists("user.lcfg"), c.after.has_value());
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(m_tree.Read("user.lcfg"), *c.after);
+        }
     }
     // A file that cannot be written fails, whatever it holds.
     m_tree.Write("user.lcfg", before);

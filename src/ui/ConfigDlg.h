@@ -119,35 +119,35 @@ class CConfigDlg : public platform::ui::CDialog {
     const std::vector<std::string>& Arguments() const { return m_arguments; }
 
     // Fields, as the program names them.
-    platform::ui::CIcon m_hIcon;
-    std::string m_playerName;
-    std::string m_playerPassword;
-    std::string m_playerDir;
-    std::string m_gameSkin;
-    std::string m_playerSkin;
-    std::string m_gameFile;
-    std::string m_baseDir;
-    std::string m_gameDir;
-    std::string m_gameInfo;
-    std::string m_gameName;
-    std::string m_lastLogon;
-    std::string m_created;
-    int m_logFlag = 0;
-    int m_access = 0;
-    CStringArray m_catalogPaths;
-    CStringArray m_gameFiles;
-    std::string m_gameUrl;
-    CStringArray m_runList;
-    CStringArray m_copyList;
-    CBitmapStatic m_preview;
-    CListBox m_listCatalog;
-    CListBox m_listGames;
-    CListBox m_listCopy;
-    CListBox m_listRun;
-    CComboBox m_comboPlayers;
-    int m_copyEditIndex = -1;
-    std::string m_alphabetStored;
-    std::string m_alphabetPlain;
+    platform::ui::CIcon m_hIcon;   // the window's icon (resource IDI_MAIN)
+    std::string m_playerName;      // the player's NAME; edit of the player's name
+    std::string m_playerPassword;  // the password in its stored (scrambled) form
+    std::string m_playerDir;       // the player's directory below the base: "\users\<dir>"
+    std::string m_gameSkin;        // the open game's skin reference; its read-only edit
+    std::string m_playerSkin;      // the player's default skin reference (SKIN_DEFAULT)
+    std::string m_gameFile;        // the open game profile's file; empty while none is open
+    std::string m_baseDir;         // the base directory, from system\kestrovin.ini
+    std::string m_gameDir;         // the open game's directory (GAMEDIR)
+    std::string m_gameInfo;        // the open game's information text
+    std::string m_gameName;        // the open game's NAME
+    std::string m_lastLogon;       // the player's last logon stamp, as stored
+    std::string m_created;         // the player's creation stamp, as stored
+    int m_logFlag = 0;             // the player's LOG, carried through unchanged
+    int m_access = 0;              // the player's ACCESS, carried through unchanged
+    CStringArray m_catalogPaths;   // entries behind the catalog list, line n = entry n
+    CStringArray m_gameFiles;      // entries behind the login list, then the game list
+    std::string m_gameUrl;         // the open game's web site
+    CStringArray m_runList;        // the open game's programs to run (up to 5)
+    CStringArray m_copyList;       // the open game's files to copy (up to 25)
+    CBitmapStatic m_preview;       // the owner-drawn skin picture
+    CListBox m_listCatalog;        // the catalog of skins, programs or files
+    CListBox m_listGames;          // the player's game profiles
+    CListBox m_listCopy;           // the open game's files to copy
+    CListBox m_listRun;            // the open game's programs to run
+    CComboBox m_comboPlayers;      // the login form's players
+    int m_copyEditIndex = -1;      // the copy entry whose target is edited, -1 for none
+    std::string m_alphabetStored;  // the alphabet of the stored forms' characters
+    std::string m_alphabetPlain;   // the alphabet plain characters are looked up in
 
     // Our own, beside the fields above: the file of each game list entry of m_gameFiles,
     // kept apart from the name shown, since both may hold "=".
