@@ -186,3 +186,15 @@ set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
 list(JOIN KESTROVIN_WINDOWS_DIALOG_DIFFERENCES ":" differences)
 add_test(NAME dialog_tests COMMAND dialog_tests --gtest_filter=-${differences})
 set_tests_properties(dialog_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE)
+
+# The same clicks through the Linux program (from the Linux build directory) and this one,
+# and the files both leave behind compared byte for byte; screenshots in
+# e2e/windows_journey/.
+set(KESTROVIN_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
+    "The Linux build directory, whose kestrovinconfig and kestrovin-demo the journey uses")
+add_test(NAME e2e.windows_journey
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_journey.sh $<TARGET_FILE:KestrovinConfig>
+          ${KESTROVIN_LINUX_BUILD}/kestrovinconfig ${KESTROVIN_LINUX_BUILD}/kestrovin-demo
+          ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
+          ${CMAKE_BINARY_DIR}/e2e/windows_journey)
+set_tests_properties(e2e.windows_journey PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)

@@ -9,9 +9,15 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
+# The Windows journey repeats its clicks on the Linux program: that one is built first.
+linux_build=${BUILD_DIR:-build}
+cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo
+
 build=${WIN_BUILD_DIR:-build-win}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DKESTROVIN_LINUX_BUILD="$(cd "$linux_build" && pwd)" >/dev/null
 # The build starts Wine to list the tests; whatever way this ends, the wine server and
 # what it still runs end with it.
 prefix="$(cd "$build" && pwd)/wineprefix"
