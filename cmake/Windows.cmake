@@ -162,17 +162,15 @@ target_link_libraries(dialog_tests PRIVATE ktesting_dialog gtest_main)
 add_dependencies(dialog_tests wineprefix)
 # Cases whose expectations are the Linux framework's, not yet met on the system's own
 # controls under Wine:
-# - the tree view selects its first item when it takes the focus, so no page is shown
-#   "with none selected";
+# - the arrow keys after a click on an item's button move the tree's caret from where the
+#   system's tree view keeps it;
 # - the system's dialog units (MS Shell Dlg under Wine is wider than 6 x 13), so template
 #   places differ from the 6 x 13 pixels, and texts measured in the wider font;
 # - a control's accessible name is its caption; the template's own names are not set;
 # - the static edge of the preview does not show in a window's printed picture;
 # - the open combo list's Enter and Escape, its scrolling, and the player list choice
-#   that follows typing in the field;
-# - the start-up modes by argument (a case of the argument's letters).
+#   that follows typing in the field.
 set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
-  TabTreeTest.TheTreeHoldsTheNinePagesExpandedWithNoneSelected
   TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
   StartupTest.TheTemplateStateShowsTheTemplatePlacesInPixels
   ScreensTest.EveryEditorPageShowsWholeTexts
@@ -181,8 +179,7 @@ set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
   BitmapStaticTest.WithoutABitmapTheControlIsButtonFaceInsideItsEdge
   LoginFormTest.TheOpenPlayerListTakesEnterAndEscapeAndTheFormStays
   LoginFormTest.ThePlayerListDropsWithinAHundredPixelsAndScrolls
-  LoginFormTest.TheChosenPlayerOpensWhateverTheFieldShows
-  StartupTest.TheFirstArgumentChoosesTheMode)
+  LoginFormTest.TheChosenPlayerOpensWhateverTheFieldShows)
 list(JOIN KESTROVIN_WINDOWS_DIALOG_DIFFERENCES ":" differences)
 add_test(NAME dialog_tests COMMAND dialog_tests --gtest_filter=-${differences})
 set_tests_properties(dialog_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE)
