@@ -66,7 +66,7 @@ TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOw
     std::vector<std::string> files;  // in the order the file system yields them
     for (const auto& e : std::filesystem::directory_iterator(BaseHost("users/anna/cfg"))) {
         if (shown.count(e.path().filename().string()))
-            files.push_back(e.path().filename());
+            files.push_back(e.path().filename().string());
     }
     ASSERT_EQ(files.size(), shown.size());
     std::vector<std::string> expected;

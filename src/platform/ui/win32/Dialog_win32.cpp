@@ -271,6 +271,14 @@ INT_PTR CALLBACK FrameworkAccess::DialogProc(HWND hwnd, UINT message, WPARAM wPa
                        : FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->code == TVN_SELCHANGINGW) {
+                // A caret the tree moves by itself (on taking the focus) is refused.
+                const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+                const bool refused =
+                    change->action == TVC_UNKNOWN && !win32::g_programSelectsTreeItem;
+                SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, refused ? TRUE : FALSE);
+                return TRUE;
+            }
             if (header->code == TVN_SELCHANGEDW)
                 dialog->Dispatch(Notification::SelChanged, static_cast<int>(header->idFrom));
             return FALSE;

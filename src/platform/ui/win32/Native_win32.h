@@ -41,6 +41,11 @@ inline platform::ui::HTREEITEM ToHandle(::HTREEITEM item) {
     return reinterpret_cast<platform::ui::HTREEITEM>(item);
 }
 
+// Set while the program itself moves a tree's caret (CTreeCtrl::SelectItem): the tree
+// view also moves it by itself, to its first item when it takes the focus with none
+// selected, and only the program, the mouse and the keys may choose a page.
+extern bool g_programSelectsTreeItem;
+
 // A window's text (WM_GETTEXT), CP1251.
 std::string WindowText(HWND hwnd);
 

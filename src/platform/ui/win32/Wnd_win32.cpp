@@ -14,6 +14,8 @@
 namespace platform::ui {
 namespace win32 {
 
+bool g_programSelectsTreeItem = false;
+
 std::string WindowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
     if (length <= 0)
@@ -296,8 +298,12 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const {
 }
 
 void CTreeCtrl::SelectItem(HTREEITEM item) {
-    if (Native() != nullptr)
-        tree_view::Select(HwndOf(*this), win32::ToItem(item));
+    if (Native() == nullptr)
+        return;
+    const bool before = win32::g_programSelectsTreeItem;
+    win32::g_programSelectsTreeItem = true;
+    tree_view::Select(HwndOf(*this), win32::ToItem(item));
+    win32::g_programSelectsTreeItem = before;
 }
 
 std::string CTreeCtrl::GetItemText(HTREEITEM item) const {

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The same clicks through the Linux program and the Windows program under Wine, on the
+# same demo base at the same path, and the files each leaves behind compared byte for
+# byte:
+#   windows_journey.sh <KestrovinConfig.exe> <kestrovinconfig> <kestrovin-demo> <wine.sh>
+#                      <wine prefix> <output directory>
+# Runs on the X display in DISPLAY, which must have a window manager (test-windows.sh
+# starts Xvfb with openbox). The journey: log in as viktor by the player list and the
+# password field, click through the page tree to the game list, open the first game
+# profile, add a run entry from the game directory's catalog, Save. Screenshots of every
+# step go to <output directory>/linux and /windows.
+#
+# The game directories are written as drive paths (Z:\...): the Windows program reports
+# full paths with their drive, and the Linux program maps Z: to / through its drive table,
+# so both write the same path texts. The log lines are compared with their time and the
+# computer and user names normalised: the clock and the system names are the systems'
+# own in a real run.
+set -euo pipefail
+exe=$1 linux=$2 demo=$3 wine=$4 prefix=$5 out=$6
+[[ -n "${DISPLAY:-}" ]] || { echo "FAIL: no DISPLAY (run through test-windows.sh)" >&2; exit 1; }
+rm -rf "$out"
+mkdir -p "$out"
+work="$out/work"
+mkdir -p "$work"
+
+# The two programs, started the way lib.sh starts one.
+cat >"$out/linux-app.sh" <<EOS
+#!/usr/bin/env bash
+exec env KESTROVIN_DRIVES="Z=/" "$linux" "\$@"
+EOS
+cat >"$out/windows-app.sh" <<EOS
+#!/usr/bin/env bash
+exec "$wine" "$prefix" run "$exe" "\$@"
+EOS
+chmod +x "$out/linux-app.sh" "$out/windows-app.sh"
+
+export PROGRAM="$out/linux-app.sh" WORK="$work" SHOTS="$out/linux"
+# shellcheck source=e2e/lib.sh
+source "$(dirname "$0")/lib.sh"
+
+# One demo base, made once (its profiles carry the time they were made), and a copy of
+# it at the same path for each program.
+"$demo" "$work/demo" >/dev/null
+for file in "$work"/demo/base/users/*/cfg/*.ucfg; do
+  sed -i 's/^GAMEDIR=\\/GAMEDIR=Z:\\/' "$file"
+done
+mv "$work/demo" "$out/before"
+fresh_base() {
+  rm -rf "$work/demo"
+  cp -a "$out/before" "$work/demo"
+}
+
+# The page tree's item `n`: its rows are 13 pixels high with 10 of indentation per
+# level on Linux, 16 and 19 with the system's tree view.
+tree_item() {
+  if [[ "$PLATFORM" == linux ]]; then
+    click $((24 + 10 * TREE_DEPTH[$1])) $((32 + 13 * $1))
+  else
+    click $((24 + 19 * TREE_DEPTH[$1])) $((33 + 16 * $1))
+  fi
+  pause 0.6
+}
+
+journey() {
+  PLATFORM=$1
+  SHOTS="$out/$1"
+  start_app
+  # The login form, with its Russian title.
+  expect_title "KestrovinConfig : доступ к профайлу"
+  shot "01-login"
+  login viktor 'viktor!'
+  wait_title "edit profile"
+  shot "02-editor"
+  tree_item 4
+  shot "03-game-list"
+  double_click 300 38
+  pause 1
+  shot "04-game-opened"
+  tree_item 8
+  shot "05-run-files"
+  click 525 70
+  pause 0.6
+  shot "06-catalog"
+  double_click 250 58
+  pause 0.6
+  shot "07-run-entry-added"
+  click 462 351
+  eventually grep -q 'saved \[GAME PROFILE\]' "$(log_path main)" || fail "$1: no saved line"
+  shot "08-saved"
+  stop_app
+}
+
+fresh_base
+journey linux
+mv "$work/demo" "$out/linux-base"
+
+fresh_base
+PROGRAM="$out/windows-app.sh"
+journey windows
+mv "$work/demo" "$out/windows-base"
+
+# The journey changed something: the game profile has a second run entry.
+profile=base/users/viktor/cfg/quest.ucfg
+cmp -s "$out/before/$profile" "$out/linux-base/$profile" && fail "the Linux program saved nothing"
+grep -q '^RUN1=%GAMEDIR%' "$out/linux-base/$profile" || fail "no run entry added"
+
+normalised_log() {
+  sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2} /hh:mm:ss /; s/ \[COMP\]:.* \[USER\]:[^\r]*/ [COMP]:<computer> [USER]:<user>/' "$1"
+}
+
+status=0
+while IFS= read -r -d '' file; do
+  rel=${file#"$out/linux-base/"}
+  other="$out/windows-base/$rel"
+  if [[ ! -f "$other" ]]; then
+    echo "FAIL: only the Linux program left $rel" >&2
+    status=1
+  elif [[ "$rel" == base/global/logs/* ]]; then
+    if ! cmp -s <(normalised_log "$file") <(normalised_log "$other"); then
+      echo "FAIL: the log $rel differs" >&2
+      diff <(normalised_log "$file" | cat -A) <(normalised_log "$other" | cat -A) >&2 || true
+      status=1
+    fi
+  elif ! cmp -s "$file" "$other"; then
+    echo "FAIL: $rel differs" >&2
+    diff <(cat -A "$file") <(cat -A "$other") >&2 || true
+    status=1
+  fi
+done < <(find "$out/linux-base" -type f -print0)
+while IFS= read -r -d '' file; do
+  rel=${file#"$out/windows-base/"}
+  [[ -f "$out/linux-base/$rel" ]] || { echo "FAIL: only the Windows program left $rel" >&2; status=1; }
+done < <(find "$out/windows-base" -type f -print0)
+[[ "$status" -eq 0 ]] && echo "The same bytes: $(find "$out/linux-base" -type f | wc -l) files"
+exit "$status"

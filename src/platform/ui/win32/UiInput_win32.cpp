@@ -1,0 +1,505 @@
+// Input for the dialog tests through the system's message queue: mouse presses and
+// releases posted to the control at the item's place (the rectangle the control itself
+// reports: TVM_GETITEMRECT, LB_GETITEMRECT, the combo box's button), keys posted to the
+// window with the keyboard focus with the key state the controls read, and the queue
+// pumped through IsDialogMessageW as the modal loop does, so the controls' own handling
+// runs (focus on click, selection, the dropped list, Tab, Enter and Escape).
+
+#include "platform/ui/UiInput.h"
+
+#include "platform/ui/win32/Native_win32.h"
+// After our headers: the system's names constants (IDOK, SW_HIDE...) by macros.
+#include "platform/WinApi_win32.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Text.h"
+#include "platform/gfx/BitmapEncode.h"
+
+namespace platform::ui::input {
+namespace {
+
+using platform::win32::Wide;
+using win32::HwndOf;
+
+HWND DialogHwnd(const CDialog& dialog) {
+    return HwndOf(dialog);
+}
+
+HWND ControlHwnd(const CDialog& dialog, int id) {
+    const CWnd* wnd = dialog.GetDlgItem(id);
+    return wnd == nullptr ? nullptr : HwndOf(*wnd);
+}
+
+// The control when a person can reach it: shown on a shown dialog, enabled.
+HWND Reachable(const CDialog& dialog, int id) {
+    const HWND hwnd = ControlHwnd(dialog, id);
+    if (hwnd == nullptr || !::IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+        return nullptr;
+    return hwnd;
+}
+
+bool IsClass(HWND hwnd, const wchar_t* name) {
+    wchar_t buffer[64] = {};
+    return GetClassNameW(hwnd, buffer, 64) > 0 && lstrcmpiW(buffer, name) == 0;
+}
+
+// Delivers what is queued for this thread, as the modal loop would, until nothing is left
+// for a short while (a control may post itself follow-ups).
+void Pump(const CDialog& dialog) {
+    const HWND hwnd = DialogHwnd(dialog);
+    for (int idle = 0; idle < 3;) {
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            idle = 0;
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            if (hwnd == nullptr || !IsWindow(hwnd) || !IsDialogMessageW(hwnd, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        } else {
+            ++idle;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+enum class Clicks { Single, Double };
+
+// A click at `at` (client coordinates of `target`): the mouse moves there, then the button
+// goes down and up (twice for a double-click, the second press as the double-click the
+// system makes of it). False when the point is outside the window or another window
+// covers it there.
+bool ClickAt(const CDialog& dialog, HWND target, POINT at, Clicks clicks) {
+    RECT client{};
+    GetClientRect(target, &client);
+    if (!PtInRect(&client, at))
+        return false;
+    POINT screen = at;
+    ClientToScreen(target, &screen);
+    const HWND top = GetAncestor(target, GA_ROOT);
+    POINT inTop = screen;
+    ScreenToClient(top, &inTop);
+    const HWND hit = ChildWindowFromPointEx(top, inTop, CWP_SKIPINVISIBLE);
+    if (hit != target && hit != top && !IsChild(hit, target) && !IsChild(target, hit) &&
+        GetParent(target) != top)
+        return false;
+    SetCursorPos(screen.x, screen.y);
+    const LPARAM place = MAKELPARAM(at.x, at.y);
+    PostMessageW(target, WM_MOUSEMOVE, 0, place);
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, place);
+    PostMessageW(target, WM_LBUTTONUP, 0, place);
+    if (clicks == Clicks::Double) {
+        PostMessageW(target, WM_LBUTTONDBLCLK, MK_LBUTTON, place);
+        PostMessageW(target, WM_LBUTTONUP, 0, place);
+    }
+    Pump(dialog);
+    return true;
+}
+
+POINT Centre(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool ShownIn(HWND hwnd, const RECT& r) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return r.bottom > r.top && r.top >= client.top && r.bottom <= client.bottom + 1 &&
+           r.top < client.bottom;
+}
+
+::HTREEITEM TreeItem(const CDialog& dialog, int id, const std::string& text) {
+    const auto* tree = dialog.GetDlgItemAs<CTreeCtrl>(id);
+    return tree == nullptr ? nullptr : win32::ToItem(tree->FindItem(text));
+}
+
+bool ItemRect(HWND tree, ::HTREEITEM item, bool textOnly, RECT& rect) {
+    *reinterpret_cast<::HTREEITEM*>(&rect) = item;
+    return SendMessageW(tree, TVM_GETITEMRECT, textOnly ? TRUE : FALSE,
+                        reinterpret_cast<LPARAM>(&rect)) != 0;
+}
+
+bool RowRect(HWND list, int row, RECT& rect) {
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    return row >= 0 && row < count &&
+           SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&rect)) != LB_ERR &&
+           ShownIn(list, rect);
+}
+
+COMBOBOXINFO ComboInfo(HWND combo) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (combo != nullptr)
+        GetComboBoxInfo(combo, &info);
+    return info;
+}
+
+CRect FromRect(const RECT& r) {
+    return CRect{r.left, r.top, r.right, r.bottom};
+}
+
+// Presses and releases `key` with the modifiers held as the controls read them (the
+// thread's key state), then lets the queue run.
+void Stroke(const CDialog& dialog, HWND target, UINT key, unsigned modifiers) {
+    if (target == nullptr)
+        return;
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE held[256];
+    std::copy(std::begin(state), std::end(state), std::begin(held));
+    if (modifiers & kShift)
+        held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+    if (modifiers & kCtrl)
+        held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+    SetKeyboardState(held);
+    const UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    PostMessageW(target, WM_KEYDOWN, key, MAKELPARAM(1, scan));
+    PostMessageW(target, WM_KEYUP, key, MAKELPARAM(1, scan | KF_UP | KF_REPEAT));
+    Pump(dialog);
+    SetKeyboardState(state);
+}
+
+UINT VirtualKey(Key key) {
+    switch (key) {
+        case Key::Enter:
+            return VK_RETURN;
+        case Key::Escape:
+            return VK_ESCAPE;
+        case Key::F1:
+            return VK_F1;
+        case Key::Tab:
+            return VK_TAB;
+        case Key::Up:
+            return VK_UP;
+        case Key::Down:
+            return VK_DOWN;
+        case Key::Left:
+            return VK_LEFT;
+        case Key::Right:
+            return VK_RIGHT;
+        case Key::Home:
+            return VK_HOME;
+        case Key::End:
+            return VK_END;
+        case Key::Space:
+            return VK_SPACE;
+        case Key::Delete:
+            return VK_DELETE;
+    }
+    return 0;
+}
+
+// The window the keyboard goes to: the focus, else the dialog.
+HWND KeyboardWindow(const CDialog& dialog) {
+    const HWND focus = GetFocus();
+    return focus != nullptr ? focus : DialogHwnd(dialog);
+}
+
+platform::Bitmap Capture(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return platform::Bitmap();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (section == nullptr) {
+        DeleteDC(memory);
+        return platform::Bitmap();
+    }
+    const HGDIOBJ old = SelectObject(memory, section);
+    PrintWindow(hwnd, memory, 0);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
+    SelectObject(memory, old);
+    DeleteObject(section);
+    DeleteDC(memory);
+    return platform::Bitmap(width, height, std::move(copy));
+}
+
+}  // namespace
+
+void Present(CDialog& dialog) {
+    const HWND hwnd = DialogHwnd(dialog);
+    if (hwnd == nullptr || dialog.IsEnded())
+        return;
+    ::ShowWindow(hwnd, SW_SHOW);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    Pump(dialog);
+}
+
+bool ClickControl(CDialog& dialog, int id) {
+    HWND hwnd = Reachable(dialog, id);
+    if (hwnd == nullptr)
+        return false;
+    // A combo box's field is a window of its own inside it.
+    if (IsClass(hwnd, L"ComboBox")) {
+        const COMBOBOXINFO info = ComboInfo(hwnd);
+        if (info.hwndItem != nullptr)
+            hwnd = info.hwndItem;
+    }
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return ClickAt(dialog, hwnd, Centre(client), Clicks::Single);
+}
+
+bool ClickTreeItem(CDialog& dialog, int id, const std::string& text) {
+    const HWND tree = Reachable(dialog, id);
+    const ::HTREEITEM item = tree == nullptr ? nullptr : TreeItem(dialog, id, text);
+    RECT rect{};
+    if (item == nullptr || !ItemRect(tree, item, true, rect) || !ShownIn(tree, rect))
+        return false;
+    // On the text, where the tree takes the click.
+    return ClickAt(dialog, tree, Centre(rect), Clicks::Single);
+}
+
+bool ClickTreeItemButton(CDialog& dialog, int id, const std::string& text) {
+    const HWND tree = Reachable(dialog, id);
+    const ::HTREEITEM item = tree == nullptr ? nullptr : TreeItem(dialog, id, text);
+    RECT rect{};
+    if (item == nullptr || !ItemRect(tree, item, true, rect) || !ShownIn(tree, rect))
+        return false;
+    // The button lies left of the text; the tree itself says where.
+    const int y = (rect.top + rect.bottom) / 2;
+    for (int x = rect.left - 1; x >= 0; --x) {
+        TVHITTESTINFO hit{};
+        hit.pt = POINT{x, y};
+        SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.hItem == item && (hit.flags & TVHT_ONITEMBUTTON))
+            return ClickAt(dialog, tree, hit.pt, Clicks::Single);
+    }
+    return false;
+}
+
+bool ClickListRow(CDialog& dialog, int id, int row) {
+    const HWND list = Reachable(dialog, id);
+    RECT rect{};
+    return list != nullptr && RowRect(list, row, rect) &&
+           ClickAt(dialog, list, Centre(rect), Clicks::Single);
+}
+
+bool DoubleClickListRow(CDialog& dialog, int id, int row) {
+    const HWND list = Reachable(dialog, id);
+    RECT rect{};
+    return list != nullptr && RowRect(list, row, rect) &&
+           ClickAt(dialog, list, Centre(rect), Clicks::Double);
+}
+
+bool DoubleClickBelowLastRow(CDialog& dialog, int id) {
+    const HWND list = Reachable(dialog, id);
+    if (list == nullptr)
+        return false;
+    RECT client{};
+    GetClientRect(list, &client);
+    int below = client.top;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    if (count > 0) {
+        RECT last{};
+        SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(count - 1),
+                     reinterpret_cast<LPARAM>(&last));
+        below = last.bottom;
+    }
+    if (below + 2 >= client.bottom)
+        return false;
+    return ClickAt(dialog, list,
+                   POINT{(client.left + client.right) / 2, (below + client.bottom) / 2},
+                   Clicks::Double);
+}
+
+bool ClickComboArrow(CDialog& dialog, int id) {
+    const HWND combo = Reachable(dialog, id);
+    if (combo == nullptr)
+        return false;
+    const COMBOBOXINFO info = ComboInfo(combo);
+    return ClickAt(dialog, combo, Centre(info.rcButton), Clicks::Single);
+}
+
+bool IsListOpen(const CDialog& dialog, int id) {
+    const HWND combo = ControlHwnd(dialog, id);
+    return combo != nullptr && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+bool ClickOpenListRow(CDialog& dialog, int id, int row) {
+    if (!IsListOpen(dialog, id))
+        return false;
+    const HWND list = ComboInfo(ControlHwnd(dialog, id)).hwndList;
+    RECT rect{};
+    return list != nullptr && RowRect(list, row, rect) &&
+           ClickAt(dialog, list, Centre(rect), Clicks::Single);
+}
+
+CRect OpenListRect(const CDialog& dialog, int id) {
+    if (!IsListOpen(dialog, id))
+        return CRect{};
+    RECT r{};
+    ::GetWindowRect(ComboInfo(ControlHwnd(dialog, id)).hwndList, &r);
+    return FromRect(r);
+}
+
+int OpenListVisibleRows(const CDialog& dialog, int id) {
+    if (!IsListOpen(dialog, id))
+        return 0;
+    const HWND list = ComboInfo(ControlHwnd(dialog, id)).hwndList;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    int rows = 0;
+    for (int row = 0; row < count; ++row) {
+        RECT rect{};
+        rows += RowRect(list, row, rect) ? 1 : 0;
+    }
+    return rows;
+}
+
+bool OpenListScrolls(const CDialog& dialog, int id) {
+    if (!IsListOpen(dialog, id))
+        return false;
+    const HWND list = ComboInfo(ControlHwnd(dialog, id)).hwndList;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    return (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0 &&
+           OpenListVisibleRows(dialog, id) < count;
+}
+
+CRect FieldRectOnScreen(const CDialog& dialog, int id) {
+    const HWND combo = ControlHwnd(dialog, id);
+    RECT r{};
+    if (combo != nullptr)
+        ::GetWindowRect(combo, &r);
+    return FromRect(r);
+}
+
+void PressKey(CDialog& dialog, Key key, unsigned modifiers) {
+    Stroke(dialog, KeyboardWindow(dialog), VirtualKey(key), modifiers);
+}
+
+bool TypeText(CDialog& dialog, int id, const std::string& text) {
+    HWND field = Reachable(dialog, id);
+    if (field != nullptr && IsClass(field, L"ComboBox"))
+        field = ComboInfo(field).hwndItem;
+    if (field == nullptr || !IsClass(field, L"Edit") ||
+        (GetWindowLongW(field, GWL_STYLE) & ES_READONLY))
+        return false;
+    RECT client{};
+    GetClientRect(field, &client);
+    if (!ClickAt(dialog, field, Centre(client), Clicks::Single))
+        return false;
+    // The whole text selected from the keyboard: to its start, then with Shift to its end.
+    Stroke(dialog, field, VK_HOME, kCtrl);
+    Stroke(dialog, field, VK_END, kCtrl | kShift);
+    if (text.empty()) {
+        Stroke(dialog, field, VK_DELETE, kNoModifiers);
+        return true;
+    }
+    const std::wstring wide = Wide(text);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        wchar_t c = wide[i];
+        if (c == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n')
+            continue;
+        if (c == L'\n') {
+            // A new line in a multi-line edit, as Ctrl+Enter types it in a dialog.
+            Stroke(dialog, field, VK_RETURN, kCtrl);
+            continue;
+        }
+        PostMessageW(field, WM_CHAR, c, 1);
+        Pump(dialog);
+    }
+    return true;
+}
+
+int FocusedControl(const CDialog& dialog) {
+    const HWND window = DialogHwnd(dialog);
+    for (HWND w = GetFocus(); w != nullptr && w != window; w = GetParent(w)) {
+        if (GetParent(w) == window)
+            return static_cast<int>(static_cast<short>(GetDlgCtrlID(w)));
+    }
+    return 0;
+}
+
+std::string AccessibleName(const CDialog& dialog, int id) {
+    // What the system's accessibility reads for a dialog control: its caption.
+    const HWND hwnd = ControlHwnd(dialog, id);
+    return hwnd == nullptr ? std::string() : win32::WindowText(hwnd);
+}
+
+bool WaitCursorShown() {
+    return GetCursor() == LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
+}
+
+CRect ScreenWorkArea() {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return FromRect(area);
+}
+
+platform::Bitmap CaptureControl(const CDialog& dialog, int id) {
+    const HWND hwnd = ControlHwnd(dialog, id);
+    return hwnd == nullptr ? platform::Bitmap() : Capture(hwnd);
+}
+
+std::vector<std::string> ClippedTexts(const CDialog& dialog, const DialogTemplate& layout) {
+    std::vector<std::string> clipped;
+    for (const ControlTemplate& c : layout.controls) {
+        const HWND hwnd = ControlHwnd(dialog, c.id);
+        if (hwnd == nullptr || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        if (c.kind != ControlKind::Static && c.kind != ControlKind::Button)
+            continue;
+        const std::wstring text = Wide(win32::WindowText(hwnd));
+        if (text.empty())
+            continue;
+        RECT room{};
+        GetClientRect(hwnd, &room);
+        const HDC dc = GetDC(hwnd);
+        const HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+        RECT needed{0, 0, room.right - room.left, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_CALCRECT | (c.kind == ControlKind::Static ? DT_WORDBREAK : DT_SINGLELINE));
+        SelectObject(dc, old);
+        ReleaseDC(hwnd, dc);
+        const int margin = c.kind == ControlKind::Button ? 6 : 0;
+        if (needed.right - needed.left + margin > room.right - room.left ||
+            needed.bottom - needed.top > room.bottom - room.top)
+            clipped.push_back(std::to_string(c.id) + ": " + Cp1251ToUtf8(win32::WindowText(hwnd)));
+    }
+    return clipped;
+}
+
+bool SaveScreenshot(CDialog& dialog, const std::string& file) {
+    const HWND hwnd = DialogHwnd(dialog);
+    if (hwnd == nullptr)
+        return false;
+    ::ShowWindow(hwnd, SW_SHOW);
+    Pump(dialog);
+    const platform::Bitmap picture = Capture(hwnd);
+    if (picture.IsEmpty())
+        return false;
+    // The system has no PNG writer of its own at hand: the picture is kept as a BMP.
+    std::string path = file;
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
+        path.replace(path.size() - 4, 4, ".bmp");
+    std::ofstream out(std::filesystem::path(Utf8ToUtf16(path)), std::ios::binary);
+    const std::string bytes = platform::EncodeBmp24(picture);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace platform::ui::input
