@@ -36,7 +36,6 @@ struct FileFind::Impl {
 struct FoundEntry::Impl {
     // The search's directory stays open while an entry of it is kept.
     std::shared_ptr<const FileFind::Impl> search;
-    std::string name;
     std::string hostName;  // the name on disk (UTF-8)
     unsigned char type = DT_UNKNOWN;
     mutable std::optional<struct stat> followed;  // stat of the entry, links followed
@@ -61,27 +60,21 @@ FoundEntry::FoundEntry(FoundEntry&&) noexcept = default;
 FoundEntry& FoundEntry::operator=(FoundEntry&&) noexcept = default;
 
 FoundEntry::FoundEntry(const FoundEntry& other)
-    : m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
+    : m_name(other.m_name),
+      m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
 
 FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
-    if (this != &other)
+    if (this != &other) {
+        m_name = other.m_name;
         m_impl = other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr;
+    }
     return *this;
-}
-
-const std::string& FoundEntry::GetFileName() const {
-    static const std::string none;
-    return m_impl ? m_impl->name : none;
 }
 
 std::string FoundEntry::GetFilePath() const {
     if (!m_impl)
         return {};
-    return m_impl->search->dirText + '\\' + m_impl->name;
-}
-
-bool FoundEntry::IsDots() const {
-    return m_impl && (m_impl->name == "." || m_impl->name == "..");
+    return m_impl->search->dirText + '\\' + m_name;
 }
 
 bool FoundEntry::IsLink() const {
@@ -233,7 +226,7 @@ bool FileFind::Advance() {
             m_current.m_impl = std::make_unique<FoundEntry::Impl>();
         FoundEntry::Impl& entry = *m_current.m_impl;
         entry.search = m_impl;
-        entry.name = std::move(name);
+        m_current.m_name = std::move(name);
         entry.hostName = e->d_name;
         entry.type = e->d_type;
         entry.followed.reset();
@@ -241,16 +234,6 @@ bool FileFind::Advance() {
         return true;
     }
     return false;
-}
-
-bool FileFind::FindNextFile() {
-    if (!m_impl)
-        return false;
-    if (m_pending) {
-        m_pending = false;
-        return true;
-    }
-    return Advance();
 }
 
 DirectoryIdentity FileFind::SearchIdentity() const {

@@ -36,9 +36,9 @@ class FoundEntry {
 
     // The name (CP1251) and the full path: the search directory's full path name, "\" and
     // the name.
-    const std::string& GetFileName() const;
+    const std::string& GetFileName() const { return m_name; }
     std::string GetFilePath() const;
-    bool IsDots() const;
+    bool IsDots() const { return m_name == "." || m_name == ".."; }
     // Follows a symbolic link; false for a broken one.
     bool IsDirectory() const;
     // True for a symbolic link (to anything).
@@ -53,6 +53,7 @@ class FoundEntry {
   private:
     friend class FileFind;
     struct Impl;
+    std::string m_name;
     // The search's own current entry is reused from entry to entry; a copy is a value.
     std::unique_ptr<Impl> m_impl;
 };

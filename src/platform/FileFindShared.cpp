@@ -29,4 +29,14 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
+bool FileFind::FindNextFile() {
+    if (!m_impl)
+        return false;
+    if (m_pending) {
+        m_pending = false;
+        return true;
+    }
+    return Advance();
+}
+
 }  // namespace platform

@@ -30,7 +30,6 @@ struct FileFind::Impl {
 // An entry keeps the search it came from (its directory's path) alive.
 struct FoundEntry::Impl {
     std::shared_ptr<const FileFind::Impl> search;
-    std::string name;
     std::wstring wideName;  // the name on disk
     DWORD attributes = 0;
     DWORD reparseTag = 0;
@@ -45,27 +44,21 @@ FoundEntry::FoundEntry(FoundEntry&&) noexcept = default;
 FoundEntry& FoundEntry::operator=(FoundEntry&&) noexcept = default;
 
 FoundEntry::FoundEntry(const FoundEntry& other)
-    : m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
+    : m_name(other.m_name),
+      m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
 
 FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
-    if (this != &other)
+    if (this != &other) {
+        m_name = other.m_name;
         m_impl = other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr;
+    }
     return *this;
-}
-
-const std::string& FoundEntry::GetFileName() const {
-    static const std::string none;
-    return m_impl ? m_impl->name : none;
 }
 
 std::string FoundEntry::GetFilePath() const {
     if (!m_impl)
         return {};
-    return m_impl->search->dirText + '\\' + m_impl->name;
-}
-
-bool FoundEntry::IsDots() const {
-    return m_impl && (m_impl->name == "." || m_impl->name == "..");
+    return m_impl->search->dirText + '\\' + m_name;
 }
 
 bool FoundEntry::IsLink() const {
@@ -181,23 +174,13 @@ bool FileFind::Advance() {
             m_current.m_impl = std::make_unique<FoundEntry::Impl>();
         FoundEntry::Impl& entry = *m_current.m_impl;
         entry.search = m_impl;
-        entry.name = std::move(name);
+        m_current.m_name = std::move(name);
         entry.wideName = wide;
         entry.attributes = m_impl->data.dwFileAttributes;
         entry.reparseTag = m_impl->data.dwReserved0;
         entry.followedIsDirectory.reset();
         return true;
     }
-}
-
-bool FileFind::FindNextFile() {
-    if (!m_impl)
-        return false;
-    if (m_pending) {
-        m_pending = false;
-        return true;
-    }
-    return Advance();
 }
 
 DirectoryIdentity FileFind::SearchIdentity() const {
