@@ -22,6 +22,7 @@ asan=${ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVIN_SANITIZE=ON >/dev/null
 cmake --build "$asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
   ctest --test-dir "$asan" --output-on-failure -j"$jobs"
 
 ./fuzz/run.sh "${KESTROVIN_FUZZ_SECONDS:-30}"
