@@ -19,7 +19,7 @@
 # --share-players  players in the tree behind the share (default 2000, <build>/sharetree)
 # --delays         delay per request of the share, in ms (default "0.5 2")
 # --share-rounds   timed runs of each side over the share (default 1)
-# --parallelism    requests the walks keep in flight, for their floor (default 64, the
+# --parallelism    requests the walks keep in flight, for their floor (default 32, the
 #                  branches the editor's walks take at once)
 #
 # Every timed run is a fresh process. Both sides of a comparison run once untimed first,
@@ -42,7 +42,7 @@ share=1
 share_players=2000
 share_delays="0.5 2"
 share_rounds=1
-parallelism=64
+parallelism=32
 private=0  # set inside the mount namespace the share lines run in
 
 usage() {

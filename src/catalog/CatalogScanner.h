@@ -15,7 +15,7 @@
 // The helpers start once the walk has taken `helpersAfter`; a walk over sooner (a local
 // disk) stays on the caller's thread alone.
 struct CatalogWalk {
-    unsigned threads = 64;
+    unsigned threads = 32;
     std::chrono::microseconds helpersAfter{10'000};
 };
 
