@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "testing/CatalogFixture.h"
 #include "testing/TempTree.h"
 
 namespace {
@@ -11,27 +12,9 @@ namespace {
 using testing_support::Cp;
 using testing_support::TempTree;
 
-std::vector<std::string> Sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
+using testing_support::Sorted;
 
-class CatalogTest : public ::testing::Test {
-  protected:
-    // Scans and returns what was appended to the kind's array.
-    std::vector<std::string> Scan(const std::string& dir, const std::string& kind,
-                                  const std::string& playerDir = "\\users\\anna",
-                                  bool* started = nullptr) {
-        std::vector<std::string> paths, games;
-        const bool ok = ScanCatalog(dir, "\\*.*", kind, {paths, games, playerDir});
-        if (started)
-            *started = ok;
-        EXPECT_TRUE(kind == "lcfg" || kind == "ucfg" ? paths.empty() : games.empty());
-        return kind == "lcfg" || kind == "ucfg" ? games : paths;
-    }
-    std::string Base() const { return m_tree.Text("base"); }
-    TempTree m_tree;
-};
+class CatalogTest : public testing_support::CatalogFixture {};
 
 TEST_F(CatalogTest, PlayersAreFoundOneLevelDownWithTheirNames) {
     m_tree.Write("base/users/anna/user.lcfg", Cp("[GLOBAL]\r\nNAME=Анна\r\n"));

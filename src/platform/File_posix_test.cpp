@@ -21,6 +21,7 @@
 #include "platform/PathMap.h"
 #include "platform/gfx/Bitmap.h"
 #include "testing/ChildProcess.h"
+#include "testing/FileEdits.h"
 #include "testing/PipeGuard.h"
 #include "testing/ShareSim.h"
 #include "testing/TempTree.h"
@@ -28,26 +29,12 @@
 namespace platform {
 namespace {
 
+using testing_support::AppendRecord;
 using testing_support::AsUnprivilegedUser;
 using testing_support::InChild;
+using testing_support::Rewrite;
 using testing_support::TempTree;
 using namespace std::chrono_literals;
-
-// Replaces the whole contents of a file.
-bool Rewrite(const std::string& path, const std::string& bytes, bool createOnly = false) {
-    return EditFileAtomically(
-        path,
-        [&](std::string& s) {
-            s = bytes;
-            return true;
-        },
-        createOnly);
-}
-
-bool AppendRecord(const std::string& path, const std::string& record) {
-    auto file = ExclusiveFile::Open(path, 0ms);
-    return file && file->Append(record);
-}
 
 struct stat StatOf(const std::string& hostPath) {
     struct stat st {};

@@ -4,18 +4,16 @@
 
 #include <filesystem>
 
+#include "testing/FileEdits.h"
 #include "testing/TempTree.h"
 
 namespace platform {
 namespace {
 
+using testing_support::AppendRecord;
+using testing_support::Rewrite;
 using testing_support::TempTree;
 using namespace std::chrono_literals;
-
-bool AppendRecord(const std::string& path, const std::string& record) {
-    auto file = ExclusiveFile::Open(path, 0ms);
-    return file && file->Append(record);
-}
 
 TEST(FileTest, FileCanBeOpenedOnlyForReadableRegularFiles) {
     TempTree tree;

@@ -14,30 +14,18 @@
 #include "platform/File.h"
 #include "platform/FileFind.h"
 #include "platform/IniFile.h"
+#include "testing/FileEdits.h"
 #include "testing/TempTree.h"
 #include "testing/WinProcess_win32.h"
 
 namespace platform {
 namespace {
 
+using testing_support::AppendRecord;
 using testing_support::PeerProcess;
+using testing_support::Rewrite;
 using testing_support::TempTree;
 using namespace std::chrono_literals;
-
-bool Rewrite(const std::string& path, const std::string& bytes, bool createOnly = false) {
-    return EditFileAtomically(
-        path,
-        [&](std::string& s) {
-            s = bytes;
-            return true;
-        },
-        createOnly);
-}
-
-bool AppendRecord(const std::string& path, const std::string& record) {
-    auto file = ExclusiveFile::Open(path, 0ms);
-    return file && file->Append(record);
-}
 
 std::wstring SystemPathOf(const TempTree& tree, const std::string& rel) {
     return win32::WideHost(tree.Host(rel));
