@@ -31,11 +31,21 @@ std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir) {
     if (gameDir.empty())
         return std::string(entry);
     constexpr std::string_view kPathStarts = " \t\"=";
+    // A directory that is a prefix of its sibling's name (C:\Games of C:\GamesOld) must not
+    // turn the sibling into %GAMEDIR%Old: once GAMEDIR changes, the launcher would run
+    // another file. So it ends at a separator, at a closing quote or at the entry's end,
+    // unless it already ends in a separator itself.
+    constexpr std::string_view kDirEnds = "\\/\"";
+    const bool endsInSeparator = gameDir.back() == '\\' || gameDir.back() == '/';
     std::string saved;
     std::size_t from = 0;
     for (std::size_t at = entry.find(gameDir); at != std::string_view::npos;
          at = entry.find(gameDir, at + 1)) {
         if (at < from || (at != 0 && kPathStarts.find(entry[at - 1]) == std::string_view::npos))
+            continue;
+        const std::size_t end = at + gameDir.size();
+        if (!endsInSeparator && end < entry.size() &&
+            kDirEnds.find(entry[end]) == std::string_view::npos)
             continue;
         saved.append(entry.substr(from, at - from)).append(kGameDirPlaceholder);
         from = at + gameDir.size();

@@ -29,8 +29,11 @@ GameProfileData ParseGameProfile(const IniSnapshot& file);
 
 // A run entry as the file holds it: the game directory becomes %GAMEDIR% where a path
 // begins with it (at the start of the entry, or after a blank, a tab, a double quote or
-// "="). Inside a longer path, as a relative game directory is in a full path, it stays, so
-// the entry still names its file. An empty game directory changes nothing.
+// "=") and it ends at a directory boundary ("\" or "/", a double quote, the entry's end,
+// or a game directory that ends in a separator itself). Inside a longer path, as a
+// relative game directory is in a full path, or as the start of a sibling's name
+// (C:\Games in C:\GamesOld), it stays, so the entry still names its file. An empty
+// game directory changes nothing.
 std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir);
 
 // The writes that save a profile, in order: GLOBAL's five keys, the copy entries

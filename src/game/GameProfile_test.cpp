@@ -32,6 +32,14 @@ TEST(GameProfileFile, RunEntriesAreSavedWithTheGameDirectoryAsPlaceholder) {
         {"games\\Race", "\\srv\\games\\Race\\bin\\race.exe", "\\srv\\games\\Race\\bin\\race.exe"},
         {"Race", "D:\\Games\\Race\\bin\\race.exe Race\\x",
          "D:\\Games\\Race\\bin\\race.exe %GAMEDIR%\\x"},
+        // A sibling whose name begins with the game directory's is another directory.
+        {"C:\\Games", "C:\\GamesOld\\x.exe", "C:\\GamesOld\\x.exe"},
+        {"C:\\Games", "C:\\Games.bak\\x.exe C:\\Games\\y.exe",
+         "C:\\Games.bak\\x.exe %GAMEDIR%\\y.exe"},
+        {"C:\\Games", "C:\\Games", "%GAMEDIR%"},
+        {"C:\\Games", "\"C:\\Games\" -x", "\"%GAMEDIR%\" -x"},
+        {"C:\\Games", "C:\\Games/x.exe", "%GAMEDIR%/x.exe"},
+        {"C:\\Games\\", "C:\\Games\\Old\\x.exe", "%GAMEDIR%Old\\x.exe"},
     };
     TempTree tree;
     const std::string path = tree.Text("race.ucfg");
