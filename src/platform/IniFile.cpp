@@ -83,6 +83,17 @@ std::string_view UpToNul(std::string_view s) {
     return s.substr(0, s.find('\0'));
 }
 
+// A name the caller passes loses its spaces only: a tab, vertical tab, CR or LF is part of
+// the name looked for or written, as the system treats them.
+std::string_view CallerName(std::string_view s) {
+    s = UpToNul(s);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 std::string CleanValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
@@ -106,8 +117,10 @@ bool EndsLine(std::string_view text) {
 }  // namespace
 
 std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key) {
-    section = Trim(UpToNul(section));
-    key = Trim(UpToNul(key));
+    section = CallerName(section);
+    key = CallerName(key);
+    if (section.empty() || key.empty())
+        return {};
     LineReader reader(text);
     Line line;
     bool inSection = false;
@@ -131,11 +144,12 @@ std::string ReadIniText(std::string_view text, std::string_view section, std::st
     return {};
 }
 
-void WriteIniText(std::string& text, std::string_view section, std::string_view key,
+bool WriteIniText(std::string& text, std::string_view section, std::string_view key,
                   std::string_view value) {
-    // Names are matched and written without their blanks, as the file's own are read.
-    section = Trim(UpToNul(section));
-    key = Trim(UpToNul(key));
+    section = CallerName(section);
+    key = CallerName(key);
+    if (section.empty() || key.empty())
+        return false;
     const std::string clean = CleanValue(UpToNul(value));
 
     LineReader reader(text);
@@ -160,7 +174,7 @@ void WriteIniText(std::string& text, std::string_view section, std::string_view 
                 if (line.next == line.end)
                     replacement += "\r\n";  // the last line had no end: it gets ours
                 text.replace(line.begin, line.end - line.begin, replacement);
-                return;
+                return true;
             }
             insertAfter = line.next;
             insertNeedsBreak = line.next == line.end;
@@ -183,6 +197,7 @@ void WriteIniText(std::string& text, std::string_view section, std::string_view 
     added += clean;
     added += "\r\n";
     text.insert(insertAfter, added);
+    return true;
 }
 
 std::string ReadProfileString(std::string_view path, std::string_view section,
@@ -198,8 +213,10 @@ bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> wr
     return EditFileAtomically(
         path,
         [&](std::string& text) {
-            for (const ProfileWrite& w : writes)
-                WriteIniText(text, w.section, w.key, w.value);
+            for (const ProfileWrite& w : writes) {
+                if (!WriteIniText(text, w.section, w.key, w.value))
+                    return false;
+            }
             return true;
         },
         createOnly);

@@ -12,7 +12,8 @@ namespace platform {
 inline constexpr std::size_t kMaxProfileValue = 254;
 
 // Blanks are space, tab, vertical tab and form feed: they are removed around names and
-// values in the text and around the names a caller passes.
+// values in the text. A name the caller passes loses only its spaces (and whatever
+// follows a NUL); a name that is then empty names nothing: it reads "" and writes nothing.
 
 // The value of `key` in `section` of INI text: blanks around it removed, then one
 // matching pair of outer quotes, cut to kMaxProfileValue; "" when there is none.
@@ -20,10 +21,10 @@ std::string ReadIniText(std::string_view text, std::string_view section, std::st
 
 // Sets `key` in `section` of INI text: the key's line is replaced in place, or the key
 // is added after the last key line of its section, or the section is appended. Line
-// breaks in `value` become single blanks. Names are written without blanks around them.
+// breaks in `value` become single blanks. Names are written as passed, without spaces around them.
 // Lines added, and a replaced last line that had no end, end in CRLF; every other byte
-// of the text is kept.
-void WriteIniText(std::string& text, std::string_view section, std::string_view key,
+// of the text is kept. False, with the text unchanged, when a name names nothing.
+bool WriteIniText(std::string& text, std::string_view section, std::string_view key,
                   std::string_view value);
 
 // The same on a file named by a path text. A missing or unreadable file reads as "".
@@ -38,7 +39,7 @@ struct ProfileWrite {
 
 // Applies the writes in order and replaces the file once, atomically and under a lock
 // (see EditFileAtomically); the file is created when its directory exists. False when
-// the file could not be written; it is then unchanged.
+// the file could not be written or a write names nothing; it is then unchanged.
 // With `createOnly` the writes go only into a file that does not exist yet.
 bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
                          bool createOnly = false);

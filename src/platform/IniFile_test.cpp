@@ -17,7 +17,7 @@ using testing_support::TempTree;
 // One golden case: a file's bytes (none: no file), reads and writes in order, and the
 // bytes expected afterwards.
 struct Step {
-    enum Kind { Read, Write } kind;
+    enum Kind { Read, Write, RefusedWrite } kind;
     std::string section, key, value;  // for a read: the value expected
 };
 struct Golden {
@@ -32,6 +32,9 @@ Step R(std::string s, std::string k, std::string expected) {
 }
 Step W(std::string s, std::string k, std::string v) {
     return {Step::Write, s, k, v};
+}
+Step Refused(std::string s, std::string k, std::string v) {
+    return {Step::RefusedWrite, s, k, v};
 }
 
 const std::string kLong(300, 'v');
@@ -95,9 +98,15 @@ const Golden kReadCases[] = {
      std::string("[A]\r\nk=ab\0cd\r\nj=2\r\n", 19),
      {R("A", "k", "ab"), R("A", "j", "2")},
      {}},
-    {"names asked for with blanks around them find the names without",
+    {"names asked for lose their spaces only: other blanks and line breaks are the name's",
      "[GLOBAL]\r\nNAME=x\r\n",
-     {R(" GLOBAL\t", "\vNAME\f ", "x"), R("\t \v\fGLOBAL", "NAME  ", "x")},
+     {R(" GLOBAL  ", "  NAME ", "x"), R("\tGLOBAL", "NAME", ""), R("GLOBAL", "NAME\t", ""),
+      R("GLOBAL\v", "NAME", ""), R("GLOBAL", "\fNAME", ""), R("GLOBAL\r", "NAME", ""),
+      R("GLOBAL", "\nNAME", "")},
+     {}},
+    {"a name of spaces only names nothing, not the empty one of the file",
+     "[]\r\nk=1\r\n=2\r\n[A]\r\n=3\r\n",
+     {R("", "k", ""), R("   ", "k", ""), R("A", "", ""), R("A", "  ", "")},
      {}},
     {"vertical tab and form feed are blanks in the file too",
      "\v[\fGLOBAL\v]\r\n\f\vNAME\f=\v x y\f\v\r\n",
@@ -151,14 +160,20 @@ const Golden kWriteCases[] = {
      "[A]\r\n",
      {W("A", "k", "  " + kLong), R("A", "k", std::string(254, 'v'))},
      "[A]\r\nk=  " + kLong + "\r\n"},
-    {"names passed with blanks replace the file's key and keep its spelling",
+    {"names passed with spaces replace the file's key and keep its spelling",
      "[GLOBAL]\r\nName=old\r\n",
-     {W(" GLOBAL\v", "\tNAME\f ", "new"), R("GLOBAL", "Name", "new")},
+     {W(" GLOBAL  ", "  NAME ", "new"), R("GLOBAL", "Name", "new")},
      "[GLOBAL]\r\nName=new\r\n"},
-    {"names passed with blanks are written without them",
+    {"names passed are written less their spaces, with their other blanks",
      "[A]\r\nk=1\r\n",
-     {W("\fA ", " j\t", "2"), W(" NEW\v", "\vkey ", "3"), R("NEW", "key", "3")},
-     "[A]\r\nk=1\r\nj=2\r\n[NEW]\r\nkey=3\r\n"},
+     {W(" A ", " \tj\t ", "2"), W("\tA", "k", "3"), W(" NEW ", "\vkey", "4"),
+      R("A", "j", "2"), R("A", "\tj\t", ""), R("A", "k", "1")},
+     "[A]\r\nk=1\r\n\tj\t=2\r\n[\tA]\r\nk=3\r\n[NEW]\r\n\vkey=4\r\n"},
+    {"a name of spaces only writes nothing",
+     "[]\r\nk=1\r\n[A]\r\nk=1\r\n",
+     {Refused("", "k", "2"), Refused("  ", "k", "2"), Refused("A", " ", "2"),
+      Refused("A", "", "2")},
+     {}},
     {"a key rewritten on a last line without an end gets CRLF",
      "[A]\r\nk=1",
      {W("A", "k", "2"), W("A", "k", "3")},
@@ -181,7 +196,9 @@ void RunGolden(const Golden& g) {
             EXPECT_EQ(ReadProfileString(path, s.section, s.key), s.value)
                 << s.section << "/" << s.key;
         } else {
-            EXPECT_TRUE(WriteProfileString(path, s.section, s.key, s.value));
+            EXPECT_EQ(WriteProfileString(path, s.section, s.key, s.value),
+                      s.kind == Step::Write)
+                << s.section << "/" << s.key;
         }
     }
     const std::optional<std::string> expected = g.output ? g.output : g.input;

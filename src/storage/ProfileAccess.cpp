@@ -42,8 +42,10 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
             result = {SaveOutcome::ChangedOnDisk, text};
             return false;
         }
-        for (const platform::ProfileWrite& w : writes)
-            platform::WriteIniText(text, w.section, w.key, w.value);
+        for (const platform::ProfileWrite& w : writes) {
+            if (!platform::WriteIniText(text, w.section, w.key, w.value))
+                return false;
+        }
         result.bytes = text;
         return true;
     });
