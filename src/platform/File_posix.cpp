@@ -227,7 +227,7 @@ enum class Created { Done, Taken, Failed };
 // then given the name only if nothing has it meanwhile (Taken then).
 Created CreateWhole(const std::string& host, const std::function<bool(std::string&)>& edit) {
     std::string bytes;
-    if (!edit(bytes))
+    if (!EditWithinReadLimit(edit, bytes))
         return Created::Failed;
     const std::string dir = DirName(host);
     RemoveStaleTemporaries(dir);
@@ -410,7 +410,7 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
                 break;
         }
         std::string bytes;
-        if (!ReadWhole(target.Get(), bytes, kMaxFileBytes) || !edit(bytes))
+        if (!ReadWhole(target.Get(), bytes, kMaxFileBytes) || !EditWithinReadLimit(edit, bytes))
             return false;
         return ReplaceWhole(host, held, bytes);
     }

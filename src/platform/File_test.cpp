@@ -87,6 +87,31 @@ TEST(FileTest, AFailedReplacementLeavesTheOldFileWholeAndNothingElse) {
     }
 }
 
+// A file past the read limit reads as unreadable and refuses every later edit: an edit
+// never makes one, of a file that exists or of a new one.
+TEST(FileTest, AnEditWhoseResultWouldPassTheReadLimitIsRefused) {
+    TempTree tree;
+    const std::string nearlyFull(kMaxFileBytes - 4, 'x');
+    tree.Write("a.ini", nearlyFull);
+    const auto growBy = [](std::size_t n) {
+        return [n](std::string& s) {
+            s.append(n, 'y');
+            return true;
+        };
+    };
+    EXPECT_FALSE(EditFileAtomically(tree.Text("a.ini"), growBy(5)));
+    EXPECT_TRUE(tree.Read("a.ini") == nearlyFull);
+    EXPECT_FALSE(EditFileAtomically(tree.Text("b.ini"), [](std::string& s) {
+        s.assign(kMaxFileBytes + 1, 'z');
+        return true;
+    }));
+    EXPECT_FALSE(tree.Exists("b.ini"));
+    EXPECT_EQ(EntryCount(tree.Root()), 1) << "a temporary file was left behind";
+
+    ASSERT_TRUE(EditFileAtomically(tree.Text("a.ini"), growBy(4)));
+    EXPECT_EQ(ReadFileBytes(tree.Text("a.ini"))->size(), kMaxFileBytes);
+}
+
 TEST(FileTest, ARecordCutShortIsTakenBack) {
     TempTree tree;
     tree.Write("day.log", "first\n");

@@ -374,7 +374,7 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
             if (GetLastError() != ERROR_FILE_NOT_FOUND)
                 return false;  // no such directory, no right, read-only, still held
             std::string bytes;
-            if (!edit(bytes))
+            if (!EditWithinReadLimit(edit, bytes))
                 return false;
             RemoveStaleTemporaries(dir);
             Handle out = CreateTemporary(dir, temp);
@@ -399,7 +399,7 @@ bool EditFileAtomically(std::string_view path, const std::function<bool(std::str
             (held.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
             return false;  // not a file of ours to write
         std::string bytes;
-        if (!ReadAll(target.Get(), bytes, kMaxFileBytes) || !edit(bytes))
+        if (!ReadAll(target.Get(), bytes, kMaxFileBytes) || !EditWithinReadLimit(edit, bytes))
             return false;
         RemoveStaleTemporaries(dir);
         Handle out = CreateTemporary(dir, temp);

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "platform/File.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
 #include "storage/ProfileAccess.h"
@@ -157,19 +159,39 @@ TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
 }
 
 TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
-    WritePlayer("anna", "Anna", "x");
-    const std::string before = m_tree.Read("base/users/anna/user.lcfg");
-    Start({"user:anna"});
-    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
-    Type(IDC_PLAYER_NAME, "Anne");
-    chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444);
-    Click(IDC_SAVE);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
-    EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
-    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
-    EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), before);
-    EXPECT_EQ(LogOf("main"), "");
+    const std::string profile = "base/users/anna/user.lcfg";
+    struct Case {
+        const char* why;
+        std::function<void()> spoil;  // after the profile was read
+    } cases[] = {
+        {"the file is read-only",
+         [&] { chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444); }},
+        // Saved, a profile past the read limit would read as empty from then on and
+        // refuse every later save.
+        {"the result would pass the read limit",
+         [&] {
+             const std::string now = m_tree.Read(profile);
+             m_tree.Write(profile, now + ";" + std::string(platform::kMaxFileBytes - now.size() - 3, 'x') + "\r\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WritePlayer("anna", "Anna", "x");
+        c.spoil();
+        const std::string before = m_tree.Read(profile);
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+        Type(IDC_PLAYER_NAME, "Anna-Maria");
+        m_boxes.clear();
+        Click(IDC_SAVE);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
+        EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+        EXPECT_TRUE(m_tree.Read(profile) == before);
+        EXPECT_EQ(LogOf("main"), "");
+        chmod(BaseHost("users/anna/user.lcfg").c_str(), 0644);
+    }
 }
 
 }  // namespace
