@@ -373,6 +373,60 @@ TEST(FileTest, AReplacedFileKeepsItsOwnerGroupAndModeWhereTheWriterMaySetThem) {
     }
 }
 
+// Two members of a group share a directory: a save by one keeps the file the group's, so
+// the other may still write it. A group the saver does not belong to cannot be kept.
+TEST(FileTest, AFileSavedByAMemberOfItsGroupStaysTheGroups) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the test switches between two users of its own";
+    constexpr gid_t kAdmins = 60100, kOthers = 60200;
+    const testing_support::UserIdentity alice{60001, 60001, {kAdmins}};
+    const testing_support::UserIdentity boris{60002, 60002, {kAdmins}};
+    TempTree tree;
+    tree.MakeDir("shared");
+    ASSERT_EQ(chown(tree.Host("shared").c_str(), 0, kAdmins), 0);
+    ASSERT_EQ(chmod(tree.Host("shared").c_str(), 0775), 0);
+    testing_support::LetOthersIn(tree.Host("shared"));
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        gid_t groupAfter;  // after alice's save; she becomes the owner
+    } cases[] = {
+        {"roots.lcfg", 0, kAdmins, 0664, kAdmins},
+        {"boris.lcfg", boris.uid, kAdmins, 0660, kAdmins},
+        {"others.lcfg", boris.uid, kOthers, 0666, alice.gid},
+    };
+    for (const auto& c : cases) {
+        const std::string file = std::string("shared/") + c.name;
+        tree.Write(file, "old");
+        ASSERT_EQ(chown(tree.Host(file).c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(tree.Host(file).c_str(), c.mode), 0);
+    }
+    const auto saveAll = [&](const char* text) {
+        return [&tree, text, &cases] {
+            std::string failed;
+            for (const auto& c : cases) {
+                if (!Rewrite(tree.Text(std::string("shared/") + c.name), text))
+                    failed += std::string(c.name) + " ";
+            }
+            return failed;
+        };
+    };
+    EXPECT_EQ(testing_support::AsUser(alice, saveAll("alice")), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const struct stat st = StatOf(tree.Host(std::string("shared/") + c.name));
+        EXPECT_EQ(st.st_uid, alice.uid);
+        EXPECT_EQ(st.st_gid, c.groupAfter);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+    // The other member of the group still may.
+    EXPECT_EQ(testing_support::AsUser(boris, saveAll("boris")), "");
+    for (const auto& c : cases)
+        EXPECT_EQ(tree.Read(std::string("shared/") + c.name), "boris") << c.name;
+}
+
 TEST(FileTest, StaleTemporariesAreRemovedByTheNextWriterInTheirDirectory) {
     TempTree tree;
     tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");

@@ -15,8 +15,14 @@ namespace {
 
 constexpr std::size_t kMaxReport = 4000;  // below the pipe's buffer: the child never waits
 
+// Switches the process to `user`; false when it could not.
+bool Become(const UserIdentity& user) {
+    return setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
+           setuid(user.uid) == 0 && geteuid() == user.uid;
+}
+
 std::string Run(const std::function<std::string()>& body, std::chrono::milliseconds limit,
-                bool unprivileged) {
+                const UserIdentity* user) {
     int report[2];
     if (pipe(report) != 0)
         return "pipe failed";
@@ -29,10 +35,8 @@ std::string Run(const std::function<std::string()>& body, std::chrono::milliseco
     if (pid == 0) {
         close(report[0]);
         std::string result;
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGid) != 0 ||
-             setuid(kUnprivilegedUid) != 0 || geteuid() != kUnprivilegedUid)) {
-            result = "could not switch to user " + std::to_string(kUnprivilegedUid);
+        if (user && geteuid() == 0 && !Become(*user)) {
+            result = "could not switch to user " + std::to_string(user->uid);
         } else {
             try {
                 result = body();
@@ -81,12 +85,20 @@ std::string Run(const std::function<std::string()>& body, std::chrono::milliseco
 }  // namespace
 
 std::string InChild(const std::function<std::string()>& body, std::chrono::milliseconds limit) {
-    return Run(body, limit, false);
+    return Run(body, limit, nullptr);
 }
 
 std::string AsUnprivilegedUser(const std::function<std::string()>& body,
                                std::chrono::milliseconds limit) {
-    return Run(body, limit, true);
+    const UserIdentity nobody{kUnprivilegedUid, kUnprivilegedGid, {}};
+    return Run(body, limit, &nobody);
+}
+
+std::string AsUser(const UserIdentity& user, const std::function<std::string()>& body,
+                   std::chrono::milliseconds limit) {
+    if (geteuid() != 0)
+        return "only root may switch to user " + std::to_string(user.uid);
+    return Run(body, limit, &user);
 }
 
 uid_t UnprivilegedUid() {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,6 +27,18 @@ std::string InChild(const std::function<std::string()>& body,
 // current user is unprivileged already and stays. A failed switch is a failure.
 std::string AsUnprivilegedUser(const std::function<std::string()>& body,
                                std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+// A user to run a step as: user and group ids and the supplementary groups.
+struct UserIdentity {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+
+// As InChild, with the child switched to `user`. Only root may switch: otherwise the
+// result names the failure.
+std::string AsUser(const UserIdentity& user, const std::function<std::string()>& body,
+                   std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // The user the permission tests run their steps as: kUnprivilegedUid when the tests run
 // as root, else the current user.
