@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -46,13 +47,28 @@ class SimpleProgressWindow {
         m_window->setWindowTitle(QStringLiteral("KestrovinConfig"));
         m_window->setWindowModality(Qt::WindowModal);
         auto* layout = new QVBoxLayout(m_window.get());
-        layout->addWidget(new QLabel(QStringLiteral("Copying..."), m_window.get()));
+        layout->addWidget(new QLabel(QStringLiteral("Копирование..."), m_window.get()));
         m_bar = new QProgressBar(m_window.get());
         m_bar->setTextVisible(false);
         layout->addWidget(m_bar);
         m_window->setFixedWidth(320);
+        m_window->adjustSize();
         m_window->show();
+        PaintOnceExposed();
     }
+
+    // The copy runs on this thread and lets events through only between files, so a window
+    // left to the event loop would stand unpainted (black) for as long as one big file
+    // takes. It is painted as soon as the screen shows it.
+    void PaintOnceExposed() {
+        const auto giveUp = Clock::now() + kExposeWait;
+        QWindow* handle = m_window->windowHandle();
+        while (handle != nullptr && !handle->isExposed() && Clock::now() < giveUp)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        m_window->repaint();
+    }
+
+    static constexpr std::chrono::milliseconds kExposeWait{250};
 
     QWidget* m_owner;
     Clock::time_point m_started;

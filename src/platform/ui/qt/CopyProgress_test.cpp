@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using testing_support::TempTree;
 // events through.
 struct Seen {
     int windows = 0;  // samples with a visible progress window
+    int unpainted = 0;  // of those, samples of a window on the screen that had not painted
     std::set<QString> texts;
     int barMaximum = 0;
 };
@@ -36,6 +38,19 @@ Seen CopyWatching(CWnd* owner, int files, bool slowFirstFile) {
     tree.MakeDir("to");
     Seen seen;
     QObject context;
+    // Counts the paints of progress windows: a window the screen shows must have painted
+    // its content, not stand black until the next file is done.
+    std::set<QWidget*> painted;
+    struct PaintWatch : QObject {
+        std::set<QWidget*>* painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->isWidgetType())
+                painted->insert(static_cast<QWidget*>(o)->window());
+            return false;
+        }
+    } watch;
+    watch.painted = &painted;
+    qApp->installEventFilter(&watch);
     QTimer sample(&context);
     QObject::connect(&sample, &QTimer::timeout, &context, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -43,6 +58,9 @@ Seen CopyWatching(CWnd* owner, int files, bool slowFirstFile) {
             if (!w->isVisible() || bar == nullptr)
                 continue;
             ++seen.windows;
+            if (w->windowHandle() != nullptr && w->windowHandle()->isExposed() &&
+                painted.count(w) == 0)
+                ++seen.unpainted;
             seen.barMaximum = bar->maximum();
             seen.texts.insert(w->windowTitle());
             for (const QLabel* label : w->findChildren<QLabel*>())
@@ -56,6 +74,7 @@ Seen CopyWatching(CWnd* owner, int files, bool slowFirstFile) {
     }
     std::vector<std::string> failed;
     EXPECT_TRUE(CopyWithProgress(owner, tree.Text("from"), tree.Text("to"), &failed));
+    qApp->removeEventFilter(&watch);
     EXPECT_TRUE(failed.empty());
     for (int i = 0; i < files; ++i)
         EXPECT_TRUE(tree.Exists("to/file" + std::to_string(i) + ".cfg")) << i;
@@ -65,9 +84,10 @@ Seen CopyWatching(CWnd* owner, int files, bool slowFirstFile) {
 TEST_F(DialogTest, ACopyLongerThanHalfASecondShowsABarAndAFixedTextWithoutFileNames) {
     const Seen seen = CopyWatching(&dialog, 6, /*slowFirstFile=*/true);
     ASSERT_GT(seen.windows, 0) << "no progress window";
+    EXPECT_EQ(seen.unpainted, 0);
     EXPECT_EQ(seen.barMaximum, 6);
-    EXPECT_EQ(seen.texts,
-              (std::set<QString>{QStringLiteral("KestrovinConfig"), QStringLiteral("Copying...")}));
+    EXPECT_EQ(seen.texts, (std::set<QString>{QStringLiteral("KestrovinConfig"),
+                                             QStringLiteral("Копирование...")}));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w->findChild<QProgressBar*>() != nullptr)
             << "the window outlives the copy";

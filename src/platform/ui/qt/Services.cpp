@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 #include <cstdio>
@@ -60,7 +61,10 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
     const bool withCancel = (type & 0xF) == MB_OKCANCEL;
     QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text),
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    // The buttons read as on the Russian Windows the program's texts are written for.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     if (withCancel) {
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
         box.setDefaultButton((type & MB_DEFBUTTON2) ? QMessageBox::Cancel : QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
     }

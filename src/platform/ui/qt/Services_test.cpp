@@ -130,7 +130,11 @@ TEST(MessageBoxService, OkCancelBoxAnswersWithTheButtonOrKeyUsed) {
         SCOPED_TRACE(c.name);
         QStringList buttons;
         EXPECT_EQ(AnswerRealBox(c.type, c.answer, &buttons), c.result);
-        EXPECT_EQ(buttons.size(), (c.type & MB_OKCANCEL) ? 2 : 1);
+        const QStringList named = (c.type & MB_OKCANCEL)
+                                      ? QStringList{QStringLiteral("ОК"), QStringLiteral("Отмена")}
+                                      : QStringList{QStringLiteral("ОК")};
+        buttons.sort();
+        EXPECT_EQ(buttons, named);
     }
 }
 
