@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "platform/Text.h"
 #include "platform/ui/Services.h"
@@ -14,6 +19,40 @@ namespace platform::ui {
 namespace {
 
 CWinApp* g_current = nullptr;
+
+// What Qt said while the application object was made: when it gives up (no display to
+// connect to, no platform plugin), its fatal message would abort the process with a text
+// about reinstalling. The program ends as any start that cannot go on: a reason on
+// standard error and status 1.
+QStringList g_startupMessages;
+
+void OnStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_startupMessages.append(message);
+        return;
+    }
+    const QByteArray said = (g_startupMessages.isEmpty() ? message : g_startupMessages.first())
+                                .section(QLatin1Char('\n'), 0, 0)
+                                .toLocal8Bit();
+    std::fprintf(stderr,
+                 "kestrovinconfig: there is no screen to show the window on (%s).\n"
+                 "Start it on a desktop, or with a display set in DISPLAY.\n",
+                 said.constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Makes the application object; a start that finds no screen ends here.
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
+    g_startupMessages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(OnStartupMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(before);
+    // Anything else Qt said on the way goes where it always would.
+    for (const QString& message : std::exchange(g_startupMessages, {}))
+        qWarning("%s", qPrintable(message));
+    return application;
+}
 
 }  // namespace
 
@@ -44,7 +83,7 @@ int CWinApp::Run(int argc, char** argv) {
     int qtArgc = 1;
     std::unique_ptr<QApplication> application;
     if (QCoreApplication::instance() == nullptr)
-        application = std::make_unique<QApplication>(qtArgc, qtArgv);
+        application = MakeApplication(qtArgc, qtArgv);
     ApplyDialogLook();
 
     try {
