@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/GameProfile.h"
@@ -126,9 +127,23 @@ struct Demo {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "Usage: kestrovin-demo <directory>\n"
+    "\n"
+    "Makes a demo base directory for trying the editor in <directory>: system/kestrovin.ini\n"
+    "and base/ (an earlier demo base there is replaced). Prints the players and their\n"
+    "passwords. A directory whose name begins with \"-\" is given as ./-name.\n";
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrovin-demo <directory>\n");
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || first.empty() || first.front() == '-') {
+        if (argc == 2)
+            std::fprintf(stderr, "kestrovin-demo: unknown option: %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Demo demo{fs::absolute(argv[1]).lexically_normal(), {}};
