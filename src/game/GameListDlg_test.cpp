@@ -42,15 +42,7 @@ class GameListTest : public DialogTest {
     }
 };
 
-TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOwnFile) {
-    const std::map<std::string, std::string> shown = {
-        {"race.ucfg", "Race"},
-        {"twin.ucfg", "Race"},
-        {"empty.ucfg", Cp("без имени")},
-        {"noname.ucfg", Cp("без имени")},
-        {"ab.ucfg", "a=b"},
-        {"ice.ucfg", Cp("Лёд")},
-    };
+TEST_F(GameListTest, ListsTheProfilesByNameInFileNameOrderAndEachLineOpensItsOwnFile) {
     WriteProfile("race.ucfg", "NAME=Race\r\nURL=race\r\n");
     WriteProfile("twin.ucfg", "NAME=Race\r\nURL=twin\r\n");
     WriteProfile("empty.ucfg", "NAME=\r\nURL=empty\r\n");
@@ -63,16 +55,12 @@ TEST_F(GameListTest, ListsTheProfilesByNameInDirectoryOrderAndEachLineOpensItsOw
 
     OpenGameList();
 
-    std::vector<std::string> files;  // in the order the file system yields them
-    for (const auto& e : std::filesystem::directory_iterator(BaseHost("users/anna/cfg"))) {
-        if (shown.count(e.path().filename().string()))
-            files.push_back(e.path().filename().string());
-    }
-    ASSERT_EQ(files.size(), shown.size());
-    std::vector<std::string> expected;
-    for (const std::string& file : files)
-        expected.push_back(shown.at(file));
-    EXPECT_EQ(Lines(IDC_GAME_LIST), expected);
+    // In the order of the files' names, as Windows lists a directory, whatever the disk's.
+    const std::vector<std::string> files = {"ab.ucfg",     "empty.ucfg", "ice.ucfg",
+                                            "noname.ucfg", "race.ucfg",  "twin.ucfg"};
+    EXPECT_EQ(Lines(IDC_GAME_LIST),
+              (std::vector<std::string>{"a=b", Cp("без имени"), Cp("Лёд"), Cp("без имени"), "Race",
+                                        "Race"}));
 
     for (std::size_t line = 0; line < files.size(); ++line) {
         SCOPED_TRACE(files[line]);

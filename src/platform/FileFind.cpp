@@ -118,11 +118,6 @@ std::optional<std::string> FoundEntry::CanonicalHostPath() const {
 FileFind::FileFind() = default;
 FileFind::~FileFind() = default;
 
-void FileFind::Close() {
-    m_impl.reset();
-    m_current = FoundEntry();
-}
-
 bool FileFind::FindFile(std::string_view search) {
     Close();
     if (search.size() >= kMaxPath)
@@ -187,12 +182,8 @@ bool FileFind::Begin(std::shared_ptr<Impl> impl) {
     if (impl->pattern.empty())
         impl->pattern = "*";
     m_impl = std::move(impl);
-    if (!Advance()) {
-        Close();
-        return false;
-    }
-    m_pending = true;  // the first match is read ahead; FindNextFile hands it out
-    return true;
+    ReadEntries();
+    return Start();
 }
 
 const dirent64* FileFind::Impl::NextRecord() {
@@ -213,27 +204,22 @@ const dirent64* FileFind::Impl::NextRecord() {
     return record;
 }
 
-bool FileFind::Advance() {
-    errno = 0;
+void FileFind::ReadEntries() {
     while (const dirent64* e = m_impl->NextRecord()) {
         if (IsTemporaryName(e->d_name) || !FitsCp1251(e->d_name))
             continue;
         std::string name = Utf8ToCp1251(e->d_name);
         if (!MatchesPattern(name, m_impl->pattern))
             continue;
-        // An entry handed out as a value keeps its own state; the search's own is reused.
-        if (!m_current.m_impl)
-            m_current.m_impl = std::make_unique<FoundEntry::Impl>();
-        FoundEntry::Impl& entry = *m_current.m_impl;
-        entry.search = m_impl;
-        m_current.m_name = std::move(name);
-        entry.hostName = e->d_name;
-        entry.type = e->d_type;
-        entry.followed.reset();
-        entry.statDone = false;
-        return true;
+        FoundEntry& found = m_found.emplace_back();
+        found.m_name = std::move(name);
+        found.m_impl = std::make_unique<FoundEntry::Impl>();
+        found.m_impl->search = m_impl;
+        found.m_impl->hostName = e->d_name;
+        found.m_impl->type = e->d_type;
     }
-    return false;
+    // The directory stays open for the entries' questions; its records are all read.
+    m_impl->buffer = {};
 }
 
 DirectoryIdentity FileFind::SearchIdentity() const {

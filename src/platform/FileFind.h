@@ -1,6 +1,8 @@
 #pragma once
-// A directory search: the entries of one directory that match a wildcard pattern, in
-// the order the file system yields them. Entries whose names code page 1251 cannot hold
+// A directory search: the entries of one directory that match a wildcard pattern, in the
+// order Windows' own file system lists them (see ListedBefore), whatever the order of the
+// disk or share they come from, so every list is the same on every system and a person
+// finds a name where it belongs. Entries whose names code page 1251 cannot hold
 // are never yielded (no path text could name them again: their "?" form would name
 // something else), nor are the temporaries of an atomic write.
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +23,12 @@ using DirectoryIdentity = std::pair<std::uint64_t, std::uint64_t>;
 // Windows wildcard match without regard to letter case: "*" any run, "?" one character;
 // "*.*" and "*" match every name, also names without a ".".
 bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// The order of a directory listing on Windows' own disks: "." and ".." first, then the
+// names (CP1251) compared as upper case, character by character in UTF-16 code units (so
+// "Ё" before "А", "_" after the letters). Names equal in upper case, which only a
+// case-sensitive file system holds, keep an order of their own: capitals first.
+bool ListedBefore(std::string_view a, std::string_view b);
 
 // One entry of a search, as a value: it answers the questions the search answers for its
 // current entry, later and from any thread, while the search it came from is still open
@@ -66,8 +75,8 @@ class FileFind {
     FileFind& operator=(const FileFind&) = delete;
 
     // Starts a search for `search`: a directory, a separator and a pattern ("D:\base\*.*").
-    // True when the directory could be read and at least one name (the dots included)
-    // matched; the search then stands before the first match.
+    // The directory is read whole here. True when it could be read and at least one name
+    // (the dots included) matched; the search then stands before the first match.
     bool FindFile(std::string_view search);
 
     // Searches the directory an entry of another search names, as
@@ -94,13 +103,18 @@ class FileFind {
   private:
     friend class FoundEntry;
     struct Impl;
-    // Starts on an opened directory (its identity, the first match).
+    // Starts on an opened directory: its identity, its entries (the POSIX backend).
     bool Begin(std::shared_ptr<Impl> impl);
-    bool Advance();
+    // Reads every matching entry of the opened directory into m_found (each backend).
+    void ReadEntries();
+    // Puts what ReadEntries found in listing order, before the first; false when there is
+    // nothing, and the search is closed then.
+    bool Start();
 
     std::shared_ptr<Impl> m_impl;
+    std::vector<FoundEntry> m_found;
+    std::size_t m_next = 0;
     FoundEntry m_current;
-    bool m_pending = false;
 };
 
 }  // namespace platform

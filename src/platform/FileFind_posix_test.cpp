@@ -157,8 +157,9 @@ TEST(FileFindTest, ASearchInAnEntryYieldsWhatASearchByItsPathYields) {
             const bool entryStarted = byEntry.FindFileIn(entry, pattern);
             EXPECT_EQ(entryStarted, pathStarted);
             EXPECT_EQ(Listing(byEntry, entryStarted), Listing(byPath, pathStarted));
-            if (entryStarted)
+            if (entryStarted) {
                 EXPECT_EQ(byEntry.SearchIdentity(), byPath.SearchIdentity());
+            }
             ++compared;
         }
     }

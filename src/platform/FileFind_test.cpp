@@ -37,19 +37,13 @@ TEST(FileFindTest, PatternsMatchWithoutCase) {
         EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
-TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
+TEST(FileFindTest, YieldsMatchesWithFullPaths) {
     TempTree tree;
     tree.Write("base/users/anna/user.lcfg", "");
     tree.Write("base/users/anna/notes.txt", "");
     tree.MakeDir("base/users/anna/cfg");
     tree.Write("base/users/anna/Файл.lcfg", "");  // host names are UTF-8
 
-    std::vector<std::string> expected;  // readdir order, as the file system yields it
-    for (const auto& e : std::filesystem::directory_iterator(tree.Host("base/users/anna"))) {
-        const std::string name = Utf8ToCp1251(e.path().filename().string());
-        if (MatchesPattern(name, "*.lcfg"))
-            expected.push_back(name);
-    }
     FileFind find;
     // Doubled separators and another letter case in the directory still find it; the
     // full path is reported as the search was written, normalised.
@@ -61,9 +55,38 @@ TEST(FileFindTest, YieldsMatchesInDirectoryOrderWithFullPaths) {
         EXPECT_FALSE(find.IsDots());
         EXPECT_FALSE(find.IsDirectory());
     }
-    EXPECT_EQ(names, expected);
-    EXPECT_EQ(names.size(), 2u);
-    EXPECT_NE(std::find(names.begin(), names.end(), Cp("Файл.lcfg")), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"user.lcfg", Cp("Файл.lcfg")}));
+}
+
+// The same directory lists the same on every disk and share: as Windows' own disks list
+// it, names compared as upper case in UTF-16 ("Ё" before "А", "_" after the letters).
+TEST(FileFindTest, ListsEveryDirectoryInTheOrderOfWindowsOwnDisks) {
+    const std::vector<std::string> listed = {
+        ".",         "..",       "1x",       "ab",         "Anna",       "a_b",
+        "boris",     "zed",      "_under",   Cp("Ёж"),     Cp("ёлка"),   Cp("Анна"),
+        Cp("борис"), Cp("Шаблон"), Cp("яблоко"), Cp("Яна")};
+    // Made in another order, so the disk's own order (of creation or of a hash) is not it.
+    TempTree tree;
+    tree.MakeDir("d");
+    for (auto name = listed.rbegin(); name != listed.rend(); ++name) {
+        if (*name != "." && *name != "..")
+            tree.Write("d/" + Cp1251ToUtf8(*name), "");
+    }
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
+    std::vector<std::string> names;
+    while (find.FindNextFile())
+        names.push_back(find.GetFileName());
+    EXPECT_EQ(names, listed);
+
+    for (std::size_t i = 0; i + 1 < listed.size(); ++i) {
+        EXPECT_TRUE(ListedBefore(listed[i], listed[i + 1])) << i;
+        EXPECT_FALSE(ListedBefore(listed[i + 1], listed[i])) << i;
+    }
+    // Names only a case-sensitive disk can hold side by side keep one order: capitals first.
+    EXPECT_TRUE(ListedBefore("ANNA", "anna"));
+    EXPECT_FALSE(ListedBefore("anna", "ANNA"));
+    EXPECT_FALSE(ListedBefore("anna", "anna"));
 }
 
 TEST(FileFindTest, SearchesThatCannotStartFail) {

@@ -10,8 +10,7 @@ namespace platform {
 
 struct FileFind::Impl {
     HANDLE find = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAW data{};
-    bool unread = false;  // `data` holds an entry not yet examined
+    WIN32_FIND_DATAW data{};  // the first entry, then each next one
     std::string pattern;
     std::string dirText;  // full path name of the searched directory, "\" form
     std::wstring dir;     // the same for the system
@@ -97,11 +96,6 @@ std::optional<std::string> FoundEntry::ReadBytes(std::size_t limit) const {
 FileFind::FileFind() = default;
 FileFind::~FileFind() = default;
 
-void FileFind::Close() {
-    m_impl.reset();
-    m_current = FoundEntry();
-}
-
 // The system opens a path relative to a directory handle only below its documented
 // interface, so the search of an entry's directory is the search of its path.
 bool FileFind::FindFileIn(const FoundEntry& dir, std::string_view pattern) {
@@ -148,39 +142,30 @@ bool FileFind::FindFile(std::string_view search) {
                          &impl->data, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (impl->find == INVALID_HANDLE_VALUE)
         return false;
-    impl->unread = true;
     m_impl = std::move(impl);
-    if (!Advance()) {
-        Close();
-        return false;
-    }
-    m_pending = true;  // the first match is read ahead; FindNextFile hands it out
-    return true;
+    ReadEntries();
+    return Start();
 }
 
-bool FileFind::Advance() {
-    for (;;) {
-        if (!m_impl->unread && !::FindNextFileW(m_impl->find, &m_impl->data))
-            return false;
-        m_impl->unread = false;
-        const std::wstring_view wide = m_impl->data.cFileName;
+void FileFind::ReadEntries() {
+    WIN32_FIND_DATAW& data = m_impl->data;
+    for (bool more = true; more; more = ::FindNextFileW(m_impl->find, &data)) {
+        const std::wstring_view wide = data.cFileName;
         if (!win32::FitsNarrow(wide))
             continue;
         std::string name = win32::Narrow(wide);
         if (IsTemporaryName(name) || !MatchesPattern(name, m_impl->pattern))
             continue;
-        // An entry handed out as a value keeps its own state; the search's own is reused.
-        if (!m_current.m_impl)
-            m_current.m_impl = std::make_unique<FoundEntry::Impl>();
-        FoundEntry::Impl& entry = *m_current.m_impl;
-        entry.search = m_impl;
-        m_current.m_name = std::move(name);
-        entry.wideName = wide;
-        entry.attributes = m_impl->data.dwFileAttributes;
-        entry.reparseTag = m_impl->data.dwReserved0;
-        entry.followedIsDirectory.reset();
-        return true;
+        FoundEntry& found = m_found.emplace_back();
+        found.m_name = std::move(name);
+        found.m_impl = std::make_unique<FoundEntry::Impl>();
+        found.m_impl->search = m_impl;
+        found.m_impl->wideName = wide;
+        found.m_impl->attributes = data.dwFileAttributes;
+        found.m_impl->reparseTag = data.dwReserved0;
     }
+    FindClose(m_impl->find);
+    m_impl->find = INVALID_HANDLE_VALUE;
 }
 
 DirectoryIdentity FileFind::SearchIdentity() const {
