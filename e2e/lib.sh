@@ -228,18 +228,21 @@ expect_window() {
 
 # ---- The login form -------------------------------------------------------------------
 
-# The index of a player in the login list: the order the directory search yields.
+# The names in a directory in the order the program lists them: compared as upper case
+# (the demo's names are ASCII, where that is sort -f in the C locale).
+listed() { find "$1" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort -f; }
+
+# The index of a player in the login list.
 player_index() {
   local i=0 dir
   while read -r dir; do
-    [[ "$dir" == "." || "$dir" == ".." ]] && continue
     [[ -f "$BASE/users/$dir/user.lcfg" ]] || continue
     if [[ "$dir" == "$1" ]]; then
       echo "$i"
       return 0
     fi
     i=$((i + 1))
-  done < <(ls -f "$BASE/users")
+  done < <(listed "$BASE/users")
   return 1
 }
 
@@ -281,13 +284,12 @@ expect_selected_item() {
   expect_drawn "$1" "tree item $2" 145 $((32 + 13 * $2)) marked
 }
 
-# The game profile first in the game list of a player (the directory search's order), and
-# its name in UTF-8.
+# The game profile first in the game list of a player, and its name in UTF-8.
 first_game_file() {
   local file
   while read -r file; do
     [[ "$file" == *.ucfg ]] && { echo "$file"; return 0; }
-  done < <(ls -f "$BASE/users/$1/cfg")
+  done < <(listed "$BASE/users/$1/cfg")
   return 1
 }
 game_name() { ini_value "$BASE/users/$1/cfg/$2" GLOBAL NAME | iconv -f cp1251 -t utf-8; }

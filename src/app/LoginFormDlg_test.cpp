@@ -14,21 +14,14 @@ using testing_support::DialogTest;
 
 class LoginFormTest : public DialogTest {};
 
-TEST_F(LoginFormTest, ListsThePlayersInDirectoryOrderThenTheNewPlayerItem) {
-    WritePlayer("anna", Cp("Анна"), "a");
-    WritePlayer("boris", Cp("Борис"), "b");
+TEST_F(LoginFormTest, ListsThePlayersInDirectoryNameOrderThenTheNewPlayerItem) {
     WritePlayer("twin", Cp("Анна"), "c");
+    WritePlayer("boris", Cp("Борис"), "b");
+    WritePlayer("anna", Cp("Анна"), "a");
     m_tree.MakeDir("base/users/nobody");
     Start();
-    std::vector<std::string> expected;  // the order the file system yields the directories
-    for (const auto& e : std::filesystem::directory_iterator(BaseHost("users"))) {
-        const std::string dir = e.path().filename().string();
-        if (dir == "nobody")
-            continue;
-        expected.push_back(dir == "default" ? Cp("Шаблон")
-                           : dir == "boris" ? Cp("Борис")
-                                            : Cp("Анна"));
-    }
+    // By directory name (anna, boris, default, twin), whatever order the disk keeps them in.
+    std::vector<std::string> expected = {Cp("Анна"), Cp("Борис"), Cp("Шаблон"), Cp("Анна")};
     expected.push_back(LoadText(IDS_NEW_PLAYER));
     EXPECT_EQ(ComboItems(), expected);
     EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), 0);
