@@ -286,5 +286,39 @@ journey_startup_errors() {
   cp "$WORK/kestrovin.ini" "$ini"
 }
 
+# A new player made from a template on a slow share: the copy's progress window shows its
+# text and bar from the moment it is on the screen, not a black frame until the next file.
+journey_copy_progress() {
+  local sim slow i id=""
+  sim="$(dirname "$PROGRAM")/kestrovin-sharesim"
+  slow="$WORK/template"
+  mv "$BASE/users/default" "$slow"
+  for i in 1 2 3 4 5 6 7 8; do printf 'x' >"$slow/file$i.dat"; done
+  mkdir "$BASE/users/default"
+  # Every request to the template answered 120 ms late: a file takes about half a second.
+  "$sim" --delay-us 120000 "$slow" "$BASE/users/default" >"$WORK/sharesim.log" 2>&1 &
+  SIM_PID=$!
+  trap 'stop_app; fusermount3 -u "$BASE/users/default" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true' EXIT
+  eventually mountpoint -q "$BASE/users/default" || fail "the share simulator did not mount"
+
+  (cd "$DEMO" && exec env -u LC_ALL "$PROGRAM" new) &
+  APP_PID=$!
+  for _ in $(seq 200); do
+    for id in $(xdotool search --onlyvisible --name '^KestrovinConfig$' 2>/dev/null); do
+      [[ "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" == 320 ]] && break 2
+    done
+    id=""
+    sleep 0.05
+  done
+  [[ -n "$id" ]] || fail "no progress window"
+  mkdir -p "$SHOTS"
+  import -window "$id" "$SHOTS/01-progress.png"
+  local brightest
+  brightest=$(convert "$SHOTS/01-progress.png" -colorspace Gray -format "%[fx:int(255*maxima)]" info:)
+  ((brightest > 150)) || fail "the progress window is dark (brightest $brightest): not painted"
+  WID=$(find_window '^KestrovinConfig : creating new profile') || fail "no editor after the copy"
+  [[ -n "$(find "$BASE/users" -maxdepth 2 -path '*/user_*/file8.dat')" ]] || fail "the template was not copied"
+}
+
 "journey_$1"
 echo "PASS: $1"
