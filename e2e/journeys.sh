@@ -291,6 +291,7 @@ journey_startup_errors() {
 journey_copy_progress() {
   local sim slow i id=""
   sim="$(dirname "$PROGRAM")/kestrovin-sharesim"
+  [[ -x "$sim" ]] || { echo "SKIP: the share simulator was not built (no libfuse3)"; exit 77; }
   slow="$WORK/template"
   mv "$BASE/users/default" "$slow"
   for i in 1 2 3 4 5 6 7 8; do printf 'x' >"$slow/file$i.dat"; done
@@ -299,7 +300,13 @@ journey_copy_progress() {
   "$sim" --delay-us 120000 "$slow" "$BASE/users/default" >"$WORK/sharesim.log" 2>&1 &
   SIM_PID=$!
   trap 'stop_app; fusermount3 -u "$BASE/users/default" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true' EXIT
-  eventually mountpoint -q "$BASE/users/default" || fail "the share simulator did not mount"
+  if ! eventually mountpoint -q "$BASE/users/default"; then
+    if ! kill -0 "$SIM_PID" 2>/dev/null && { wait "$SIM_PID"; [[ $? -eq 3 ]]; }; then
+      echo "SKIP: FUSE cannot be used here, so no slow share: $(cat "$WORK/sharesim.log")"
+      exit 77
+    fi
+    fail "the share simulator did not mount"
+  fi
 
   (cd "$DEMO" && exec env -u LC_ALL "$PROGRAM" new) &
   APP_PID=$!
