@@ -58,9 +58,8 @@ TEST_F(GameListTest, ListsTheProfilesByNameInFileNameOrderAndEachLineOpensItsOwn
     // In the order of the files' names, as Windows lists a directory, whatever the disk's.
     const std::vector<std::string> files = {"ab.ucfg",     "empty.ucfg", "ice.ucfg",
                                             "noname.ucfg", "race.ucfg",  "twin.ucfg"};
-    EXPECT_EQ(Lines(IDC_GAME_LIST),
-              (std::vector<std::string>{"a=b", Cp("без имени"), Cp("Лёд"), Cp("без имени"), "Race",
-                                        "Race"}));
+    EXPECT_EQ(Lines(IDC_GAME_LIST), (std::vector<std::string>{"a=b", Cp("без имени"), Cp("Лёд"),
+                                                              Cp("без имени"), "Race", "Race"}));
 
     for (std::size_t line = 0; line < files.size(); ++line) {
         SCOPED_TRACE(files[line]);

@@ -61,10 +61,10 @@ TEST(FileFindTest, YieldsMatchesWithFullPaths) {
 // The same directory lists the same on every disk and share: as Windows' own disks list
 // it, names compared as upper case in UTF-16 ("Ё" before "А", "_" after the letters).
 TEST(FileFindTest, ListsEveryDirectoryInTheOrderOfWindowsOwnDisks) {
-    const std::vector<std::string> listed = {
-        ".",         "..",       "1x",       "ab",         "Anna",       "a_b",
-        "boris",     "zed",      "_under",   Cp("Ёж"),     Cp("ёлка"),   Cp("Анна"),
-        Cp("борис"), Cp("Шаблон"), Cp("яблоко"), Cp("Яна")};
+    const std::vector<std::string> listed = {".",         "..",         "1x",         "ab",
+                                             "Anna",      "a_b",        "boris",      "zed",
+                                             "_under",    Cp("Ёж"),     Cp("ёлка"),   Cp("Анна"),
+                                             Cp("борис"), Cp("Шаблон"), Cp("яблоко"), Cp("Яна")};
     // Made in another order, so the disk's own order (of creation or of a hash) is not it.
     TempTree tree;
     tree.MakeDir("d");

@@ -18,8 +18,7 @@ bool InjectedFailure(FileOp op);
 // Runs an atomic write's edit on `bytes`. A result past the read limit is refused: saved,
 // the file would read as unreadable from then on, and every later edit of it would be
 // refused too.
-inline bool EditWithinReadLimit(const std::function<bool(std::string&)>& edit,
-                                std::string& bytes) {
+inline bool EditWithinReadLimit(const std::function<bool(std::string&)>& edit, std::string& bytes) {
     return edit(bytes) && bytes.size() <= kMaxFileBytes;
 }
 

@@ -166,8 +166,8 @@ const Golden kWriteCases[] = {
      "[GLOBAL]\r\nName=new\r\n"},
     {"names passed are written less their spaces, with their other blanks",
      "[A]\r\nk=1\r\n",
-     {W(" A ", " \tj\t ", "2"), W("\tA", "k", "3"), W(" NEW ", "\vkey", "4"),
-      R("A", "j", "2"), R("A", "\tj\t", ""), R("A", "k", "1")},
+     {W(" A ", " \tj\t ", "2"), W("\tA", "k", "3"), W(" NEW ", "\vkey", "4"), R("A", "j", "2"),
+      R("A", "\tj\t", ""), R("A", "k", "1")},
      "[A]\r\nk=1\r\n\tj\t=2\r\n[\tA]\r\nk=3\r\n[NEW]\r\n\vkey=4\r\n"},
     {"a name of spaces only writes nothing",
      "[]\r\nk=1\r\n[A]\r\nk=1\r\n",
@@ -196,8 +196,7 @@ void RunGolden(const Golden& g) {
             EXPECT_EQ(ReadProfileString(path, s.section, s.key), s.value)
                 << s.section << "/" << s.key;
         } else {
-            EXPECT_EQ(WriteProfileString(path, s.section, s.key, s.value),
-                      s.kind == Step::Write)
+            EXPECT_EQ(WriteProfileString(path, s.section, s.key, s.value), s.kind == Step::Write)
                 << s.section << "/" << s.key;
         }
     }

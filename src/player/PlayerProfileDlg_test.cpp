@@ -164,14 +164,15 @@ TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
         const char* why;
         std::function<void()> spoil;  // after the profile was read
     } cases[] = {
-        {"the file is read-only",
-         [&] { chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444); }},
+        {"the file is read-only", [&] { chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444); }},
         // Saved, a profile past the read limit would read as empty from then on and
         // refuse every later save.
         {"the result would pass the read limit",
          [&] {
              const std::string now = m_tree.Read(profile);
-             m_tree.Write(profile, now + ";" + std::string(platform::kMaxFileBytes - now.size() - 3, 'x') + "\r\n");
+             m_tree.Write(
+                 profile,
+                 now + ";" + std::string(platform::kMaxFileBytes - now.size() - 3, 'x') + "\r\n");
          }},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,7 @@ using testing_support::TempTree;
 // What the progress windows showed while a copy ran: sampled whenever the copy lets
 // events through.
 struct Seen {
-    int windows = 0;  // samples with a visible progress window
+    int windows = 0;    // samples with a visible progress window
     int unpainted = 0;  // of those, samples of a window on the screen that had not painted
     std::set<QString> texts;
     int barMaximum = 0;
