@@ -208,18 +208,18 @@ std::string ReadProfileString(std::string_view path, std::string_view section,
     return ReadIniText(*bytes, section, key);
 }
 
+bool ApplyProfileWrites(std::string& text, std::span<const ProfileWrite> writes) {
+    for (const ProfileWrite& w : writes) {
+        if (!WriteIniText(text, w.section, w.key, w.value))
+            return false;
+    }
+    return true;
+}
+
 bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
                          bool createOnly) {
     return EditFileAtomically(
-        path,
-        [&](std::string& text) {
-            for (const ProfileWrite& w : writes) {
-                if (!WriteIniText(text, w.section, w.key, w.value))
-                    return false;
-            }
-            return true;
-        },
-        createOnly);
+        path, [&](std::string& text) { return ApplyProfileWrites(text, writes); }, createOnly);
 }
 
 bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,

@@ -37,6 +37,10 @@ struct ProfileWrite {
     std::string_view value;
 };
 
+// Applies the writes to INI text in order; false at the first that names nothing (the text
+// then holds the writes before it).
+bool ApplyProfileWrites(std::string& text, std::span<const ProfileWrite> writes);
+
 // Applies the writes in order and replaces the file once, atomically and under a lock
 // (see EditFileAtomically); the file is created when its directory exists. False when
 // the file could not be written or a write names nothing; it is then unchanged.

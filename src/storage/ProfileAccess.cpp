@@ -42,10 +42,8 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
             result = {SaveOutcome::ChangedOnDisk, text};
             return false;
         }
-        for (const platform::ProfileWrite& w : writes) {
-            if (!platform::WriteIniText(text, w.section, w.key, w.value))
-                return false;
-        }
+        if (!platform::ApplyProfileWrites(text, writes))
+            return false;
         result.bytes = text;
         return true;
     });
