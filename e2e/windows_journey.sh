@@ -90,6 +90,34 @@ journey() {
   stop_app
 }
 
+# Enter twice on the new player item: one player, one log line. The second Enter finds
+# the login button hidden, so it presses nothing.
+enter_twice() {
+  PLATFORM=$1
+  SHOTS="$out/$1"
+  fresh_base
+  local before made
+  before=$(player_count)
+  start_app
+  expect_title "KestrovinConfig : доступ к профайлу"
+  choose_line "$before"
+  fill 180 61 "fresh1"
+  keys Return
+  wait_title "creating new profile"
+  sleep 1.2  # a second player would get a name of its own
+  keys Return
+  pause 1
+  shot "00-enter-twice"
+  stop_app
+  made=$(find "$BASE/users" -mindepth 1 -maxdepth 1 -name 'user_*' | wc -l)
+  [[ "$made" -eq 1 ]] || fail "$1: Enter twice made $made players"
+  [[ "$(grep -c 'USER PROFILE' "$(log_path newuser)")" -eq 1 ]] || fail "$1: not one newuser line"
+}
+
+enter_twice linux
+PROGRAM="$out/windows-app.sh" enter_twice windows
+PROGRAM="$out/linux-app.sh"
+
 fresh_base
 journey linux
 mv "$work/demo" "$out/linux-base"

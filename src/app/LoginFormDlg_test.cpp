@@ -189,6 +189,31 @@ TEST_F(LoginFormTest, TheChosenPlayerOpensWhateverTheFieldShows) {
     }
 }
 
+// Once the form has done its work its button is hidden: a second Enter presses nothing,
+// there or on any page without a visible Save button.
+TEST_F(LoginFormTest, ASecondEnterAfterTheLoginPressesNoHiddenButton) {
+    Start();
+    ChoosePlayer(LoadText(IDS_NEW_PLAYER));
+    Type(IDC_PASSWORD, "pw");
+    Press(platform::ui::input::Key::Enter);
+    ASSERT_EQ(Title(), "KestrovinConfig : creating new profile");
+    ASSERT_FALSE(Visible(IDC_SAVE));
+    m_now += 2;  // a second player would have a name of its own
+    Press(platform::ui::input::Key::Enter);
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+    ASSERT_FALSE(Visible(IDC_SAVE));
+    Press(platform::ui::input::Key::Enter);
+
+    int players = 0;
+    for (const auto& e : std::filesystem::directory_iterator(BaseHost("users")))
+        players += e.path().filename().string().rfind("user_", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(players, 1);
+    const std::string made = LogOf("newuser");
+    EXPECT_EQ(std::count(made.begin(), made.end(), '\n'), 1) << made;
+    EXPECT_EQ(LogOf("main"), "");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(LoginFormTest, WithOnlyTheTemplateTheNewPlayerItemIsLast) {
     Start();
     EXPECT_EQ(ComboItems(), (std::vector<std::string>{Cp("Шаблон"), LoadText(IDS_NEW_PLAYER)}));

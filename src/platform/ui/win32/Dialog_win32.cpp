@@ -359,6 +359,12 @@ bool FrameworkAccess::Command(CDialog& dialog, int id, int code, HWND control) {
     switch (kind) {
         case ControlKind::Button:
             if (code == BN_CLICKED) {
+                // The dialog manager sends Enter to the default button also while it is
+                // hidden or disabled; a person can press neither.
+                if (index >= 0 &&
+                    (!dialog.m_controls[static_cast<std::size_t>(index)]->IsWindowVisible() ||
+                     !IsWindowEnabled(control)))
+                    return true;
                 dialog.Dispatch(Notification::Clicked, shortId);
                 return true;
             }
