@@ -8,11 +8,12 @@
 # starts Xvfb with openbox). The journey: log in as viktor by the player list and the
 # password field, click through the page tree to the game list, open the first game
 # profile, add a run entry from the game directory's catalog, Save. Screenshots of every
-# step go to <output directory>/linux and /windows.
+# step go to <output directory>/<base>/linux and /windows.
 #
-# The game directories are written as drive paths (Z:\...): the Windows program reports
-# full paths with their drive, and the Linux program maps Z: to / through its drive table,
-# so both write the same path texts. The log lines are compared with their time and the
+# It runs on two demo bases: the demo's own, whose base and game directories are written
+# without a drive ("\..."), and one whose game directories are drive paths (Z:\..., which
+# the Linux program maps to / through its drive table). On both the programs must write
+# the same path texts. The log lines are compared with their time and the
 # computer and user names normalised: the clock and the system names are the systems'
 # own in a real run.
 set -euo pipefail
@@ -38,16 +39,19 @@ export PROGRAM="$out/linux-app.sh" WORK="$work" SHOTS="$out/linux"
 # shellcheck source=e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
 
-# One demo base, made once (its profiles carry the time they were made), and a copy of
-# it at the same path for each program.
+# One demo base, made once (its profiles carry the time they were made), the same with
+# drive paths, and a copy of either at the same path for each program.
 "$demo" "$work/demo" >/dev/null
+mv "$work/demo" "$out/before-driveless"
+cp -a "$out/before-driveless" "$work/demo"
 for file in "$work"/demo/base/users/*/cfg/*.ucfg; do
   sed -i 's/^GAMEDIR=\\/GAMEDIR=Z:\\/' "$file"
 done
-mv "$work/demo" "$out/before"
+mv "$work/demo" "$out/before-drive"
+BEFORE="$out/before-driveless"
 fresh_base() {
   rm -rf "$work/demo"
-  cp -a "$out/before" "$work/demo"
+  cp -a "$BEFORE" "$work/demo"
 }
 
 # The page tree's item `n`: its rows are 13 pixels high with 10 of indentation per
@@ -63,7 +67,7 @@ tree_item() {
 
 journey() {
   PLATFORM=$1
-  SHOTS="$out/$1"
+  SHOTS="$out/$VARIANT/$1"
   start_app
   # The login form, with its Russian title.
   expect_title "KestrovinConfig : доступ к профайлу"
@@ -94,7 +98,7 @@ journey() {
 # the login button hidden, so it presses nothing.
 enter_twice() {
   PLATFORM=$1
-  SHOTS="$out/$1"
+  SHOTS="$out/enter-twice/$1"
   fresh_base
   local before made
   before=$(player_count)
@@ -118,46 +122,56 @@ enter_twice linux
 PROGRAM="$out/windows-app.sh" enter_twice windows
 PROGRAM="$out/linux-app.sh"
 
-fresh_base
-journey linux
-mv "$work/demo" "$out/linux-base"
-
-fresh_base
-PROGRAM="$out/windows-app.sh"
-journey windows
-mv "$work/demo" "$out/windows-base"
-
-# The journey changed something: the game profile has a second run entry.
-profile=base/users/viktor/cfg/quest.ucfg
-cmp -s "$out/before/$profile" "$out/linux-base/$profile" && fail "the Linux program saved nothing"
-grep -q '^RUN1=%GAMEDIR%' "$out/linux-base/$profile" || fail "no run entry added"
-
 normalised_log() {
   sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2} /hh:mm:ss /; s/ \[COMP\]:.* \[USER\]:[^\r]*/ [COMP]:<computer> [USER]:<user>/' "$1"
 }
 
-status=0
-while IFS= read -r -d '' file; do
-  rel=${file#"$out/linux-base/"}
-  other="$out/windows-base/$rel"
-  if [[ ! -f "$other" ]]; then
-    echo "FAIL: only the Linux program left $rel" >&2
-    status=1
-  elif [[ "$rel" == base/global/logs/* ]]; then
-    if ! cmp -s <(normalised_log "$file") <(normalised_log "$other"); then
-      echo "FAIL: the log $rel differs" >&2
-      diff <(normalised_log "$file" | cat -A) <(normalised_log "$other" | cat -A) >&2 || true
+# The journey through both programs on the base `$1` (driveless or drive), and the files
+# they left compared; 0 when every byte is the same.
+compare_on() {
+  VARIANT=$1
+  BEFORE="$out/before-$1"
+  local run="$out/$1" status=0 file rel other
+  mkdir -p "$run"
+  fresh_base
+  PROGRAM="$out/linux-app.sh" journey linux
+  mv "$work/demo" "$run/linux-base"
+  fresh_base
+  PROGRAM="$out/windows-app.sh" journey windows
+  mv "$work/demo" "$run/windows-base"
+
+  # The journey changed something: the game profile has a second run entry.
+  local profile=base/users/viktor/cfg/quest.ucfg
+  cmp -s "$BEFORE/$profile" "$run/linux-base/$profile" && fail "$1: the Linux program saved nothing"
+  grep -q '^RUN1=%GAMEDIR%' "$run/linux-base/$profile" || fail "$1: no run entry added"
+
+  while IFS= read -r -d '' file; do
+    rel=${file#"$run/linux-base/"}
+    other="$run/windows-base/$rel"
+    if [[ ! -f "$other" ]]; then
+      echo "FAIL: $1: only the Linux program left $rel" >&2
+      status=1
+    elif [[ "$rel" == base/global/logs/* ]]; then
+      if ! cmp -s <(normalised_log "$file") <(normalised_log "$other"); then
+        echo "FAIL: $1: the log $rel differs" >&2
+        diff <(normalised_log "$file" | cat -A) <(normalised_log "$other" | cat -A) >&2 || true
+        status=1
+      fi
+    elif ! cmp -s "$file" "$other"; then
+      echo "FAIL: $1: $rel differs" >&2
+      diff <(cat -A "$file") <(cat -A "$other") >&2 || true
       status=1
     fi
-  elif ! cmp -s "$file" "$other"; then
-    echo "FAIL: $rel differs" >&2
-    diff <(cat -A "$file") <(cat -A "$other") >&2 || true
-    status=1
-  fi
-done < <(find "$out/linux-base" -type f -print0)
-while IFS= read -r -d '' file; do
-  rel=${file#"$out/windows-base/"}
-  [[ -f "$out/linux-base/$rel" ]] || { echo "FAIL: only the Windows program left $rel" >&2; status=1; }
-done < <(find "$out/windows-base" -type f -print0)
-[[ "$status" -eq 0 ]] && echo "The same bytes: $(find "$out/linux-base" -type f | wc -l) files"
+  done < <(find "$run/linux-base" -type f -print0)
+  while IFS= read -r -d '' file; do
+    rel=${file#"$run/windows-base/"}
+    [[ -f "$run/linux-base/$rel" ]] || { echo "FAIL: $1: only the Windows program left $rel" >&2; status=1; }
+  done < <(find "$run/windows-base" -type f -print0)
+  [[ "$status" -eq 0 ]] && echo "$1: the same bytes: $(find "$run/linux-base" -type f | wc -l) files"
+  return "$status"
+}
+
+status=0
+compare_on driveless || status=1
+compare_on drive || status=1
 exit "$status"

@@ -6,12 +6,31 @@
 
 namespace platform {
 
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// "\srv\base", not "\\server\share": rooted on the current drive.
+bool RootedWithoutDrive(std::string_view path) {
+    return !path.empty() && IsSeparator(path[0]) && (path.size() == 1 || !IsSeparator(path[1]));
+}
+
+}  // namespace
+
 std::optional<std::string> FullPathName(std::string_view path) {
     auto full = win32::SystemPath(path);
     // A current directory that CP1251 cannot hold would give a text naming something else.
     if (!full || !win32::FitsNarrow(*full))
         return std::nullopt;
-    return win32::Narrow(*full);
+    std::string text = win32::Narrow(*full);
+    // A path written without a drive keeps that form, as on the other build: the shared
+    // files write the base and game directories so, and the paths a search reports below
+    // them must begin with the same text to be shortened and saved alike.
+    if (RootedWithoutDrive(path) && text.size() >= 2 && text[1] == ':')
+        text.erase(0, 2);
+    return text;
 }
 
 std::optional<std::string> HostPath(std::string_view path) {

@@ -1,5 +1,6 @@
-// Paths on Windows are the system's: drive letters and network paths as they are, the
-// current drive for a path that begins with "\", and nothing in the device namespace.
+// Paths on Windows are the system's: drive letters and network paths as they are, a path
+// that begins with a single "\" rooted on the current drive but reported without it, and
+// nothing in the device namespace.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,12 @@ TEST(PathMapWin32Test, FullPathNameIsTheSystemsWithRunsOfSeparatorsFolded) {
         {"C:\\..\\..\\a", "C:\\a"},
         {"Q:", "Q:\\"},
         {"d:\\Games\\..\\..", "D:\\"},
-        {"\\srv\\launcher\\base", drive + "\\srv\\launcher\\base"},
-        {"/srv/launcher/base", drive + "\\srv\\launcher\\base"},
+        // Rooted on the current drive: the text keeps its form, as on the other build.
+        {"\\srv\\launcher\\base", "\\srv\\launcher\\base"},
+        {"/srv/launcher/base", "\\srv\\launcher\\base"},
+        {"\\srv\\..\\..\\x", "\\x"},
+        {"\\", "\\"},
+        {drive + "\\srv\\launcher", drive + "\\srv\\launcher"},
         {"\\\\server\\share\\base", "\\\\server\\share\\base"},
         {"\\\\\\server\\\\share\\base\\", "\\\\server\\share\\base"},
         {Cp("K:\\Игры\\Гонка"), Cp("K:\\Игры\\Гонка")},
