@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/ui/UiInput.h"
 #include "testing/DialogFixture.h"
 #include "testing/Timing.h"
 #include "ui/StringTable.h"
@@ -278,6 +279,25 @@ TEST_F(RunCopyListsTest, AFullListRefusesTheCandidateWithTheLimitMessage) {
             EXPECT_EQ(Text(IDC_LABEL_COPY), LoadText(IDS_LABEL_COPY));
         }
     }
+}
+
+// A row wider than its list can be scrolled to its end on the lists with a horizontal
+// scroll bar (the copy list, the game list), and no further once it is gone.
+TEST_F(RunCopyListsTest, ALongEntryCanBeScrolledToItsEnd) {
+    const std::string longName(150, 'x');
+    m_tree.Write(kFile, "[GLOBAL]\r\nNAME=" + longName + "\r\n[COPY]\r\nCOPY0=\\a=A\r\nCOPY1=\\" +
+                            longName + "=B\r\n[RUN]\r\n");
+    OpenRace(IDS_PAGE_COPY_FILES);
+    const int wide = platform::ui::input::ListSidewaysRange(Dialog(), IDC_COPY_LIST);
+    // 150 characters are far wider than the list's 260 pixels.
+    EXPECT_GT(wide, 300);
+    Dialog().GetDlgItemAs<CListBox>(IDC_COPY_LIST)->SetCurSel(1);
+    Click(IDC_REMOVE_COPY);
+    ASSERT_EQ(Lines(IDC_COPY_LIST), (Strings{"\\a=A"}));
+    EXPECT_EQ(platform::ui::input::ListSidewaysRange(Dialog(), IDC_COPY_LIST), 0);
+
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+    EXPECT_GT(platform::ui::input::ListSidewaysRange(Dialog(), IDC_GAME_LIST), 300);
 }
 
 TEST_F(RunCopyListsTest, RemoveTakesOutTheSelectedEntryOnly) {

@@ -293,6 +293,15 @@ bool OpenListScrolls(const CDialog& dialog, int id) {
            view->verticalScrollBar()->maximum() > 0;
 }
 
+int ListSidewaysRange(const CDialog& dialog, int id) {
+    const CWnd* wnd = dialog.GetDlgItem(id);
+    const auto* view =
+        qobject_cast<const QAbstractItemView*>(wnd == nullptr ? nullptr : ToWidget(wnd->Native()));
+    if (view == nullptr || view->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        return 0;
+    return view->horizontalScrollBar()->maximum();
+}
+
 CRect FieldRectOnScreen(const CDialog& dialog, int id) {
     const CWnd* wnd = dialog.GetDlgItem(id);
     const QWidget* widget = wnd == nullptr ? nullptr : ToWidget(wnd->Native());

@@ -378,6 +378,15 @@ bool OpenListScrolls(const CDialog& dialog, int id) {
            OpenListVisibleRows(dialog, id) < count;
 }
 
+int ListSidewaysRange(const CDialog& dialog, int id) {
+    const HWND list = ControlHwnd(dialog, id);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    if (list == nullptr || (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) == 0 ||
+        !GetScrollInfo(list, SB_HORZ, &info))
+        return 0;
+    return std::max(0, info.nMax - static_cast<int>(info.nPage) + 1 - info.nMin);
+}
+
 CRect FieldRectOnScreen(const CDialog& dialog, int id) {
     const HWND combo = ControlHwnd(dialog, id);
     RECT r{};

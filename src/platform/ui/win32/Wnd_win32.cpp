@@ -170,16 +170,42 @@ void CEdit::SetModify(bool modified) {
 
 // ---- CListBox ----------------------------------------------------------------------------
 
+namespace {
+
+// The width of a row's text in the list's font, with the margins a list box draws it in.
+int RowExtent(HWND list, const std::wstring& text) {
+    const HDC dc = GetDC(list);
+    if (dc == nullptr)
+        return 0;
+    const HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, before);
+    ReleaseDC(list, dc);
+    return size.cx + 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
+}  // namespace
+
 int CListBox::AddString(const std::string& text) {
     if (Native() == nullptr)
         return -1;
+    const HWND hwnd = HwndOf(*this);
+    const std::wstring wide = Wide(text);
+    // A list box scrolls sideways only as far as it is told: its widest row, so a long
+    // path can be read to its end (a list without the horizontal bar ignores it).
+    const int extent = RowExtent(hwnd, wide);
+    if (extent > static_cast<int>(SendMessageW(hwnd, LB_GETHORIZONTALEXTENT, 0, 0)))
+        SendMessageW(hwnd, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
     return static_cast<int>(
-        SendMessageW(HwndOf(*this), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str())));
+        SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 
 void CListBox::ResetContent() {
-    if (Native() != nullptr)
-        SendMessageW(HwndOf(*this), LB_RESETCONTENT, 0, 0);
+    if (Native() == nullptr)
+        return;
+    SendMessageW(HwndOf(*this), LB_RESETCONTENT, 0, 0);
+    SendMessageW(HwndOf(*this), LB_SETHORIZONTALEXTENT, 0, 0);
 }
 
 int CListBox::GetCount() const {
