@@ -195,3 +195,11 @@ add_test(NAME e2e.windows_journey
           ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
           ${CMAKE_BINARY_DIR}/e2e/windows_journey)
 set_tests_properties(e2e.windows_journey PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
+
+# --help and --version: printed where output goes, else shown in a box.
+add_test(NAME e2e.windows_command_line
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_cli_test.sh $<TARGET_FILE:KestrovinConfig>
+          ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
+          ${CMAKE_BINARY_DIR}/e2e/windows_command_line)
+set_tests_properties(e2e.windows_command_line PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
+                     RUN_SERIAL TRUE)

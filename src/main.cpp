@@ -1,7 +1,8 @@
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/ConfigApp.h"
+#include "platform/ui/Services.h"
 
 namespace {
 
@@ -23,11 +24,12 @@ int main(int argc, char** argv) {
     // Only these two exact words are ours; every other first argument means what it
     // always meant.
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kHelp, stdout);
+        platform::ui::ShowCommandLineText(kHelp);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("kestrovinconfig %s\n", KESTROVIN_VERSION);
+        platform::ui::ShowCommandLineText(std::string("kestrovinconfig ") + KESTROVIN_VERSION +
+                                          "\n");
         return 0;
     }
     CConfigApp app;

@@ -38,6 +38,11 @@ void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
 bool OpenDocument(const std::string& path);
 void SetDocumentOpener(std::function<bool(const std::string&)> opener);
 
+// Gives the user a text the command line asked for (--help, --version; CP1251): on
+// standard output, or, for a window program that was started with none (a Windows program
+// started from Explorer), in the console it was started from or else a message box.
+void ShowCommandLineText(const std::string& text);
+
 // Shows the wait cursor for its lifetime.
 class CWaitCursor {
   public:

@@ -73,6 +73,11 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
                                                                             : IDOK_RESULT;
 }
 
+void ShowCommandLineText(const std::string& text) {
+    std::fputs(Cp1251ToUtf8(text).c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
     MessageBoxHandler() = std::move(handler);
 }

@@ -36,6 +36,46 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
     return answer == IDCANCEL ? IDCANCEL_RESULT : IDOK_RESULT;
 }
 
+namespace {
+
+// Writes to a console or to what standard output was redirected to; false when `out` is
+// neither.
+bool WriteTo(HANDLE out, const std::string& text) {
+    if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) == FILE_TYPE_UNKNOWN)
+        return false;
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(out, &mode)) {
+        std::wstring wide = Wide(text);
+        for (std::size_t at = 0; (at = wide.find(L'\n', at)) != std::wstring::npos; at += 2)
+            wide.insert(at, 1, L'\r');
+        return WriteConsoleW(out, wide.c_str(), static_cast<DWORD>(wide.size()), &written,
+                             nullptr) != 0;
+    }
+    return WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
+}  // namespace
+
+void ShowCommandLineText(const std::string& text) {
+    // A window program gets no console of its own: the text goes where output was sent, or
+    // to the console of the command line that started it, or into a box.
+    if (WriteTo(GetStdHandle(STD_OUTPUT_HANDLE), text))
+        return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+        const bool written = WriteTo(console, text);
+        if (console != INVALID_HANDLE_VALUE)
+            CloseHandle(console);
+        FreeConsole();
+        if (written)
+            return;
+    }
+    MessageBoxW(nullptr, Wide(text).c_str(), L"KestrovinConfig", MB_OK | MB_ICONINFORMATION);
+}
+
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
     MessageBoxHandler() = std::move(handler);
 }
