@@ -53,8 +53,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kestrovinconfig.ico
   DEPENDS kestrovin-icofile ${KESTROVIN_WINEPREFIX}/system.reg
   COMMENT "Writing the program icon" VERBATIM)
 configure_file(src/res/KestrovinConfig.rc.in ${CMAKE_BINARY_DIR}/KestrovinConfig.rc @ONLY)
+configure_file(src/res/Manifest.rc.in ${CMAKE_BINARY_DIR}/Manifest.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/KestrovinConfig.rc PROPERTIES
-  OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/kestrovinconfig.ico)
+  OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/kestrovinconfig.ico;${CMAKE_SOURCE_DIR}/src/res/KestrovinConfig.manifest")
+set_source_files_properties(${CMAKE_BINARY_DIR}/Manifest.rc PROPERTIES
+  OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/res/KestrovinConfig.manifest)
 
 # One static executable for the Windows subsystem, with its icon and version.
 add_executable(KestrovinConfig WIN32 src/main.cpp ${CMAKE_BINARY_DIR}/KestrovinConfig.rc)
@@ -157,7 +160,9 @@ add_executable(dialog_tests
   src/ui/BitmapStatic_test.cpp
   src/ui/Layout_test.cpp
   src/ui/Pages_test.cpp
-  src/ui/TabTree_test.cpp)
+  src/ui/TabTree_test.cpp
+  src/res/Manifest_win32_test.cpp
+  ${CMAKE_BINARY_DIR}/Manifest.rc)
 target_link_libraries(dialog_tests PRIVATE ktesting_dialog gtest_main)
 add_dependencies(dialog_tests wineprefix)
 # Cases whose expectations are the Linux framework's, not yet met on the system's own
@@ -203,3 +208,10 @@ add_test(NAME e2e.windows_command_line
           ${CMAKE_BINARY_DIR}/e2e/windows_command_line)
 set_tests_properties(e2e.windows_command_line PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120
                      RUN_SERIAL TRUE)
+
+# The release zip, packed from this build's program.
+add_test(NAME e2e.windows_release
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_release_test.sh $<TARGET_FILE:KestrovinConfig>
+          ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
+          ${CMAKE_BINARY_DIR}/e2e/windows_release)
+set_tests_properties(e2e.windows_release PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)

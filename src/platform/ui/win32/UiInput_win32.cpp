@@ -48,14 +48,25 @@ bool IsClass(HWND hwnd, const wchar_t* name) {
     return GetClassNameW(hwnd, buffer, 64) > 0 && lstrcmpiW(buffer, name) == 0;
 }
 
+// The system's own timer message (the caret's blink), which is not in the headers.
+constexpr UINT kSystemTimer = 0x118;
+
 // Delivers what is queued for this thread, as the modal loop would, until nothing is left
-// for a short while (a control may post itself follow-ups).
+// for a short while (a control may post itself follow-ups). Timers are not work: the caret
+// of the common controls 6 edit blinks by one as often as every few milliseconds, which
+// would keep the queue from ever running dry.
 void Pump(const CDialog& dialog) {
     const HWND hwnd = DialogHwnd(dialog);
     for (int idle = 0; idle < 3;) {
         MSG message;
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            idle = 0;
+            const bool timer = message.message == WM_TIMER || message.message == kSystemTimer;
+            if (timer) {
+                ++idle;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else {
+                idle = 0;
+            }
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 return;
