@@ -18,13 +18,28 @@ std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) 
 }
 
 bool CConfigDlg::CreatePlayerProfile() {
+    if (!MakeNewPlayerDirectory())
+        return false;
+    FillNewPlayer();
+    return true;
+}
+
+bool CConfigDlg::MakeNewPlayerDirectory() {
     const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
     if (name.empty() || !platform::CreateOneDirectory(NewPlayerDir(m_baseDir, name)))
         return false;
     m_playerDir = "users\\" + name;
+    return true;
+}
+
+void CConfigDlg::FillNewPlayer() {
+    const std::string name = m_playerDir.substr(m_playerDir.rfind('\\') + 1);
     std::vector<std::string> failed;
-    if (!platform::ui::CopyWithProgress(this, TemplatePlayerDir(m_baseDir),
-                                        PlayerDirPath(m_baseDir, m_playerDir), &failed)) {
+    platform::ui::CWaitCursor wait;
+    const bool copied = platform::ui::CopyWithProgress(
+        this, TemplatePlayerDir(m_baseDir), PlayerDirPath(m_baseDir, m_playerDir), &failed);
+    wait.Restore();
+    if (!copied) {
         platform::ui::MessageBox(this, CopyFailureText(failed), "KestrovinConfig",
                                  platform::ui::MB_ICONERROR);
     }
@@ -43,7 +58,6 @@ bool CConfigDlg::CreatePlayerProfile() {
         password->SetModify(true);
     if (SavePlayerProfile() == SaveOutcome::Failed)
         ShowWarning(this, LoadText(IDS_SAVE_FAILED));
-    return true;
 }
 
 void CConfigDlg::ContinueNewProfile() {

@@ -58,6 +58,14 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
             ASSERT_EQ(symlink(BaseHost("nowhere").c_str(), link.c_str()), 0);
         }
         m_boxes.clear();
+        // The box comes when the copy is over: by then the editor is on the screen, where
+        // the person waited for the copy.
+        std::string titleAtBox;
+        platform::ui::SetMessageBoxHandler([&](const platform::ui::MessageBoxCall& call) {
+            titleAtBox = Title();
+            m_boxes.push_back(call);
+            return platform::ui::IDOK_RESULT;
+        });
         if (c.fromLoginForm) {
             Start();
             ChoosePlayer(LoadText(IDS_NEW_PLAYER));
@@ -68,6 +76,7 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
         }
 
         ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(titleAtBox, "KestrovinConfig : creating new profile");
         EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
         EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONERROR);
         const std::string& text = m_boxes[0].text;

@@ -57,13 +57,14 @@ void CConfigDlg::LoginStep() {
     if (m_comboPlayers.GetCurSel() < 0)
         m_comboPlayers.SetCurSel(0);
     if (m_comboPlayers.GetWindowText() == LoadText(IDS_NEW_PLAYER)) {
-        // The player is made before the form turns into the editor, so a failure leaves
-        // the form as it was.
-        if (!CreatePlayerProfile()) {
+        // The directory is made before the form turns into the editor, so a failure leaves
+        // the form as it was; the template is copied into it with the editor on screen.
+        if (!MakeNewPlayerDirectory()) {
             ShowWarning(this, LoadText(IDS_CREATE_FAILED));
             return;
         }
         OpenEditor("KestrovinConfig : creating new profile");
+        FillNewPlayer();
         BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
         ShowWelcome();
         WriteLog("newuser", "[USER PROFILE]:" + m_playerDir);

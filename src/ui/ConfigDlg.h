@@ -72,6 +72,11 @@ class CConfigDlg : public platform::ui::CDialog {
     SaveOutcome SavePlayerProfile();
     std::string ScramblePassword(std::string text);
     bool CreatePlayerProfile();
+    // The two steps of CreatePlayerProfile: the new player's directory (false when it
+    // cannot be made; nothing is changed then), and its contents: the template copied under
+    // the wait cursor, then the profile loaded and saved as the new player's.
+    bool MakeNewPlayerDirectory();
+    void FillNewPlayer();
     // The error text of a template copy that left out `failed` (path texts).
     std::string CopyFailureText(const std::vector<std::string>& failed);
     void OnClickedSave();
