@@ -170,7 +170,7 @@ add_dependencies(dialog_tests wineprefix)
 # - the arrow keys after a click on an item's button move the tree's caret from where the
 #   system's tree view keeps it;
 # - the system's dialog units (MS Shell Dlg under Wine is wider than 6 x 13), so template
-#   places differ from the 6 x 13 pixels, and texts measured in the wider font;
+#   places differ from the 6 x 13 pixels (the text checks skip themselves there, saying so);
 # - a control's accessible name is its caption; the template's own names are not set;
 # - the static edge of the preview does not show in a window's printed picture;
 # - the open combo list's Enter and Escape, its scrolling, and the player list choice
@@ -178,7 +178,6 @@ add_dependencies(dialog_tests wineprefix)
 set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
   TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
   StartupTest.TheTemplateStateShowsTheTemplatePlacesInPixels
-  ScreensTest.EveryEditorPageShowsWholeTexts
   ScreensTest.EveryControlHasANameForAssistiveTechnology
   BitmapStaticTest.StretchesAllButTheLastRowAndColumnOverTheWholeControl
   BitmapStaticTest.WithoutABitmapTheControlIsButtonFaceInsideItsEdge

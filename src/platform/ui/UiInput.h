@@ -12,6 +12,7 @@
 // Each backend implements these functions (ui/qt/UiInput.cpp, ui/win32/).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -88,6 +89,11 @@ CRect ScreenWorkArea();
 // The pixels control `id` shows (its whole area, painted now, 0xFFRRGGBB); an empty bitmap
 // when the dialog has no such control.
 platform::Bitmap CaptureControl(const CDialog& dialog, int id);
+
+// The dialog's base units in pixels (a horizontal and a vertical one): what 4 and 8 dialog
+// units come to. The layout's places and texts were made for Windows' 6 x 13 (MS Shell Dlg
+// 8 pt at 96 dpi).
+std::pair<int, int> DialogBaseUnits(const CDialog& dialog);
 
 // The controls of `layout` that show on the dialog with a caption that does not fit their
 // place (wrapped where the control wraps; for a tree, each item that runs past its right

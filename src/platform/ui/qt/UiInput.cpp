@@ -395,6 +395,11 @@ platform::Bitmap CaptureControl(const CDialog& dialog, int id) {
     return platform::Bitmap(image.width(), image.height(), std::move(pixels));
 }
 
+std::pair<int, int> DialogBaseUnits(const CDialog&) {
+    // The framework places every control with the fixed units of the template's font.
+    return {DluToPixelsX(4), DluToPixelsY(8)};
+}
+
 std::vector<std::string> ClippedTexts(const CDialog& dialog, const DialogTemplate& layout) {
     std::vector<std::string> clipped;
     for (const ControlTemplate& c : layout.controls) {

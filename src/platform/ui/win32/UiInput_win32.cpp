@@ -12,6 +12,7 @@
 #include "platform/WinApi_win32.h"
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -474,12 +475,53 @@ platform::Bitmap CaptureControl(const CDialog& dialog, int id) {
     return hwnd == nullptr ? platform::Bitmap() : Capture(hwnd);
 }
 
+std::pair<int, int> DialogBaseUnits(const CDialog& dialog) {
+    RECT units{0, 0, 4, 8};
+    MapDialogRect(DialogHwnd(dialog), &units);
+    return {units.right, units.bottom};
+}
+
+namespace {
+
+// The items of tree `tree` whose text runs past its right edge.
+void ClippedTreeItems(HWND tree, int id, std::vector<std::string>& clipped) {
+    RECT room{};
+    GetClientRect(tree, &room);
+    for (auto item = reinterpret_cast<::HTREEITEM>(
+             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+         item != nullptr; item = reinterpret_cast<::HTREEITEM>(SendMessageW(
+                              tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE,
+                              reinterpret_cast<LPARAM>(item)))) {
+        // The message takes the item in the rectangle it fills.
+        RECT text{};
+        std::memcpy(&text, &item, sizeof item);
+        if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)) ||
+            text.right <= room.right)
+            continue;
+        wchar_t buffer[260] = {};
+        TVITEMW data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = buffer;
+        data.cchTextMax = 260;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+        clipped.push_back(std::to_string(id) + ": " +
+                          Utf16ToUtf8(std::u16string(buffer, buffer + lstrlenW(buffer))));
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> ClippedTexts(const CDialog& dialog, const DialogTemplate& layout) {
     std::vector<std::string> clipped;
     for (const ControlTemplate& c : layout.controls) {
         const HWND hwnd = ControlHwnd(dialog, c.id);
         if (hwnd == nullptr || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE))
             continue;
+        if (c.kind == ControlKind::TreeView) {
+            ClippedTreeItems(hwnd, c.id, clipped);
+            continue;
+        }
         if (c.kind != ControlKind::Static && c.kind != ControlKind::Button)
             continue;
         const std::wstring text = Wide(win32::WindowText(hwnd));
