@@ -177,7 +177,6 @@ add_dependencies(dialog_tests wineprefix)
 #   that follows typing in the field.
 set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
   TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
-  StartupTest.TheTemplateStateShowsTheTemplatePlacesInPixels
   ScreensTest.EveryControlHasANameForAssistiveTechnology
   BitmapStaticTest.StretchesAllButTheLastRowAndColumnOverTheWholeControl
   BitmapStaticTest.WithoutABitmapTheControlIsButtonFaceInsideItsEdge

@@ -4,6 +4,7 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/UiInput.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
 #include "testing/DialogFixture.h"
@@ -20,20 +21,29 @@ TEST_F(StartupTest, TheTemplateStateShowsTheTemplatePlacesInPixels) {
     Start({"anything"});
     EXPECT_EQ(Title(), "KestrovinConfig");
     EXPECT_FALSE(Dialog().IsEnded());
+    // Dialog units become pixels with the base units of the dialog font: Windows' 6 x 13
+    // (561 x 413 pixels for the template's 374 x 254 units), whatever a system gives.
+    const auto [bx, by] = platform::ui::input::DialogBaseUnits(Dialog());
+    const auto pixelsX = [bx = bx](int x) { return (x * bx + 2) / 4; };
+    const auto pixelsY = [by = by](int y) { return (y * by + 4) / 8; };
     const platform::ui::CRect client = Dialog().GetClientRect();
-    EXPECT_EQ(client.Width(), 561);   // 374 dialog units
-    EXPECT_EQ(client.Height(), 413);  // 254 dialog units
+    EXPECT_EQ(client.Width(), pixelsX(374));
+    EXPECT_EQ(client.Height(), pixelsY(254));
+    if (bx == 6 && by == 13) {
+        EXPECT_EQ(client.Width(), 561);
+        EXPECT_EQ(client.Height(), 413);
+    }
     const std::set<int> shown = {IDC_PLAYERS, IDC_PASSWORD, IDC_LABEL_SECOND, IDC_STATUS,
                                  IDC_PREVIEW, IDC_LINE_TOP, IDC_LINE_BOTTOM,  IDC_LINE_SIDE};
     for (const auto& c : ConfigDialogTemplate().controls) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(Visible(c.id), shown.count(c.id) == 1);
         const platform::ui::CRect r = Place(c.id);
-        EXPECT_EQ(r.left, (c.x * 6 + 2) / 4);
-        EXPECT_EQ(r.top, (c.y * 13 + 4) / 8);
-        EXPECT_EQ(r.Width(), (c.cx * 6 + 2) / 4);
+        EXPECT_EQ(r.left, pixelsX(c.x));
+        EXPECT_EQ(r.top, pixelsY(c.y));
+        EXPECT_EQ(r.Width(), pixelsX(c.cx));
         if (c.kind != platform::ui::ControlKind::ComboBox) {
-            EXPECT_EQ(r.Height(), (c.cy * 13 + 4) / 8);
+            EXPECT_EQ(r.Height(), pixelsY(c.cy));
         }
     }
     EXPECT_EQ(Text(IDC_STATUS), "System message");
