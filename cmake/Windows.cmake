@@ -166,20 +166,16 @@ add_executable(dialog_tests
 target_link_libraries(dialog_tests PRIVATE ktesting_dialog gtest_main)
 add_dependencies(dialog_tests wineprefix)
 # Cases whose expectations are the Linux framework's, not yet met on the system's own
-# controls under Wine:
+# controls under Wine (the text checks skip themselves where the dialog base units are
+# not Windows' 6 x 13, as Wine's are not, and say what does not fit there):
 # - the arrow keys after a click on an item's button move the tree's caret from where the
 #   system's tree view keeps it;
-# - the system's dialog units (MS Shell Dlg under Wine is wider than 6 x 13), so template
-#   places differ from the 6 x 13 pixels (the text checks skip themselves there, saying so);
 # - a control's accessible name is its caption; the template's own names are not set;
-# - the static edge of the preview does not show in a window's printed picture;
 # - the open combo list's Enter and Escape, its scrolling, and the player list choice
 #   that follows typing in the field.
 set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
   TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
   ScreensTest.EveryControlHasANameForAssistiveTechnology
-  BitmapStaticTest.StretchesAllButTheLastRowAndColumnOverTheWholeControl
-  BitmapStaticTest.WithoutABitmapTheControlIsButtonFaceInsideItsEdge
   LoginFormTest.TheOpenPlayerListTakesEnterAndEscapeAndTheFormStays
   LoginFormTest.ThePlayerListDropsWithinAHundredPixelsAndScrolls
   LoginFormTest.TheChosenPlayerOpensWhateverTheFieldShows)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -215,7 +216,9 @@ HWND KeyboardWindow(const CDialog& dialog) {
     return focus != nullptr ? focus : DialogHwnd(dialog);
 }
 
-platform::Bitmap Capture(HWND hwnd) {
+// A picture of `hwnd`'s whole area (its frame too), drawn by `draw` into a memory device
+// context of that size.
+platform::Bitmap Picture(HWND hwnd, const std::function<void(HDC, int, int)>& draw) {
     RECT r{};
     ::GetWindowRect(hwnd, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -238,7 +241,7 @@ platform::Bitmap Capture(HWND hwnd) {
         return platform::Bitmap();
     }
     const HGDIOBJ old = SelectObject(memory, section);
-    PrintWindow(hwnd, memory, 0);
+    draw(memory, width, height);
     GdiFlush();
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
@@ -246,6 +249,11 @@ platform::Bitmap Capture(HWND hwnd) {
     DeleteObject(section);
     DeleteDC(memory);
     return platform::Bitmap(width, height, std::move(copy));
+}
+
+// The window's printed picture: what it draws of itself, covered or not.
+platform::Bitmap Capture(HWND hwnd) {
+    return Picture(hwnd, [hwnd](HDC memory, int, int) { PrintWindow(hwnd, memory, 0); });
 }
 
 }  // namespace
@@ -472,7 +480,22 @@ CRect ScreenWorkArea() {
 
 platform::Bitmap CaptureControl(const CDialog& dialog, int id) {
     const HWND hwnd = ControlHwnd(dialog, id);
-    return hwnd == nullptr ? platform::Bitmap() : Capture(hwnd);
+    if (hwnd == nullptr)
+        return platform::Bitmap();
+    const HWND window = DialogHwnd(dialog);
+    if (!::IsWindowVisible(hwnd) || window == nullptr)
+        return Capture(hwnd);
+    // What the screen shows of it, its frame too: a window's printed picture leaves out
+    // the edge the system draws around a control on some systems (Wine).
+    SetForegroundWindow(window);
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump(dialog);
+    return Picture(hwnd, [hwnd](HDC memory, int width, int height) {
+        const HDC shown = GetWindowDC(hwnd);
+        BitBlt(memory, 0, 0, width, height, shown, 0, 0, SRCCOPY);
+        ReleaseDC(hwnd, shown);
+    });
 }
 
 std::pair<int, int> DialogBaseUnits(const CDialog& dialog) {
