@@ -149,8 +149,10 @@ TEST_F(LoginFormTest, ThePlayerListDropsWithinAHundredPixelsAndScrolls) {
             EXPECT_FALSE(scrolls);
             EXPECT_EQ(rows, items);
         }
-        // The last player can be reached in the list by the keyboard.
-        Press(platform::ui::input::Key::End);
+        // The last player can be reached in the list by the keyboard (the arrow keys, which
+        // move in the list on every system; Home and End move in the field on Windows).
+        for (int i = 0; i < items; ++i)
+            Press(platform::ui::input::Key::Down);
         Press(platform::ui::input::Key::Enter);
         EXPECT_EQ(Dialog().m_comboPlayers.GetCurSel(), items - 1);
     }

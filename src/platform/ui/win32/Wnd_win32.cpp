@@ -72,9 +72,37 @@ bool CWnd::IsWindowVisible() const {
     return m_widget != nullptr && (GetWindowLongW(HwndOf(*this), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+namespace {
+
+// A combo box's height is that of its field and its dropped list together. The common
+// controls 6 size the list by a number of rows instead (30 unless told): it is told how
+// many whole rows share the height with the field.
+void FitDroppedRows(HWND combo, int height) {
+    wchar_t name[16] = {};
+    if (GetClassNameW(combo, name, 16) == 0 || lstrcmpiW(name, L"ComboBox") != 0)
+        return;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    RECT field{};
+    if (GetComboBoxInfo(combo, &info))
+        field = info.rcItem;
+    ::RECT outer{};
+    ::GetWindowRect(combo, &outer);
+    const int fieldHeight = outer.bottom - outer.top;
+    const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    if (row <= 0)
+        return;
+    const int rows = std::max(1, (height - fieldHeight - 2) / row);
+    SendMessageW(combo, CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
+}
+
+}  // namespace
+
 void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
-    if (m_widget != nullptr)
-        ::MoveWindow(HwndOf(*this), x, y, std::max(0, width), std::max(0, height), repaint);
+    if (m_widget == nullptr)
+        return;
+    ::MoveWindow(HwndOf(*this), x, y, std::max(0, width), std::max(0, height), repaint);
+    FitDroppedRows(HwndOf(*this), height);
 }
 
 CRect CWnd::GetWindowRect() const {
