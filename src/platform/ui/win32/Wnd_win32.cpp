@@ -81,14 +81,10 @@ void FitDroppedRows(HWND combo, int height) {
     wchar_t name[16] = {};
     if (GetClassNameW(combo, name, 16) == 0 || lstrcmpiW(name, L"ComboBox") != 0)
         return;
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    RECT field{};
-    if (GetComboBoxInfo(combo, &info))
-        field = info.rcItem;
-    ::RECT outer{};
-    ::GetWindowRect(combo, &outer);
-    const int fieldHeight = outer.bottom - outer.top;
+    // The window of a drop-down combo box is its field alone.
+    ::RECT field{};
+    ::GetWindowRect(combo, &field);
+    const int fieldHeight = field.bottom - field.top;
     const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
     if (row <= 0)
         return;
