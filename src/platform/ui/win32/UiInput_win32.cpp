@@ -506,8 +506,12 @@ std::pair<int, int> DialogBaseUnits(const CDialog& dialog) {
 
 namespace {
 
-// The items of tree `tree` whose text runs past its right edge.
-void ClippedTreeItems(HWND tree, int id, std::vector<std::string>& clipped) {
+// The items of tree `id` whose text runs past its right edge.
+void ClippedTreeItems(const CDialog& dialog, int id, std::vector<std::string>& clipped) {
+    const auto* wrapper = dynamic_cast<const CTreeCtrl*>(dialog.GetDlgItem(id));
+    const HWND tree = ControlHwnd(dialog, id);
+    if (wrapper == nullptr || tree == nullptr)
+        return;
     RECT room{};
     GetClientRect(tree, &room);
     for (auto item = reinterpret_cast<::HTREEITEM>(
@@ -518,18 +522,10 @@ void ClippedTreeItems(HWND tree, int id, std::vector<std::string>& clipped) {
         // The message takes the item in the rectangle it fills.
         RECT text{};
         std::memcpy(&text, &item, sizeof item);
-        if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)) ||
-            text.right <= room.right)
-            continue;
-        wchar_t buffer[260] = {};
-        TVITEMW data{};
-        data.mask = TVIF_TEXT;
-        data.hItem = item;
-        data.pszText = buffer;
-        data.cchTextMax = 260;
-        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
-        clipped.push_back(std::to_string(id) + ": " +
-                          Utf16ToUtf8(std::u16string(buffer, buffer + lstrlenW(buffer))));
+        if (SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)) &&
+            text.right > room.right)
+            clipped.push_back(std::to_string(id) + ": " +
+                              Cp1251ToUtf8(wrapper->GetItemText(win32::ToHandle(item))));
     }
 }
 
@@ -542,7 +538,7 @@ std::vector<std::string> ClippedTexts(const CDialog& dialog, const DialogTemplat
         if (hwnd == nullptr || !(GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE))
             continue;
         if (c.kind == ControlKind::TreeView) {
-            ClippedTreeItems(hwnd, c.id, clipped);
+            ClippedTreeItems(dialog, c.id, clipped);
             continue;
         }
         if (c.kind != ControlKind::Static && c.kind != ControlKind::Button)
