@@ -122,6 +122,35 @@ enter_twice linux
 PROGRAM="$out/windows-app.sh" enter_twice windows
 PROGRAM="$out/linux-app.sh"
 
+# A new player from a large template: where the shell shows no progress window (Wine's
+# shell shows none), the program shows its own, with its text, over the editor.
+copy_progress_windows() {
+  SHOTS="$out/copy-progress"
+  fresh_base
+  local i box=""
+  mkdir -p "$BASE/users/default/bulk"
+  for i in $(seq 600); do printf 'x' >"$BASE/users/default/bulk/f$i.dat"; done
+  PROGRAM="$out/windows-app.sh" start_app new
+  for _ in $(seq 150); do
+    box=$(xdotool search --onlyvisible --name '^KestrovinConfig$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$box" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$box" ]] || fail "no progress window during the copy of the template"
+  mkdir -p "$SHOTS"
+  import -window "$box" "$SHOTS/01-progress.png"
+  local brightest
+  brightest=$(convert "$SHOTS/01-progress.png" -colorspace Gray -format "%[fx:int(255*maxima)]" info:)
+  ((brightest > 150)) || fail "the progress window is dark (brightest $brightest)"
+  eventually bash -c "find '$BASE/users' -path '*/user_*/bulk/f600.dat' | grep -q ." ||
+    fail "the template was not copied"
+  eventually bash -c "! xdotool search --onlyvisible --name '^KestrovinConfig\$' >/dev/null 2>&1" ||
+    fail "the progress window stays after the copy"
+  shot "02-after-copy"
+  stop_app
+}
+copy_progress_windows
+
 normalised_log() {
   sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2} /hh:mm:ss /; s/ \[COMP\]:.* \[USER\]:[^\r]*/ [COMP]:<computer> [USER]:<user>/' "$1"
 }
