@@ -39,7 +39,9 @@ export DISPLAY
 export XDG_CONFIG_HOME="$work/config"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
+# Up to 30 s: on a machine busy with the rest of the suite the window manager may take
+# more than a few seconds to come up.
+for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
