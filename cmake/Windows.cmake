@@ -171,12 +171,11 @@ add_dependencies(dialog_tests wineprefix)
 # - the arrow keys after a click on an item's button move the tree's caret from where the
 #   system's tree view keeps it;
 # - a control's accessible name is its caption; the template's own names are not set;
-# - the open combo list's Enter and Escape, and the player list choice that follows
-#   typing in the field.
+# - the player list choice that follows typing text 164 in the field (the typed Cyrillic
+#   text does not reach the field under Wine).
 set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
   TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
   ScreensTest.EveryControlHasANameForAssistiveTechnology
-  LoginFormTest.TheOpenPlayerListTakesEnterAndEscapeAndTheFormStays
   LoginFormTest.TheChosenPlayerOpensWhateverTheFieldShows)
 list(JOIN KESTROVIN_WINDOWS_DIALOG_DIFFERENCES ":" differences)
 add_test(NAME dialog_tests COMMAND dialog_tests --gtest_filter=-${differences})

@@ -25,6 +25,9 @@ struct CDialog::Backend {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool inLoop = false;
+    // The selection a combo box had when its list dropped: Escape on the open list leaves
+    // it, though the system's arrow keys moved it meanwhile.
+    int selectionBeforeDrop = -1;
 
     ~Backend() {
         if (bigIcon != nullptr)
@@ -382,6 +385,17 @@ bool FrameworkAccess::Command(CDialog& dialog, int id, int code, HWND control) {
             }
             break;
         case ControlKind::ComboBox:
+            if (code == CBN_DROPDOWN) {
+                dialog.m_backend->selectionBeforeDrop =
+                    static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+                return true;
+            }
+            if (code == CBN_SELENDCANCEL) {
+                // No choice was made: the field and the selection are what they were.
+                SendMessageW(control, CB_SETCURSEL,
+                             static_cast<WPARAM>(dialog.m_backend->selectionBeforeDrop), 0);
+                return true;
+            }
             if (code == CBN_SELENDOK) {
                 dialog.Dispatch(Notification::SelEndOk, shortId);
                 return true;
