@@ -170,13 +170,10 @@ add_dependencies(dialog_tests wineprefix)
 # not Windows' 6 x 13, as Wine's are not, and say what does not fit there):
 # - the arrow keys after a click on an item's button move the tree's caret from where the
 #   system's tree view keeps it;
-# - a control's accessible name is its caption; the template's own names are not set;
-# - the player list choice that follows typing text 164 in the field (the typed Cyrillic
-#   text does not reach the field under Wine).
+# - a control's accessible name is its caption; the template's own names are not set.
 set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
   TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
-  ScreensTest.EveryControlHasANameForAssistiveTechnology
-  LoginFormTest.TheChosenPlayerOpensWhateverTheFieldShows)
+  ScreensTest.EveryControlHasANameForAssistiveTechnology)
 list(JOIN KESTROVIN_WINDOWS_DIALOG_DIFFERENCES ":" differences)
 add_test(NAME dialog_tests COMMAND dialog_tests --gtest_filter=-${differences})
 set_tests_properties(dialog_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE)

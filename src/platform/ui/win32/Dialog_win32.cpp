@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/DialogShared.h"
@@ -25,9 +26,11 @@ struct CDialog::Backend {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     bool inLoop = false;
-    // The selection a combo box had when its list dropped: Escape on the open list leaves
-    // it, though the system's arrow keys moved it meanwhile.
+    // The selection a combo box had when its list dropped, while no choice has ended the
+    // drop: Escape on the open list leaves it, though the system's arrow keys moved it
+    // meanwhile.
     int selectionBeforeDrop = -1;
+    bool dropUndecided = false;
 
     ~Backend() {
         if (bigIcon != nullptr)
@@ -388,15 +391,30 @@ bool FrameworkAccess::Command(CDialog& dialog, int id, int code, HWND control) {
             if (code == CBN_DROPDOWN) {
                 dialog.m_backend->selectionBeforeDrop =
                     static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+                dialog.m_backend->dropUndecided = true;
                 return true;
             }
             if (code == CBN_SELENDCANCEL) {
-                // No choice was made: the field and the selection are what they were.
-                SendMessageW(control, CB_SETCURSEL,
-                             static_cast<WPARAM>(dialog.m_backend->selectionBeforeDrop), 0);
+                // The open list closed without a choice: the field and the selection are
+                // what they were. (The system also says so when the focus leaves a combo box
+                // whose choice was made: that changes nothing.)
+                if (std::exchange(dialog.m_backend->dropUndecided, false)) {
+                    SendMessageW(control, CB_SETCURSEL,
+                                 static_cast<WPARAM>(dialog.m_backend->selectionBeforeDrop), 0);
+                }
+                return true;
+            }
+            if (code == CBN_SELCHANGE &&
+                !SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) {
+                // The arrow keys on the closed box choose the next item at once.
+                win32::RememberChoice(control,
+                                      static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
                 return true;
             }
             if (code == CBN_SELENDOK) {
+                dialog.m_backend->dropUndecided = false;
+                win32::RememberChoice(control,
+                                      static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
                 dialog.Dispatch(Notification::SelEndOk, shortId);
                 return true;
             }

@@ -46,6 +46,17 @@ inline platform::ui::HTREEITEM ToHandle(::HTREEITEM item) {
 // selected, and only the program, the mouse and the keys may choose a page.
 extern bool g_programSelectsTreeItem;
 
+// A combo box's selection is the item last chosen from its list or set by the program:
+// typing into its field changes only the text, though the system then drops its own
+// selection. The choice is kept with the window (0: none).
+inline constexpr wchar_t kChosenItem[] = L"Kestrovin.ChosenItem";
+inline void RememberChoice(HWND combo, int index) {
+    SetPropW(combo, kChosenItem, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(index + 1)));
+}
+inline int RememberedChoice(HWND combo) {
+    return static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(combo, kChosenItem))) - 1;
+}
+
 // A window's text (WM_GETTEXT), CP1251.
 std::string WindowText(HWND hwnd);
 

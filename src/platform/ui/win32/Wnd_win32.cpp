@@ -271,8 +271,10 @@ int CComboBox::AddString(const std::string& text) {
 }
 
 void CComboBox::ResetContent() {
-    if (Native() != nullptr)
-        SendMessageW(HwndOf(*this), CB_RESETCONTENT, 0, 0);
+    if (Native() == nullptr)
+        return;
+    SendMessageW(HwndOf(*this), CB_RESETCONTENT, 0, 0);
+    win32::RememberChoice(HwndOf(*this), -1);
 }
 
 int CComboBox::GetCount() const {
@@ -281,14 +283,16 @@ int CComboBox::GetCount() const {
 }
 
 int CComboBox::GetCurSel() const {
-    return Native() == nullptr ? -1
-                               : static_cast<int>(SendMessageW(HwndOf(*this), CB_GETCURSEL, 0, 0));
+    return Native() == nullptr ? -1 : win32::RememberedChoice(HwndOf(*this));
 }
 
 bool CComboBox::SetCurSel(int index) {
     if (Native() == nullptr || index < 0 || index >= GetCount())
         return false;
-    return SendMessageW(HwndOf(*this), CB_SETCURSEL, static_cast<WPARAM>(index), 0) == index;
+    if (SendMessageW(HwndOf(*this), CB_SETCURSEL, static_cast<WPARAM>(index), 0) != index)
+        return false;
+    win32::RememberChoice(HwndOf(*this), index);
+    return true;
 }
 
 std::string CComboBox::GetLBText(int index) const {
