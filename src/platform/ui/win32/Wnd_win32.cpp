@@ -287,12 +287,12 @@ int CComboBox::GetCurSel() const {
 }
 
 bool CComboBox::SetCurSel(int index) {
-    if (Native() == nullptr || index < 0 || index >= GetCount())
+    if (Native() == nullptr || index < -1 || index >= GetCount())
         return false;
-    if (SendMessageW(HwndOf(*this), CB_SETCURSEL, static_cast<WPARAM>(index), 0) != index)
-        return false;
-    win32::RememberChoice(HwndOf(*this), index);
-    return true;
+    // -1 clears the selection and the field, and the system reports it as a failure.
+    const LRESULT set = SendMessageW(HwndOf(*this), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    win32::RememberChoice(HwndOf(*this), set == index ? index : -1);
+    return index >= 0 && set == index;
 }
 
 std::string CComboBox::GetLBText(int index) const {
