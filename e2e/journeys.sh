@@ -289,7 +289,7 @@ journey_startup_errors() {
 # A new player made from a template on a slow share: the copy's progress window shows its
 # text and bar from the moment it is on the screen, not a black frame until the next file.
 journey_copy_progress() {
-  local sim slow i id=""
+  local sim slow i
   sim="$(dirname "$PROGRAM")/kestrovin-sharesim"
   [[ -x "$sim" ]] || { echo "SKIP: the share simulator was not built (no libfuse3)"; exit 77; }
   slow="$WORK/template"
@@ -310,19 +310,7 @@ journey_copy_progress() {
 
   (cd "$DEMO" && exec env -u LC_ALL "$PROGRAM" new) &
   APP_PID=$!
-  for _ in $(seq 200); do
-    for id in $(xdotool search --onlyvisible --name '^KestrovinConfig$' 2>/dev/null); do
-      [[ "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" == 320 ]] && break 2
-    done
-    id=""
-    sleep 0.05
-  done
-  [[ -n "$id" ]] || fail "no progress window"
-  mkdir -p "$SHOTS"
-  import -window "$id" "$SHOTS/01-progress.png"
-  local brightest
-  brightest=$(convert "$SHOTS/01-progress.png" -colorspace Gray -format "%[fx:int(255*maxima)]" info:)
-  ((brightest > 150)) || fail "the progress window is dark (brightest $brightest): not painted"
+  expect_progress_window 01-progress 320
   WID=$(find_window '^KestrovinConfig : creating new profile') || fail "no editor after the copy"
   [[ -n "$(find "$BASE/users" -maxdepth 2 -path '*/user_*/file8.dat')" ]] || fail "the template was not copied"
 }

@@ -226,6 +226,27 @@ expect_window() {
   return 0
 }
 
+# The template copy's progress window, caught while it shows (its title is the program's
+# name alone; `width`, when given, tells it from a message box), kept as screenshot `name`
+# and checked to be painted, not standing black.
+expect_progress_window() {
+  local name=$1 width=${2:-} id=""
+  for _ in $(seq 200); do
+    for id in $(xdotool search --onlyvisible --name '^KestrovinConfig$' 2>/dev/null); do
+      [[ -z "$width" || "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" == "$width" ]] &&
+        break 2
+    done
+    id=""
+    sleep 0.05
+  done
+  [[ -n "$id" ]] || fail "no progress window during the copy of the template"
+  mkdir -p "$SHOTS"
+  import -window "$id" "$SHOTS/$name.png"
+  local brightest
+  brightest=$(convert "$SHOTS/$name.png" -colorspace Gray -format "%[fx:int(255*maxima)]" info:)
+  ((brightest > 150)) || fail "the progress window is dark (brightest $brightest): not painted"
+}
+
 # ---- The login form -------------------------------------------------------------------
 
 # The names in a directory in the order the program lists them: compared as upper case

@@ -127,21 +127,11 @@ PROGRAM="$out/linux-app.sh"
 copy_progress_windows() {
   SHOTS="$out/copy-progress"
   fresh_base
-  local i box=""
+  local i
   mkdir -p "$BASE/users/default/bulk"
   for i in $(seq 600); do printf 'x' >"$BASE/users/default/bulk/f$i.dat"; done
   PROGRAM="$out/windows-app.sh" start_app new
-  for _ in $(seq 150); do
-    box=$(xdotool search --onlyvisible --name '^KestrovinConfig$' 2>/dev/null | head -n 1 || true)
-    [[ -n "$box" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$box" ]] || fail "no progress window during the copy of the template"
-  mkdir -p "$SHOTS"
-  import -window "$box" "$SHOTS/01-progress.png"
-  local brightest
-  brightest=$(convert "$SHOTS/01-progress.png" -colorspace Gray -format "%[fx:int(255*maxima)]" info:)
-  ((brightest > 150)) || fail "the progress window is dark (brightest $brightest)"
+  expect_progress_window 01-progress
   eventually bash -c "find '$BASE/users' -path '*/user_*/bulk/f600.dat' | grep -q ." ||
     fail "the template was not copied"
   eventually bash -c "! xdotool search --onlyvisible --name '^KestrovinConfig\$' >/dev/null 2>&1" ||
