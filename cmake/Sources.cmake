@@ -43,6 +43,7 @@ set(PLATFORM_UI_QT_SOURCES
 set(PLATFORM_UI_WIN32_SOURCES
   src/platform/gfx/win32/DeviceContext_win32.cpp
   src/platform/gfx/win32/SystemColours_win32.cpp
+  src/platform/ui/win32/Accessible_win32.cpp
   src/platform/ui/win32/App_win32.cpp
   src/platform/ui/win32/CopyProgress_win32.cpp
   src/platform/ui/win32/Dialog_win32.cpp

@@ -25,7 +25,8 @@ target_link_libraries(krules PUBLIC kplatform)
 
 # The dialog framework on the system's dialog manager, common controls and GDI.
 add_library(kplatform_ui STATIC ${PLATFORM_UI_SOURCES} ${PLATFORM_UI_WIN32_SOURCES})
-target_link_libraries(kplatform_ui PUBLIC kplatform comctl32 gdi32 user32 shell32)
+target_link_libraries(kplatform_ui PUBLIC kplatform comctl32 gdi32 user32 shell32 ole32
+                      oleaut32 oleacc uuid)
 
 # The program's dialog, from the same sources as on Linux.
 add_library(kestrovin STATIC ${DIALOG_SOURCES})
@@ -165,17 +166,9 @@ add_executable(dialog_tests
   ${CMAKE_BINARY_DIR}/Manifest.rc)
 target_link_libraries(dialog_tests PRIVATE ktesting_dialog gtest_main)
 add_dependencies(dialog_tests wineprefix)
-# Cases whose expectations are the Linux framework's, not yet met on the system's own
-# controls under Wine (the text checks skip themselves where the dialog base units are
-# not Windows' 6 x 13, as Wine's are not, and say what does not fit there):
-# - the arrow keys after a click on an item's button move the tree's caret from where the
-#   system's tree view keeps it;
-# - a control's accessible name is its caption; the template's own names are not set.
-set(KESTROVIN_WINDOWS_DIALOG_DIFFERENCES
-  TabTreeTest.OnlyAClickThatMovesTheCaretSwitchesThePage
-  ScreensTest.EveryControlHasANameForAssistiveTechnology)
-list(JOIN KESTROVIN_WINDOWS_DIALOG_DIFFERENCES ":" differences)
-add_test(NAME dialog_tests COMMAND dialog_tests --gtest_filter=-${differences})
+# Every case runs here too; the text checks skip themselves where the dialog base units
+# are not Windows' 6 x 13 (as Wine's are not) and say what does not fit there.
+add_test(NAME dialog_tests COMMAND dialog_tests)
 set_tests_properties(dialog_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE)
 
 # The same clicks through the Linux program (from the Linux build directory) and this one,

@@ -153,7 +153,8 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
     }
 }
 
-// A click on the item already selected, and the items' buttons, switch no page.
+// A click on the item already selected, and the items' buttons, switch no page; the keys
+// move the caret as the mouse does.
 TEST_F(TabTreeTest, OnlyAClickThatMovesTheCaretSwitchesThePage) {
     Start({"user:anna"});
     SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
@@ -161,6 +162,12 @@ TEST_F(TabTreeTest, OnlyAClickThatMovesTheCaretSwitchesThePage) {
     Dialog().SetStatusText("kept");
     SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
     EXPECT_EQ(Text(IDC_STATUS), "kept");
+    Press(platform::ui::input::Key::Down);
+    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_PLAYER_SKIN));
+    ASSERT_TRUE(Visible(IDC_PREVIEW));
+    // Folding the branch that holds the caret may move the caret to the branch (Windows
+    // does), but no page changes.
+    Dialog().SetStatusText("kept");
     for (int item : {IDS_PAGE_PLAYER_SETTINGS, IDS_PAGE_GAME_LIST}) {
         SCOPED_TRACE(item);
         ASSERT_TRUE(platform::ui::input::ClickTreeItemButton(Dialog(), IDC_TAB_TREE,
@@ -168,13 +175,10 @@ TEST_F(TabTreeTest, OnlyAClickThatMovesTheCaretSwitchesThePage) {
         ASSERT_TRUE(platform::ui::input::ClickTreeItemButton(Dialog(), IDC_TAB_TREE,
                                                              LoadText(item)));  // expand
         EXPECT_EQ(Text(IDC_STATUS), "kept");
-        EXPECT_TRUE(Visible(IDC_PLAYER_NAME));
+        EXPECT_TRUE(Visible(IDC_PREVIEW));
+        EXPECT_FALSE(Visible(IDC_PLAYER_NAME));
         EXPECT_EQ(Title(), "KestrovinConfig: edit \"Anna\"");
     }
-    // The keys move the caret as the mouse does.
-    Press(platform::ui::input::Key::Down);
-    EXPECT_EQ(Text(IDC_STATUS), LoadText(IDS_STATUS_PLAYER_SKIN));
-    EXPECT_TRUE(Visible(IDC_PREVIEW));
 }
 
 TEST_F(TabTreeTest, PagesPlaceTheirMovedControls) {

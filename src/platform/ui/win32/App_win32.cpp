@@ -4,6 +4,7 @@
 // After our headers: the system's names constants (IDOK, SW_HIDE...) by macros.
 #include "platform/WinApi_win32.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <exception>
@@ -58,6 +59,9 @@ int CWinApp::Run(int argc, char** argv) {
 }
 
 void ApplyDialogLook() {
+    // The shell and the accessibility objects the controls hand to screen readers need
+    // the window thread in a single-threaded apartment, for the life of the program.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     // The dialog font and its units are the system's own; only the common controls (the
     // tree view) need registering.
     INITCOMMONCONTROLSEX controls{};

@@ -329,6 +329,8 @@ bool FrameworkAccess::InitDialog(CDialog& dialog, HWND hwnd) {
         if (control.kind == ControlKind::ListBox || control.kind == ControlKind::ComboBox ||
             control.kind == ControlKind::Edit)
             SendMessageW(child, WM_SETFONT, SendMessageW(hwnd, WM_GETFONT, 0, 0), FALSE);
+        if (child != nullptr && !control.accessibleName.empty())
+            win32::NameForAssistiveTechnology(child, control.accessibleName);
         dialog.m_controls.push_back(wrapper.get());
         dialog.m_ownWrappers.push_back(std::move(wrapper));
         if (child != nullptr)

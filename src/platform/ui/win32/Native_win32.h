@@ -60,6 +60,9 @@ inline int RememberedChoice(HWND combo) {
 // A window's text (WM_GETTEXT), CP1251.
 std::string WindowText(HWND hwnd);
 
+// The name screen readers give the control from now on, whatever its caption (CP1251).
+void NameForAssistiveTechnology(HWND control, const std::string& name);
+
 // 0xRRGGBB as the system's COLORREF, and back.
 inline COLORREF ToColorRef(std::uint32_t rgb) {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

@@ -11,6 +11,8 @@
 // After our headers: the system's names constants (IDOK, SW_HIDE...) by macros.
 #include "platform/WinApi_win32.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -463,9 +465,24 @@ int FocusedControl(const CDialog& dialog) {
 }
 
 std::string AccessibleName(const CDialog& dialog, int id) {
-    // What the system's accessibility reads for a dialog control: its caption.
+    // Asked as a screen reader asks: the control's accessible object, through the system.
     const HWND hwnd = ControlHwnd(dialog, id);
-    return hwnd == nullptr ? std::string() : win32::WindowText(hwnd);
+    IAccessible* object = nullptr;
+    if (hwnd == nullptr ||
+        FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))))
+        return std::string();
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string result;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr)
+        result = platform::win32::Narrow(name);
+    SysFreeString(name);
+    object->Release();
+    return result;
 }
 
 bool WaitCursorShown() {
