@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "catalog/CatalogScanner.h"
+#include "platform/ui/UiInput.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -214,6 +215,54 @@ TEST_F(LoginFormTest, ASecondEnterAfterTheLoginPressesNoHiddenButton) {
     EXPECT_EQ(std::count(made.begin(), made.end(), '\n'), 1) << made;
     EXPECT_EQ(LogOf("main"), "");
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The editor replaces the form before the template is copied, and the wait cursor shows
+// over the whole copy.
+TEST_F(LoginFormTest, TheNewPlayersEditorShowsWithTheWaitCursorWhileTheTemplateIsCopied) {
+    constexpr int kFiles = 400;  // long enough a copy to be seen while it runs
+    for (int i = 0; i < kFiles; ++i)
+        m_tree.Write("base/users/default/cfg/many/" + std::to_string(i) + ".ucfg", "x");
+    Start();
+    ChoosePlayer(LoadText(IDS_NEW_PLAYER));
+    Type(IDC_PASSWORD, "pw");
+    struct Sample {
+        bool waitCursor;
+        std::string title;
+        bool loginShown;
+        platform::ui::CRect window;
+    };
+    std::vector<Sample> during;
+    {
+        // Sampled while the new player's directory exists and the template is not all in it.
+        platform::ui::input::BusyWatch watch([&] {
+            std::error_code error;
+            if (!std::filesystem::exists(BaseHost("users/user_0502143015"), error))
+                return;
+            int copied = 0;
+            for (std::filesystem::directory_iterator
+                     it(BaseHost("users/user_0502143015/cfg/many"), error),
+                 end;
+                 !error && it != end; it.increment(error))
+                ++copied;
+            if (copied == kFiles)
+                return;
+            during.push_back({platform::ui::input::WaitCursorShown(), Title(),
+                              Visible(IDC_PLAYERS) || Visible(IDC_PASSWORD) || Visible(IDC_SAVE),
+                              Dialog().GetWindowRectOnScreen()});
+        });
+        Click(IDC_SAVE);
+    }
+    ASSERT_FALSE(during.empty()) << "the copy ended before it could be seen";
+    for (const Sample& s : during) {
+        EXPECT_TRUE(s.waitCursor);
+        EXPECT_EQ(s.title, "KestrovinConfig : creating new profile");
+        EXPECT_FALSE(s.loginShown);
+        EXPECT_EQ(s.window.Width(), 580);
+        EXPECT_EQ(s.window.Height(), 390);
+    }
+    EXPECT_FALSE(platform::ui::input::WaitCursorShown());
+    EXPECT_TRUE(std::filesystem::exists(BaseHost("users/user_0502143015/cfg/many/399.ucfg")));
 }
 
 TEST_F(LoginFormTest, WithOnlyTheTemplateTheNewPlayerItemIsLast) {

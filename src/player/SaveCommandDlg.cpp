@@ -64,6 +64,8 @@ void CConfigDlg::LoginStep() {
             return;
         }
         OpenEditor("KestrovinConfig : creating new profile");
+        // The form has done its work: over the copy the editor shows none of its fields.
+        ShowItems({IDC_PLAYERS, IDC_LABEL_NAME, IDC_PASSWORD, IDC_LABEL_DIR, IDC_SAVE}, SW_HIDE);
         FillNewPlayer();
         BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
         ShowWelcome();

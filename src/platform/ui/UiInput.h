@@ -11,6 +11,8 @@
 // reader announces, the wait cursor, the screen's work area, the pixels a control shows.
 // Each backend implements these functions (ui/qt/UiInput.cpp, ui/win32/).
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,21 @@ std::string AccessibleName(const CDialog& dialog, int id);
 
 // True while the wait cursor shows over the program.
 bool WaitCursorShown();
+
+// Calls `look` every few milliseconds, from the window system's event handling, for as
+// long as the returned watch lives: also while the program is busy and lets through only
+// what keeps its windows painted (a copy), so a test sees what a person sees meanwhile.
+class BusyWatch {
+  public:
+    explicit BusyWatch(std::function<void()> look);
+    ~BusyWatch();
+    BusyWatch(const BusyWatch&) = delete;
+    BusyWatch& operator=(const BusyWatch&) = delete;
+
+  private:
+    struct Backend;
+    std::unique_ptr<Backend> m_backend;
+};
 
 // The part of the primary screen that windows may take (panels and task bars left out).
 CRect ScreenWorkArea();

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -374,6 +375,17 @@ std::string AccessibleName(const CDialog& dialog, int id) {
 bool WaitCursorShown() {
     return QApplication::overrideCursor() != nullptr;
 }
+
+struct BusyWatch::Backend {
+    QTimer timer;
+};
+
+BusyWatch::BusyWatch(std::function<void()> look) : m_backend(std::make_unique<Backend>()) {
+    QObject::connect(&m_backend->timer, &QTimer::timeout, std::move(look));
+    m_backend->timer.start(5);
+}
+
+BusyWatch::~BusyWatch() = default;
 
 CRect ScreenWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -14,11 +14,11 @@
 #include <oleacc.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/Text.h"
@@ -468,10 +468,9 @@ std::string AccessibleName(const CDialog& dialog, int id) {
     // Asked as a screen reader asks: the control's accessible object, through the system.
     const HWND hwnd = ControlHwnd(dialog, id);
     IAccessible* object = nullptr;
-    if (hwnd == nullptr ||
-        FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
-                                          __uuidof(IAccessible),
-                                          reinterpret_cast<void**>(&object))))
+    if (hwnd == nullptr || FAILED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                                             __uuidof(IAccessible),
+                                                             reinterpret_cast<void**>(&object))))
         return std::string();
     VARIANT self{};
     self.vt = VT_I4;
@@ -487,6 +486,38 @@ std::string AccessibleName(const CDialog& dialog, int id) {
 
 bool WaitCursorShown() {
     return GetCursor() == LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT));
+}
+
+// A thread timer: its WM_TIMER reaches the procedure through whatever loop dispatches the
+// thread's messages, the copy's too.
+struct BusyWatch::Backend {
+    std::function<void()> look;
+    UINT_PTR timer = 0;
+};
+
+namespace {
+// The live watches' looks by their timers.
+std::vector<std::pair<UINT_PTR, const std::function<void()>*>>& BusyLooks() {
+    static std::vector<std::pair<UINT_PTR, const std::function<void()>*>> looks;
+    return looks;
+}
+}  // namespace
+
+BusyWatch::BusyWatch(std::function<void()> look) : m_backend(std::make_unique<Backend>()) {
+    m_backend->look = std::move(look);
+    m_backend->timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR id, DWORD) {
+        for (const auto& [timer, look] : BusyLooks()) {
+            if (timer == id)
+                (*look)();
+        }
+    });
+    BusyLooks().emplace_back(m_backend->timer, &m_backend->look);
+}
+
+BusyWatch::~BusyWatch() {
+    KillTimer(nullptr, m_backend->timer);
+    std::erase_if(BusyLooks(),
+                  [this](const auto& entry) { return entry.first == m_backend->timer; });
 }
 
 CRect ScreenWorkArea() {
@@ -533,9 +564,9 @@ void ClippedTreeItems(const CDialog& dialog, int id, std::vector<std::string>& c
     GetClientRect(tree, &room);
     for (auto item = reinterpret_cast<::HTREEITEM>(
              SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
-         item != nullptr; item = reinterpret_cast<::HTREEITEM>(SendMessageW(
-                              tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE,
-                              reinterpret_cast<LPARAM>(item)))) {
+         item != nullptr;
+         item = reinterpret_cast<::HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE,
+                                                           reinterpret_cast<LPARAM>(item)))) {
         // The message takes the item in the rectangle it fills.
         RECT text{};
         std::memcpy(&text, &item, sizeof item);
