@@ -168,8 +168,11 @@ target_link_libraries(dialog_tests PRIVATE ktesting_dialog gtest_main)
 add_dependencies(dialog_tests wineprefix)
 # Every case runs here too; the text checks skip themselves where the dialog base units
 # are not Windows' 6 x 13 (as Wine's are not) and say what does not fit there.
+# Every screen of the screens test is kept in screenshots/, as the system draws it with
+# the program's visual styles.
 add_test(NAME dialog_tests COMMAND dialog_tests)
-set_tests_properties(dialog_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE)
+set_tests_properties(dialog_tests PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600 RUN_SERIAL TRUE
+                     ENVIRONMENT "KESTROVIN_SCREENSHOTS=Z:${CMAKE_BINARY_DIR}/screenshots")
 
 # The same clicks through the Linux program (from the Linux build directory) and this one,
 # and the files both leave behind compared byte for byte; screenshots in

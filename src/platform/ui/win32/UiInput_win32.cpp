@@ -258,6 +258,23 @@ platform::Bitmap Capture(HWND hwnd) {
     return Picture(hwnd, [hwnd](HDC memory, int, int) { PrintWindow(hwnd, memory, 0); });
 }
 
+// What the screen shows of a window of the dialog, brought to the front and painted now,
+// its frame too: a window's printed picture leaves out the edge the system draws around a
+// control on some systems, and the controls of a whole window (Wine).
+platform::Bitmap ShownOnScreen(const CDialog& dialog, HWND hwnd) {
+    SetForegroundWindow(DialogHwnd(dialog));
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump(dialog);
+    RECT place{};
+    ::GetWindowRect(hwnd, &place);
+    return Picture(hwnd, [place](HDC memory, int width, int height) {
+        const HDC screen = GetDC(nullptr);
+        BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
+}
+
 }  // namespace
 
 void Present(CDialog& dialog) {
@@ -533,17 +550,7 @@ platform::Bitmap CaptureControl(const CDialog& dialog, int id) {
     const HWND window = DialogHwnd(dialog);
     if (!::IsWindowVisible(hwnd) || window == nullptr)
         return Capture(hwnd);
-    // What the screen shows of it, its frame too: a window's printed picture leaves out
-    // the edge the system draws around a control on some systems (Wine).
-    SetForegroundWindow(window);
-    RedrawWindow(hwnd, nullptr, nullptr,
-                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump(dialog);
-    return Picture(hwnd, [hwnd](HDC memory, int width, int height) {
-        const HDC shown = GetWindowDC(hwnd);
-        BitBlt(memory, 0, 0, width, height, shown, 0, 0, SRCCOPY);
-        ReleaseDC(hwnd, shown);
-    });
+    return ShownOnScreen(dialog, hwnd);
 }
 
 std::pair<int, int> DialogBaseUnits(const CDialog& dialog) {
@@ -617,15 +624,17 @@ bool SaveScreenshot(CDialog& dialog, const std::string& file) {
     if (hwnd == nullptr)
         return false;
     ::ShowWindow(hwnd, SW_SHOW);
-    Pump(dialog);
-    const platform::Bitmap picture = Capture(hwnd);
+    const platform::Bitmap picture = ShownOnScreen(dialog, hwnd);
     if (picture.IsEmpty())
         return false;
     // The system has no PNG writer of its own at hand: the picture is kept as a BMP.
     std::string path = file;
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
         path.replace(path.size() - 4, 4, ".bmp");
-    std::ofstream out(std::filesystem::path(Utf8ToUtf16(path)), std::ios::binary);
+    const std::filesystem::path target(Utf8ToUtf16(path));
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    std::ofstream out(target, std::ios::binary);
     const std::string bytes = platform::EncodeBmp24(picture);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
