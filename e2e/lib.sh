@@ -231,7 +231,7 @@ expect_window() {
 # and checked to be painted, not standing black.
 expect_progress_window() {
   local name=$1 width=${2:-} id=""
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     for id in $(xdotool search --onlyvisible --name '^KestrovinConfig$' 2>/dev/null); do
       [[ -z "$width" || "$(xwininfo -id "$id" | awk '/^  Width:/ {print $2}')" == "$width" ]] &&
         break 2

@@ -129,10 +129,10 @@ copy_progress_windows() {
   fresh_base
   local i
   mkdir -p "$BASE/users/default/bulk"
-  for i in $(seq 600); do printf 'x' >"$BASE/users/default/bulk/f$i.dat"; done
+  for i in $(seq 1000); do printf 'x' >"$BASE/users/default/bulk/f$i.dat"; done
   PROGRAM="$out/windows-app.sh" start_app new
   expect_progress_window 01-progress
-  eventually bash -c "find '$BASE/users' -path '*/user_*/bulk/f600.dat' | grep -q ." ||
+  eventually bash -c "find '$BASE/users' -path '*/user_*/bulk/f1000.dat' | grep -q ." ||
     fail "the template was not copied"
   eventually bash -c "! xdotool search --onlyvisible --name '^KestrovinConfig\$' >/dev/null 2>&1" ||
     fail "the progress window stays after the copy"
