@@ -41,6 +41,18 @@ case "$command" in
       "$loader" wineboot --init >/dev/null 2>&1
       "$server" -w
     fi
+    # The dialog font "MS Shell Dlg" is Tahoma, as on Windows, but a Wine that does not
+    # find its own Tahoma among the system's fonts takes a host font of other widths
+    # (DejaVu Sans: base units 7 x 13 instead of Windows' 6 x 13). Wine ships the font;
+    # in the prefix's font folder every program finds it.
+    fonts="$prefix/drive_c/windows/Fonts"
+    for dir in "$(dirname "$loader")/../share/wine/fonts" "$(dirname "$loader")/../../share/wine/fonts" \
+               /usr/share/wine/fonts /usr/local/share/wine/fonts; do
+      if [[ -f "$dir/tahoma.ttf" && -d "$fonts" ]]; then
+        cp -u "$dir"/tahoma*.ttf "$fonts/"
+        break
+      fi
+    done
     ;;
   start)
     # The first program of a session also starts Wine's own background processes, which

@@ -59,8 +59,8 @@ bool IsListOpen(const CDialog& dialog, int id);
 CRect OpenListRect(const CDialog& dialog, int id);
 int OpenListVisibleRows(const CDialog& dialog, int id);
 bool OpenListScrolls(const CDialog& dialog, int id);
-// List box `id`: how many pixels its rows can be scrolled sideways with its horizontal
-// scroll bar; 0 when they fit or it has none.
+// List box or tree view `id`: how many pixels its rows can be scrolled sideways with its
+// horizontal scroll bar; 0 when they fit or it has none.
 int ListSidewaysRange(const CDialog& dialog, int id);
 // The combo box's field on the screen.
 CRect FieldRectOnScreen(const CDialog& dialog, int id);
