@@ -13,6 +13,7 @@ set(PLATFORM_SOURCES
   src/platform/gfx/BitmapEncode.cpp)
 set(PLATFORM_POSIX_SOURCES
   src/platform/Clock.cpp
+  src/platform/Console_posix.cpp
   src/platform/FileDescriptor_posix.cpp
   src/platform/FileFind.cpp
   src/platform/File_posix.cpp
@@ -21,6 +22,7 @@ set(PLATFORM_POSIX_SOURCES
   src/platform/SysInfo.cpp)
 set(PLATFORM_WIN32_SOURCES
   src/platform/Clock_win32.cpp
+  src/platform/Console_win32.cpp
   src/platform/FileFind_win32.cpp
   src/platform/File_win32.cpp
   src/platform/PathMap_win32.cpp
@@ -64,6 +66,11 @@ set(RULES_SOURCES
   src/storage/BasePaths.cpp
   src/storage/EventLog.cpp
   src/storage/ProfileAccess.cpp)
+
+# The check of the whole store, on the rules.
+set(CHECK_SOURCES
+  src/check/CheckReport.cpp
+  src/check/StoreCheck.cpp)
 
 # The program's dialog and its resources.
 set(DIALOG_SOURCES

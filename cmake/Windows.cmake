@@ -65,6 +65,13 @@ add_executable(KestrovinConfig WIN32 src/main.cpp ${CMAKE_BINARY_DIR}/KestrovinC
 target_link_libraries(KestrovinConfig PRIVATE kestrovin)
 target_compile_definitions(KestrovinConfig PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
+# The check of the whole store, a console program.
+add_library(kcheck STATIC ${CHECK_SOURCES})
+target_link_libraries(kcheck PUBLIC krules)
+add_executable(kestrovin-check src/tools/CheckMain.cpp)
+target_link_libraries(kestrovin-check PRIVATE kcheck)
+target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
+
 # ---- Tests under Wine ----------------------------------------------------------------
 
 add_subdirectory(${KESTROVIN_GTEST_SOURCE}/googletest ${CMAKE_BINARY_DIR}/googletest

@@ -52,6 +52,8 @@ struct Output {
     std::vector<std::string>& catalogPaths;
     std::vector<std::string>& gameFiles;
     std::vector<std::string>* gameFileNames;
+    std::vector<std::optional<std::string>>* gameFileBytes;
+    std::vector<LeftOutName>* leftOut;
 };
 
 // What the walk below one entry of the start directory found, walked apart from the rest.
@@ -59,9 +61,11 @@ struct Branch {
     std::vector<std::string> catalogPaths;
     std::vector<std::string> gameFiles;
     std::vector<std::string> gameFileNames;
+    std::vector<std::optional<std::string>> gameFileBytes;
+    std::vector<LeftOutName> leftOut;
     std::set<Identity> visited;  // the directories it searched, the start's too
 
-    Output Out() { return {catalogPaths, gameFiles, &gameFileNames}; }
+    Output Out() { return {catalogPaths, gameFiles, &gameFileNames, &gameFileBytes, &leftOut}; }
 };
 
 class Scanner {
@@ -76,7 +80,9 @@ class Scanner {
             return false;
         m_startIdentity = find.SearchIdentity();
         std::set<Identity> visited{m_startIdentity};
-        Output out{m_target.catalogPaths, m_target.gameFiles, m_target.gameFileNames};
+        Output out{m_target.catalogPaths, m_target.gameFiles, m_target.gameFileNames,
+                   m_target.gameFileBytes, m_target.leftOut};
+        NoteLeftOut(find, out);
         if (m_walk.threads <= 1) {
             while (find.FindNextFile()) {
                 if (!find.IsDots())
@@ -101,41 +107,12 @@ class Scanner {
     std::vector<Branch> WalkBranches(const std::vector<platform::FoundEntry>& entries,
                                      const std::set<Identity>& startVisited) {
         std::vector<Branch> branches(entries.size());
-        std::atomic<std::size_t> next{0};
-        std::mutex failedMutex;
-        std::exception_ptr failed;
-        std::vector<std::jthread> helpers;
-        const auto started = std::chrono::steady_clock::now();
-        std::function<void(bool)> work;
-        work = [&](bool first) {
-            try {
-                for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) {
-                    Branch& branch = branches[i];
-                    branch.visited = startVisited;
-                    Output out = branch.Out();
-                    Walk(entries[i], branch.visited, out);
-                    // Helpers only for a walk that takes a while: on a local disk most walks
-                    // are over before threads would have started.
-                    if (first && helpers.empty() &&
-                        std::chrono::steady_clock::now() - started >= m_walk.helpersAfter) {
-                        const std::size_t left = entries.size() - (i + 1);
-                        const std::size_t count = std::min<std::size_t>(m_walk.threads, left + 1);
-                        for (std::size_t t = 1; t < count; ++t)
-                            helpers.emplace_back([&work] { work(false); });
-                    }
-                }
-            } catch (...) {
-                // The walk's caller sees what a walk of one thread would have thrown.
-                next = entries.size();
-                const std::lock_guard lock(failedMutex);
-                if (!failed)
-                    failed = std::current_exception();
-            }
-        };
-        work(true);
-        helpers.clear();  // joins them
-        if (failed)
-            std::rethrow_exception(failed);
+        WalkSideBySide(entries.size(), m_walk, [&](std::size_t i) {
+            Branch& branch = branches[i];
+            branch.visited = startVisited;
+            Output out = branch.Out();
+            Walk(entries[i], branch.visited, out);
+        });
         return branches;
     }
 
@@ -154,6 +131,10 @@ class Scanner {
             Append(out.gameFiles, branch.gameFiles);
             if (out.gameFileNames != nullptr)
                 Append(*out.gameFileNames, branch.gameFileNames);
+            if (out.gameFileBytes != nullptr)
+                Append(*out.gameFileBytes, branch.gameFileBytes);
+            if (out.leftOut != nullptr)
+                Append(*out.leftOut, branch.leftOut);
             visited.merge(branch.visited);
         }
     }
@@ -165,7 +146,8 @@ class Scanner {
         });
     }
 
-    static void Append(std::vector<std::string>& to, std::vector<std::string>& from) {
+    template <typename T>
+    static void Append(std::vector<T>& to, std::vector<T>& from) {
         to.insert(to.end(), std::make_move_iterator(from.begin()),
                   std::make_move_iterator(from.end()));
     }
@@ -189,10 +171,19 @@ class Scanner {
         // the tree holds, not a power of its depth.
         if (!visited.insert(find.SearchIdentity()).second)
             return;
+        NoteLeftOut(find, out);
         while (find.FindNextFile()) {
             if (!find.IsDots())
                 Walk(find.Current(), visited, out);
         }
+    }
+
+    static void NoteLeftOut(const platform::FileFind& find, Output& out) {
+        if (out.leftOut == nullptr || find.LeftOut().empty())
+            return;
+        const std::string dir = platform::SplitAt(find.GetFilePath(), "\\", SplitPart::Before);
+        for (const platform::LeftOutEntry& entry : find.LeftOut())
+            out.leftOut->push_back({dir, entry});
     }
 
     // A link to "/" in a player directory must not make a walk of the whole disk: links
@@ -241,7 +232,7 @@ class Scanner {
                 if (Extension(path) == "ucfg") {
                     const std::string marker = "\\base" + m_target.playerDir + "\\cfg\\";
                     const std::string file = TextAfterMarker(path, marker);
-                    out.gameFiles.push_back(NameOr(ReadName(find, path, "GLOBAL")) + "=" + file);
+                    out.gameFiles.push_back(NameOr(ReadName(find, path, out)) + "=" + file);
                     if (out.gameFileNames != nullptr)
                         out.gameFileNames->push_back(file);
                 }
@@ -250,8 +241,7 @@ class Scanner {
                 if (Extension(path) == "lcfg") {
                     const std::string rel = SplitAt(TextAfterMarker(path, "\\base\\"),
                                                     "\\user.lcfg", SplitPart::Before);
-                    out.gameFiles.push_back("\\" + rel + "=" +
-                                            NameOr(ReadName(find, path, "GLOBAL")));
+                    out.gameFiles.push_back("\\" + rel + "=" + NameOr(ReadName(find, path, out)));
                 }
                 return "\\*.lcfg";
             case Kind::None:
@@ -262,13 +252,17 @@ class Scanner {
 
     // NAME of a profile the walk found. It is opened by its name in the directory it was
     // found in (one lookup on a share); a name holding the separator is read as its path
-    // text says, as every other reader of it would.
+    // text says, as every other reader of it would. The bytes go to the caller who wants
+    // them.
     static std::string ReadName(const platform::FoundEntry& file, const std::string& path,
-                                std::string_view section) {
-        if (file.GetFileName().find('\\') != std::string::npos)
-            return platform::ReadProfileString(path, section, "NAME");
-        const auto bytes = file.ReadBytes(platform::kMaxFileBytes);
-        return bytes ? platform::ReadIniText(*bytes, section, "NAME") : std::string();
+                                Output& out) {
+        std::optional<std::string> bytes = file.GetFileName().find('\\') != std::string::npos
+                                               ? platform::ReadFileBytes(path)
+                                               : file.ReadBytes(platform::kMaxFileBytes);
+        std::string name = bytes ? platform::ReadIniText(*bytes, "GLOBAL", "NAME") : std::string();
+        if (out.gameFileBytes != nullptr)
+            out.gameFileBytes->push_back(std::move(bytes));
+        return name;
     }
 
     static std::string Extension(const std::string& fullPath) {
@@ -283,6 +277,42 @@ class Scanner {
 };
 
 }  // namespace
+
+void WalkSideBySide(std::size_t count, const CatalogWalk& walk,
+                    const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    std::mutex failedMutex;
+    std::exception_ptr failed;
+    std::vector<std::jthread> helpers;
+    const auto started = std::chrono::steady_clock::now();
+    std::function<void(bool)> run;
+    run = [&](bool first) {
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+                work(i);
+                // Helpers only for work that takes a while: on a local disk most walks are
+                // over before threads would have started.
+                if (first && helpers.empty() && walk.threads > 1 &&
+                    std::chrono::steady_clock::now() - started >= walk.helpersAfter) {
+                    const std::size_t left = count - (i + 1);
+                    const std::size_t threads = std::min<std::size_t>(walk.threads, left + 1);
+                    for (std::size_t t = 1; t < threads; ++t)
+                        helpers.emplace_back([&run] { run(false); });
+                }
+            }
+        } catch (...) {
+            // The caller sees what a walk of one thread would have thrown.
+            next = count;
+            const std::lock_guard lock(failedMutex);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
+    run(true);
+    helpers.clear();  // joins them
+    if (failed)
+        std::rethrow_exception(failed);
+}
 
 std::string DefaultName() {
     return platform::Utf8ToCp1251("без имени");

@@ -5,9 +5,14 @@
 // them, so line n of a list is entry n of its array.
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/FileFind.h"
 
 // How a walk uses threads. Up to `threads` branches below the start's entries are walked
 // at once, so the round trips of a network share overlap: enough requests in flight to
@@ -17,6 +22,20 @@
 struct CatalogWalk {
     unsigned threads = 32;
     std::chrono::microseconds helpersAfter{10'000};
+};
+
+// Runs work(0) ... work(count - 1), each once: on the caller's thread in order and, once
+// the work has taken walk.helpersAfter, also on up to walk.threads threads side by side,
+// as a walk takes its branches. The first exception a call throws stops the calls not yet
+// begun and is thrown again once every thread has stopped.
+void WalkSideBySide(std::size_t count, const CatalogWalk& walk,
+                    const std::function<void(std::size_t)>& work);
+
+// An entry a directory search of a walk left out (see platform::LeftOutEntry), with the
+// full path of the directory it is in.
+struct LeftOutName {
+    std::string dir;
+    platform::LeftOutEntry entry;
 };
 
 // The name stored for an entry whose NAME is empty or missing.
@@ -31,6 +50,12 @@ struct CatalogTarget {
     // When given, receives the file of each "ucfg" entry, in step with gameFiles: a name
     // and a file may both hold "=", so the entry's text alone cannot tell them apart.
     std::vector<std::string>* gameFileNames = nullptr;
+    // When given, receives the bytes of each "lcfg" and "ucfg" entry's file as it was read
+    // for its NAME (nullopt when it could not be read), in step with gameFiles, so a
+    // caller that needs more of the profile reads no file twice.
+    std::vector<std::optional<std::string>>* gameFileBytes = nullptr;
+    // When given, receives what the walk's directory searches left out, in walk order.
+    std::vector<LeftOutName>* leftOut = nullptr;
 };
 
 // Searches `dir` + `pattern` ("\*.*") and examines each entry by the rule of `kind`:

@@ -40,6 +40,12 @@ bool IsDirectory(std::string_view path);
 // True when something (file, directory, link) exists at `path`.
 bool PathExists(std::string_view path);
 
+// True when the user this program runs as may write what `path` names as a save does: a
+// file that has a write permission at all (a read-only one stays unchanged, also for an
+// administrator) and that this user may write; a directory this user may make and
+// rename files in. Nothing is opened for writing, nothing changes.
+bool MayBeWritten(std::string_view path);
+
 // The whole contents of a regular file of at most kMaxFileBytes (links followed);
 // nullopt for anything else: missing, unreadable, a pipe, a device, too large.
 std::optional<std::string> ReadFileBytes(std::string_view path);

@@ -205,9 +205,21 @@ const dirent64* FileFind::Impl::NextRecord() {
 }
 
 void FileFind::ReadEntries() {
+    m_leftOut.clear();
     while (const dirent64* e = m_impl->NextRecord()) {
-        if (IsTemporaryName(e->d_name) || !FitsCp1251(e->d_name))
+        const bool temporary = IsTemporaryName(e->d_name);
+        if (temporary || !FitsCp1251(e->d_name)) {
+            LeftOutEntry& out = m_leftOut.emplace_back();
+            out.hostName = e->d_name;
+            out.temporary = temporary;
+            struct stat st {};
+            if (temporary && fstatat(m_impl->dir.Get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                out.modified = std::chrono::system_clock::time_point(
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::seconds(st.st_mtim.tv_sec) +
+                        std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
             continue;
+        }
         std::string name = Utf8ToCp1251(e->d_name);
         if (!MatchesPattern(name, m_impl->pattern))
             continue;

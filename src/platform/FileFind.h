@@ -6,6 +6,7 @@
 // are never yielded (no path text could name them again: their "?" form would name
 // something else), nor are the temporaries of an atomic write.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,6 +68,15 @@ class FoundEntry {
     std::unique_ptr<Impl> m_impl;
 };
 
+// An entry of a directory that a search leaves out: a temporary of an atomic write, or a
+// name code page 1251 cannot hold. The name is the host's (UTF-8); a temporary's last
+// write time comes with it.
+struct LeftOutEntry {
+    std::string hostName;
+    bool temporary = false;
+    std::optional<std::chrono::system_clock::time_point> modified;
+};
+
 class FileFind {
   public:
     FileFind();
@@ -99,6 +109,9 @@ class FileFind {
     std::optional<std::string> CanonicalHostPath() const { return m_current.CanonicalHostPath(); }
     // The identity of the directory being searched.
     DirectoryIdentity SearchIdentity() const;
+    // What the last search started left out of its directory, whatever the pattern, in
+    // the order the directory gave it; kept after the search is closed.
+    const std::vector<LeftOutEntry>& LeftOut() const { return m_leftOut; }
 
   private:
     friend class FoundEntry;
@@ -113,6 +126,7 @@ class FileFind {
 
     std::shared_ptr<Impl> m_impl;
     std::vector<FoundEntry> m_found;
+    std::vector<LeftOutEntry> m_leftOut;
     std::size_t m_next = 0;
     FoundEntry m_current;
 };

@@ -148,13 +148,22 @@ bool FileFind::FindFile(std::string_view search) {
 }
 
 void FileFind::ReadEntries() {
+    m_leftOut.clear();
     WIN32_FIND_DATAW& data = m_impl->data;
     for (bool more = true; more; more = ::FindNextFileW(m_impl->find, &data)) {
         const std::wstring_view wide = data.cFileName;
-        if (!win32::FitsNarrow(wide))
+        const bool fits = win32::FitsNarrow(wide);
+        std::string name = fits ? win32::Narrow(wide) : std::string();
+        if (!fits || IsTemporaryName(name)) {
+            LeftOutEntry& out = m_leftOut.emplace_back();
+            out.hostName = win32::HostFromWide(wide);
+            out.temporary = fits;
+            if (fits)
+                out.modified = std::chrono::system_clock::from_time_t(
+                    static_cast<std::time_t>(win32::UnixSeconds(data.ftLastWriteTime)));
             continue;
-        std::string name = win32::Narrow(wide);
-        if (IsTemporaryName(name) || !MatchesPattern(name, m_impl->pattern))
+        }
+        if (!MatchesPattern(name, m_impl->pattern))
             continue;
         FoundEntry& found = m_found.emplace_back();
         found.m_name = std::move(name);

@@ -329,6 +329,22 @@ bool PathExists(std::string_view path) {
     return host && lstat(host->c_str(), &st) == 0;
 }
 
+bool MayBeWritten(std::string_view path) {
+    auto host = HostPath(path);
+    struct stat st;
+    if (!host || stat(host->c_str(), &st) != 0) {
+        host = ResolveHostPath(path);
+        if (!host || stat(host->c_str(), &st) != 0)
+            return false;
+    }
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+        return false;
+    // The effective user's right, as the kernel decides it at an open (a read-only mount
+    // included); a directory needs the search right too to make files in it.
+    const int rights = S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
+    return faccessat(AT_FDCWD, host->c_str(), rights, AT_EACCESS) == 0;
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view path) {
     return ReadOpened(OpenPath(path, O_RDONLY, 0), kMaxFileBytes);
 }

@@ -289,6 +289,24 @@ bool PathExists(std::string_view path) {
     return full && GetFileAttributesW(full->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool MayBeWritten(std::string_view path) {
+    auto full = win32::SystemPath(path);
+    if (!full)
+        return false;
+    const DWORD attributes = GetFileAttributesW(full->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!directory && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+    // Asking for the rights a save uses makes the system check them (its access lists);
+    // an open for them changes nothing, and every other opener is let be.
+    const DWORD rights = directory ? FILE_ADD_FILE | FILE_DELETE_CHILD : FILE_WRITE_DATA;
+    Handle handle = OpenFile(*full, rights, kShareAll, OPEN_EXISTING,
+                             directory ? FILE_FLAG_BACKUP_SEMANTICS : 0);
+    return static_cast<bool>(handle);
+}
+
 std::optional<std::string> ReadFileBytes(std::string_view path) {
     auto full = win32::SystemPath(path);
     if (!full)

@@ -144,6 +144,36 @@ std::string ReadIniText(std::string_view text, std::string_view section, std::st
     return {};
 }
 
+bool IniHasSection(std::string_view text, std::string_view section) {
+    section = CallerName(section);
+    LineReader reader(text);
+    Line line;
+    while (reader.Next(line)) {
+        if (line.kind == LineKind::Section && !section.empty() &&
+            EqualsNoCaseCp1251(line.name, section))
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> IniKeyNames(std::string_view text, std::string_view section) {
+    section = CallerName(section);
+    std::vector<std::string> names;
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    while (!section.empty() && reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                break;
+            inSection = EqualsNoCaseCp1251(line.name, section);
+        } else if (inSection && line.kind == LineKind::Key) {
+            names.emplace_back(UpToNul(line.name));
+        }
+    }
+    return names;
+}
+
 bool WriteIniText(std::string& text, std::string_view section, std::string_view key,
                   std::string_view value) {
     section = CallerName(section);

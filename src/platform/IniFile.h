@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,14 @@ inline constexpr std::size_t kMaxProfileValue = 254;
 // The value of `key` in `section` of INI text: blanks around it removed, then one
 // matching pair of outer quotes, cut to kMaxProfileValue; "" when there is none.
 std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key);
+
+// True when INI text holds `section`.
+bool IniHasSection(std::string_view text, std::string_view section);
+
+// The names of the keys in `section` of INI text, in the order of the text, as a read of
+// the section's key names gives them (the first copy of a repeated section, blanks
+// removed); a name may come more than once.
+std::vector<std::string> IniKeyNames(std::string_view text, std::string_view section);
 
 // Sets `key` in `section` of INI text: the key's line is replaced in place, or the key
 // is added after the last key line of its section, or the section is appended. Line

@@ -20,6 +20,12 @@ bool ReadBaseDir(std::string& baseDir) {
 IniSnapshot::IniSnapshot(const std::string& file)
     : m_text(platform::ReadFileBytes(file).value_or(std::string())) {}
 
+IniSnapshot IniSnapshot::OfBytes(std::string bytes) {
+    IniSnapshot snapshot;
+    snapshot.m_text = std::move(bytes);
+    return snapshot;
+}
+
 std::string IniSnapshot::Value(const std::string& section, const std::string& key) const {
     return platform::ReadIniText(m_text, section, key);
 }

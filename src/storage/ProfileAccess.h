@@ -23,11 +23,14 @@ bool ReadBaseDir(std::string& baseDir);
 class IniSnapshot {
   public:
     explicit IniSnapshot(const std::string& file);
+    // The contents of a file already read.
+    static IniSnapshot OfBytes(std::string bytes);
     std::string Value(const std::string& section, const std::string& key) const;
     // The bytes read ("" for a missing or unreadable file).
     const std::string& Bytes() const { return m_text; }
 
   private:
+    IniSnapshot() = default;
     std::string m_text;
 };
 
