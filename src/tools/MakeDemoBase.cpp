@@ -7,6 +7,7 @@
 // writes <directory>/system/kestrovin.ini and <directory>/base/..., replacing an earlier
 // demo there, and prints the players and their passwords.
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "game/GameProfile.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/IniFile.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
@@ -57,7 +59,7 @@ struct Demo {
 
     void Player(const std::string& dir, const std::string& name, const std::string& password,
                 const std::string& skin) const {
-        const std::string playerDir = "\\users\\" + dir;
+        const std::string playerDir = "\\users\\" + platform::Utf8ToCp1251(dir);
         const std::string stamp =
             PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
         const PlayerProfileData data{name,
@@ -127,16 +129,84 @@ struct Demo {
 
 }  // namespace
 
+// What kestrovin-check must find: the demo, and beside it one case of each thing that
+// can be wrong in a store, each once (the store check's tests list them).
+void Break(const Demo& demo) {
+    const fs::path base = demo.root / "base";
+    auto game = [&](const std::string& dir, const std::string& file, const std::string& name,
+                    const std::string& gameDir, std::vector<std::string> run,
+                    std::vector<std::string> copy) {
+        const fs::path rel = "base/users/" + dir + "/cfg/" + file;
+        fs::create_directories((demo.root / rel).parent_path());
+        const GameProfileData data{name, "", "", gameDir, "", std::move(run), std::move(copy)};
+        if (!WriteGameProfile(demo.Text(demo.root / rel), data))
+            std::exit(1);
+        return demo.Text(demo.root / rel);
+    };
+    const std::string race = demo.Text(demo.root / "games" / "Race");
+    // A player directory without a profile, one whose profile is a directory, one too
+    // large to read, one that is no INI file.
+    fs::create_directories(base / "users" / "nofile" / "saves");
+    fs::create_directories(base / "users" / "dirprofile" / "user.lcfg");
+    demo.Player("big", "Big", "big", "");
+    fs::resize_file(base / "users" / "big" / "user.lcfg", platform::kMaxFileBytes + 1);
+    demo.WriteFile("base/users/notini/user.lcfg", "just some text\r\n");
+    // Names and passwords: empty NAME; a Cyrillic directory, which no password can be
+    // made for; a directory copied by hand; the template naming a skin that is gone.
+    demo.Player("noname", "", "pw", "");
+    demo.Player("Вася", Cp("Вася"), "vasya", "");
+    demo.Player("copied", Cp("Анна (копия)"), "anna123", "");
+    fs::copy_file(base / "users" / "anna" / "user.lcfg", base / "users" / "copied" / "user.lcfg",
+                  fs::copy_options::overwrite_existing);
+    demo.Player("default", Cp("Шаблон"), "admin", "\\skins\\gone");
+    // Skins: a picture the preview refuses, a skin without its skin.ini.
+    demo.WriteFile("base/skins/badpic/title.bmp", "BM this is no picture");
+    demo.Ini("base/skins/badpic/skin.ini", "MAIN", {{"NAME", "Bad"}});
+    demo.WriteFile("base/skins/noini/title.bmp",
+                   platform::EncodeBmp24(platform::Bitmap(2, 2, {0, 0, 0, 0})));
+    // Game profiles: two of one name, a game directory that is not there, a sixth program,
+    // a program and a file to copy that are gone.
+    demo.Player("twins", "Twins", "twins", "");
+    game("twins", "a.ucfg", Cp("Гонки"), race, {"%GAMEDIR%\\bin\\race.exe"}, {});
+    game("twins", "b.ucfg", Cp("Гонки"), race, {"%GAMEDIR%\\bin\\race.exe"}, {});
+    demo.Player("nodir", "Nodir", "nodir", "");
+    game("nodir", "game.ucfg", "Nowhere", demo.Text(demo.root / "games" / "Nowhere"), {}, {});
+    demo.Player("many", "Many", "many", "");
+    const std::string many = game("many", "many.ucfg", "Many", race,
+                                  std::vector<std::string>(5, "%GAMEDIR%\\bin\\race.exe"), {});
+    platform::WriteProfileString(many, "RUN", "RUN5", "%GAMEDIR%\\tools\\setup.exe");
+    demo.Player("norun", "Norun", "norun", "");
+    game("norun", "game.ucfg", "Norun", race, {"%GAMEDIR%\\gone.exe"}, {});
+    demo.Player("nocopy", "Nocopy", "nocopy", "");
+    game("nocopy", "game.ucfg", "Nocopy", race, {}, {"\\nocopy\\gone.cfg=%GAMEDIR%\\gone.cfg"});
+    // The store: a temporary an interrupted save left an hour ago, a name code page 1251
+    // cannot hold, a link out of the base, a profile nobody may write.
+    demo.WriteFile("base/users/anna/.kestrovin-crashed", "half a profile");
+    fs::last_write_time(base / "users" / "anna" / ".kestrovin-crashed",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::create_directories(base / "users" / fs::path(u8"名前"));
+    std::error_code ec;
+    fs::create_directory_symlink("/", base / "users" / "anna" / "outside", ec);
+    fs::permissions(base / "users" / "boris" / "cfg" / "quest.ucfg",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 constexpr const char* kUsage =
-    "Usage: kestrovin-demo <directory>\n"
+    "Usage: kestrovin-demo [--broken] <directory>\n"
     "\n"
     "Makes a demo base directory for trying the editor in <directory>: system/kestrovin.ini\n"
     "and base/ (an earlier demo base there is replaced). Prints the players and their\n"
-    "passwords. A directory whose name begins with \"-\" is given as ./-name.\n";
+    "passwords. A directory whose name begins with \"-\" is given as ./-name.\n"
+    "With --broken the base also holds one case of each thing kestrovin-check finds.\n";
 
 int main(int argc, char** argv) {
+    const bool broken = argc == 3 && std::string_view(argv[1]) == "--broken";
+    if (broken) {
+        --argc;
+        ++argv;
+    }
     const std::string_view first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && (first == "--help" || first == "-h")) {
+    if (argc == 2 && !broken && (first == "--help" || first == "-h")) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -188,6 +258,9 @@ int main(int argc, char** argv) {
         demo.Game(dir, "quest.ucfg", Cp("Квест"), Cp("Приключения в старом замке."),
                   "\\skins\\summer", "Quest", {"%GAMEDIR%\\quest.exe"}, {});
     }
+
+    if (broken)
+        Break(demo);
 
     std::printf("Demo base directory: %s\n", (demo.root / "base").c_str());
     std::printf("Players (directory, name, password):\n");

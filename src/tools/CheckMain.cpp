@@ -1,0 +1,188 @@
+// kestrovin-check: reads the whole store of a base directory and says what is wrong,
+// where and why. It writes nothing. Exit status 0 when nothing is found, 1 with findings,
+// 2 when it could not run.
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "check/CheckReport.h"
+#include "check/StoreCheck.h"
+#include "platform/Console.h"
+#include "platform/Text.h"
+#include "player/PasswordScrambler.h"
+#include "storage/ProfileAccess.h"
+
+#ifndef KESTROVIN_VERSION
+#define KESTROVIN_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kNothingFound = 0;
+constexpr int kFound = 1;
+constexpr int kCouldNotRun = 2;
+
+const char* const kUsage =
+    "Usage: kestrovin-check [--base DIR] [--player NAME] [--format text|tsv|json]\n"
+    "                       [--lang ru|en] [--help] [--version]\n"
+    "\n"
+    "Checks every player, game profile and skin of a KestrovinConfig base directory and\n"
+    "lists what is wrong, where and why. It writes nothing.\n"
+    "\n"
+    "  --base DIR     the base directory (default: SERVER of system\\kestrovin.ini in the\n"
+    "                 current directory, as the editor finds it)\n"
+    "  --player NAME  check only the player whose directory is users\\NAME\n"
+    "  --format       text (default: grouped by player, with a summary, in the terminal's\n"
+    "                 encoding), tsv or json (UTF-8)\n"
+    "  --lang         language of the sentences: ru (default) or en\n"
+    "\n"
+    "Exit status: 0 nothing found, 1 findings, 2 could not run.\n";
+
+void Say(std::FILE* stream, const std::string& utf8) {
+    platform::WriteText(stream, utf8, platform::TextEncoding::Terminal);
+}
+
+int CouldNotRun(const std::string& russian, const std::string& english, bool ru) {
+    Say(stderr, "kestrovin-check: " + (ru ? russian : english) + "\n");
+    return kCouldNotRun;
+}
+
+// The players-done line on a terminal, once a walk has taken a second.
+class Progress {
+  public:
+    explicit Progress(bool ru) : m_ru(ru), m_on(platform::IsTerminal(stderr)) {}
+    ~Progress() { Clear(); }
+
+    void Update(std::size_t done, std::size_t total) {
+        if (!m_on)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const std::lock_guard lock(m_mutex);
+        if (now - m_started < std::chrono::seconds(1) ||
+            (m_shown && now - m_last < std::chrono::milliseconds(100) && done != total))
+            return;
+        m_last = now;
+        m_shown = true;
+        const std::string line = (m_ru ? "\rпроверено игроков: " : "\rplayers checked: ") +
+                                 std::to_string(done) + (m_ru ? " из " : " of ") +
+                                 std::to_string(total) + "   ";
+        Say(stderr, line);
+        std::fflush(stderr);
+    }
+
+    void Clear() {
+        const std::lock_guard lock(m_mutex);
+        if (!m_shown)
+            return;
+        Say(stderr, "\r" + std::string(60, ' ') + "\r");
+        std::fflush(stderr);
+        m_shown = false;
+    }
+
+  private:
+    const bool m_ru;
+    const bool m_on;
+    std::mutex m_mutex;
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_last;
+    bool m_shown = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto args = platform::ProgramArguments(argc, argv);
+    if (!args) {
+        Say(stderr, "kestrovin-check: an argument holds a character code page 1251 lacks\n");
+        return kCouldNotRun;
+    }
+    std::string base, player;
+    ReportFormat format = ReportFormat::Text;
+    ReportLanguage language = ReportLanguage::Russian;
+    bool hasBase = false;
+    for (std::size_t i = 0; i < args->size(); ++i) {
+        const std::string& arg = (*args)[i];
+        const bool hasValue = i + 1 < args->size();
+        if (arg == "--help" || arg == "-h") {
+            Say(stdout, kUsage);
+            return kNothingFound;
+        }
+        if (arg == "--version") {
+            Say(stdout, std::string("kestrovin-check ") + KESTROVIN_VERSION + "\n");
+            return kNothingFound;
+        }
+        if (arg == "--base" && hasValue) {
+            base = (*args)[++i];
+            hasBase = true;
+        } else if (arg == "--player" && hasValue) {
+            player = (*args)[++i];
+        } else if (arg == "--format" && hasValue && (*args)[i + 1] == "text") {
+            format = ReportFormat::Text;
+            ++i;
+        } else if (arg == "--format" && hasValue && (*args)[i + 1] == "tsv") {
+            format = ReportFormat::Tsv;
+            ++i;
+        } else if (arg == "--format" && hasValue && (*args)[i + 1] == "json") {
+            format = ReportFormat::Json;
+            ++i;
+        } else if (arg == "--lang" && hasValue &&
+                   ((*args)[i + 1] == "ru" || (*args)[i + 1] == "en")) {
+            language = (*args)[++i] == "en" ? ReportLanguage::English : ReportLanguage::Russian;
+        } else {
+            Say(stderr, "kestrovin-check: unknown or incomplete argument \"" +
+                            platform::Cp1251ToUtf8(arg) + "\"\n\n" + kUsage);
+            return kCouldNotRun;
+        }
+    }
+    const bool ru = language == ReportLanguage::Russian;
+    if (player.find_first_of("\\/*?") != std::string::npos || player == "." || player == "..")
+        return CouldNotRun("имя игрока — это имя его каталога в users, без \\, /, * и ?",
+                           "a player is named by its directory in users, without \\, /, * or ?",
+                           ru);
+
+    std::string refused;
+    const PasswordAlphabets alphabets = ReadPasswordAlphabets(kConfigFile, &refused);
+    if (!refused.empty())
+        return CouldNotRun("в system\\kestrovin.ini неверные алфавиты паролей: " + refused,
+                           "system\\kestrovin.ini has wrong password alphabets: " + refused, ru);
+    if (!hasBase && !ReadBaseDir(base))
+        return CouldNotRun(
+            "нет базы: в system\\kestrovin.ini текущего каталога нет [CLIENT] SERVER "
+            "(или файла нет); укажите базу через --base",
+            "no base directory: system\\kestrovin.ini in the current directory has no [CLIENT] "
+            "SERVER (or is missing); name one with --base",
+            ru);
+
+    StoreCheckOptions options;
+    options.player = player;
+    options.alphabets = alphabets;
+    Progress progress(ru);
+    options.progress = [&progress](std::size_t done, std::size_t total) {
+        progress.Update(done, total);
+    };
+    CheckFailure failure = CheckFailure::None;
+    const StoreReport report = CheckStore(base, options, failure);
+    progress.Clear();
+    const std::string baseText = platform::Cp1251ToUtf8(base);
+    switch (failure) {
+        case CheckFailure::None:
+            break;
+        case CheckFailure::NoBaseDirectory:
+            return CouldNotRun("нет каталога базы " + baseText,
+                               "there is no base directory " + baseText, ru);
+        case CheckFailure::NoUsersDirectory:
+            return CouldNotRun("в базе " + baseText + " нет каталога users",
+                               "the base directory " + baseText + " has no users directory", ru);
+        case CheckFailure::NoSuchPlayer:
+            return CouldNotRun("нет игрока users\\" + platform::Cp1251ToUtf8(player),
+                               "there is no player users\\" + platform::Cp1251ToUtf8(player), ru);
+    }
+    platform::WriteText(stdout, FormatReport(report, baseText, format, language),
+                        format == ReportFormat::Text ? platform::TextEncoding::Terminal
+                                                     : platform::TextEncoding::Utf8);
+    std::fflush(stdout);
+    return report.findings.empty() ? kNothingFound : kFound;
+}
