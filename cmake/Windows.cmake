@@ -193,6 +193,13 @@ add_test(NAME e2e.windows_journey
           ${CMAKE_BINARY_DIR}/e2e/windows_journey)
 set_tests_properties(e2e.windows_journey PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
 
+# The store check under Wine on the Linux build's broken demo base: the Linux findings.
+add_test(NAME e2e.windows_check
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_check_test.sh $<TARGET_FILE:kestrovin-check>
+          ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
+          ${KESTROVIN_LINUX_BUILD}/kestrovin-demo ${KESTROVIN_LINUX_BUILD}/kestrovin-check)
+set_tests_properties(e2e.windows_check PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+
 # --help and --version: printed where output goes, else shown in a box.
 add_test(NAME e2e.windows_command_line
   COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_cli_test.sh $<TARGET_FILE:KestrovinConfig>

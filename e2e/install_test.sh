@@ -8,6 +8,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ -x "$prefix/bin/kestrovinconfig" ]] || fail "no program"
+[[ -x "$prefix/bin/kestrovin-check" ]] || fail "no store check"
 desktop="$prefix/share/applications/kestrovinconfig.desktop"
 [[ -f "$desktop" ]] || fail "no desktop entry"
 grep -qx 'Exec=kestrovinconfig' "$desktop" || fail "desktop entry does not start the program"

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# kestrovin-check as an administrator and the scripts of a venue run it: on the broken
+# demo base (one case of every finding, check_expected.tsv) each finding once, with its
+# file and key, in text, TSV and JSON; the plain demo base clean; no base, no run; names
+# in Cyrillic in the terminal's encoding and in UTF-8; and not a byte or a time of the
+# store changed, also on a read-only mount and for a user who may write nothing.
+#   check_test.sh <kestrovin-check> <kestrovin-demo>
+set -euo pipefail
+check=$1
+demo=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+expected=$here/check_expected.tsv
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip_note() { echo "SKIPPED: $*"; }
+
+dir=$(mktemp -d /tmp/kestrovin-checkXXXXXX)
+trap 'rm -rf "$dir"' EXIT
+chmod 755 "$dir"
+"$demo" --broken "$dir/store" >/dev/null
+"$demo" "$dir/clean" >/dev/null
+
+# run <expected status> <command...>: output into $out, standard error into $err.
+out=
+err=
+run() {
+  local want=$1 status=0
+  shift
+  out=$("$@" 2>"$dir/err") || status=$?
+  err=$(<"$dir/err")
+  [[ $status -eq $want ]] || fail "status $status (not $want) of: $* ($err)"
+}
+
+cd "$dir/store"
+
+# ---- Every finding once, in every form --------------------------------------------------
+run 1 "$check" --format tsv
+[[ $(head -n1 <<<"$out") == $'player\tfile\tkey\tkind\tinherited\tmessage' ]] || fail "TSV header"
+diff <(tail -n +2 <<<"$out" | cut -f1-5) "$expected" >&2 || fail "TSV findings differ"
+tail -n +2 <<<"$out" | cut -f6 | grep -q '^$' && fail "a TSV line without its sentence"
+[[ -z "$err" ]] || fail "standard error not empty off a terminal: $err"
+
+run 1 "$check" --format json
+jq -e . >/dev/null <<<"$out" || fail "the JSON does not parse"
+diff <(jq -r '.findings[] | [.player, .file, .key, .kind,
+               (if .inherited then "yes" else "no" end)] | join("\t")' <<<"$out") "$expected" >&2 ||
+  fail "JSON findings differ"
+[[ $(jq '.summary.findings' <<<"$out") == "$(wc -l <"$expected")" ]] || fail "JSON summary count"
+[[ $(jq '[.summary.kinds[]] | add' <<<"$out") == "$(wc -l <"$expected")" ]] || fail "JSON kinds"
+jq -e '.summary.players == 16 and .summary.game_profiles > 0 and .summary.skins == 4' \
+  <<<"$out" >/dev/null || fail "JSON summary: $(jq -c .summary <<<"$out")"
+
+LC_ALL=C.UTF-8 run 1 "$check"
+# (tabs become a separator that is no blank, so empty fields stay fields)
+while IFS=$'\x1f' read -r player file key kind inherited; do
+  line="  $file${key:+  $key}  $kind: "
+  [[ $(grep -cF -- "$line" <<<"$out") -eq 1 ]] || fail "text: not once: $line"
+  [[ -z "$player" ]] || grep -qxF "Игрок $player" <<<"$out" || fail "text: no group $player"
+  if [[ $inherited == yes ]]; then
+    grep -F -- "$line" <<<"$out" | grep -q "каждый новый игрок" || fail "not marked inherited"
+  fi
+done < <(tr '\t' '\037' <"$expected")
+grep -q "^Находок: $(wc -l <"$expected") (" <<<"$out" || fail "text summary"
+grep -q '^Прочитано: игроков 16, профилей игр [0-9]*, скинов 4; время [0-9.]* с$' <<<"$out" ||
+  fail "text read counts"
+LC_ALL=C.UTF-8 run 1 "$check" --lang en
+grep -qxF 'Player \users\copied' <<<"$out" || fail "--lang en: group"
+grep -q 'no typed password can pass the login' <<<"$out" || fail "--lang en: sentence"
+
+# ---- Cyrillic names -----------------------------------------------------------------------
+# In a UTF-8 terminal as they are; in an ASCII terminal (the C locale) as "?"; TSV and JSON
+# in UTF-8 whatever the terminal.
+LC_ALL=C.UTF-8 run 1 "$check"
+grep -qF 'users\Вася\user.lcfg' <<<"$out" || fail "UTF-8 terminal: Cyrillic name"
+LC_ALL=C run 1 "$check"
+grep -qF 'users\????\user.lcfg' <<<"$out" || fail "ASCII terminal: no ? for the Cyrillic name"
+LC_ALL=C grep -q $'[\x80-\xff]' <<<"$out" && fail "ASCII terminal: bytes past ASCII"
+LC_ALL=C run 1 "$check" --format tsv
+grep -qF $'users\\Вася\\user.lcfg\t' <<<"$out" || fail "TSV not UTF-8 in the C locale"
+LC_ALL=C run 1 "$check" --format json
+grep -qF '"users\\Вася\\user.lcfg"' <<<"$out" || fail "JSON not UTF-8 in the C locale"
+
+# ---- One player ---------------------------------------------------------------------------
+run 1 "$check" --player copied --format tsv
+[[ $(tail -n +2 <<<"$out" | cut -f1-5) == "$(grep -F 'users\copied' "$expected")" ]] ||
+  fail "--player copied: $out"
+run 0 "$check" --player viktor
+run 2 "$check" --player nobody
+[[ "$err" == *"нет игрока users\\nobody"* ]] || fail "--player nobody: $err"
+run 2 "$check" --player ../clean
+run 2 "$check" --frobnicate
+[[ "$err" == *"unknown or incomplete argument"* ]] || fail "unknown argument: $err"
+
+# ---- The clean demo, no base, --help, --version ---------------------------------------------
+(cd "$dir/clean" && LC_ALL=C.UTF-8 run 0 "$check" && grep -qxF 'Находок нет.' <<<"$out") ||
+  fail "the demo base is not clean"
+(cd "$dir" && run 2 "$check" && [[ "$err" == *"нет базы"*"--base"* ]]) || fail "no configuration"
+run 2 "$check" --base "$dir/nowhere"
+[[ "$err" == *"нет каталога базы"* ]] || fail "a base that is not there: $err"
+run 2 "$check" --base "$dir"
+[[ "$err" == *"нет каталога users"* ]] || fail "a base without users: $err"
+run 0 "$check" --help
+grep -q '^Usage: kestrovin-check' <<<"$out" || fail "--help"
+run 0 "$check" --version
+grep -qx 'kestrovin-check [0-9.]*' <<<"$out" || fail "--version"
+
+# ---- It writes nothing ----------------------------------------------------------------------
+# Every entry's kind, size, mode, owner and modification and change times, and every file's
+# bytes, before and after runs of every form.
+state() {
+  (cd "$1" && find . -printf '%p %y %s %m %u %T@ %C@\n' | LC_ALL=C sort &&
+     find . -type f -size -16M -exec md5sum {} + | LC_ALL=C sort)
+}
+before=$(state "$dir/store")
+for format in text tsv json; do "$check" --format "$format" >/dev/null 2>&1 || true; done
+"$check" --player anna >/dev/null 2>&1 || true
+[[ "$(state "$dir/store")" == "$before" ]] || fail "the check changed the store"
+
+# On a read-only mount it runs, and says that nothing there can be saved.
+if unshare -m true 2>/dev/null; then
+  status=0
+  ro=$(unshare -m bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
+                           cd "$1" && LC_ALL=C.UTF-8 "$2" --format tsv' _ "$dir/store" "$check") ||
+    status=$?
+  [[ $status -eq 1 ]] || fail "status $status on a read-only mount"
+  grep -qF $'\tusers\t\tnot-writable\t' <<<"$ro" || fail "read-only mount: no not-writable: $ro"
+  diff <(tail -n +2 <<<"$ro" | cut -f1-5 | grep -v $'\tnot-writable\t') \
+       <(grep -v $'\tnot-writable\t' "$expected") >&2 || fail "read-only mount: other findings"
+else
+  skip_note "read-only mount: this user may not make a mount namespace"
+fi
+
+# A user who may write nothing of the store (the store is root's) is told so for the
+# places the editor writes; as root the test runs it as nobody.
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
+  status=0
+  as_nobody=$(cd "$dir/store" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+                env LC_ALL=C.UTF-8 "$check" --format tsv) || status=$?
+  [[ $status -eq 1 ]] || fail "status $status as nobody"
+  for place in 'users' 'users\anna\user.lcfg' 'users\anna\cfg' 'users\anna\cfg\race.ucfg'; do
+    grep -qF $'\t'"$place"$'\t\tnot-writable\t' <<<"$as_nobody" || fail "as nobody: $place"
+  done
+else
+  skip_note "another user: the test runs as root only"
+fi
+echo "check_test: ok"
