@@ -140,6 +140,7 @@ kestrovin_windows_tests(platform_tests
 kestrovin_windows_tests(rules_tests
   src/catalog/CatalogScanner_test.cpp
   src/catalog/SkinSelection_test.cpp
+  src/check/StoreCheck_test.cpp
   src/game/GameList_test.cpp
   src/game/GameProfile_test.cpp
   src/game/RunCopyLists_test.cpp
@@ -151,6 +152,7 @@ kestrovin_windows_tests(rules_tests
   src/storage/EventLog_test.cpp
   src/storage/ProfileAccess_test.cpp
   src/ui/StringTable_test.cpp)
+target_link_libraries(rules_tests PRIVATE kcheck)
 
 # The program's dialog on the system's dialog manager, driven as a person drives it: the
 # dialog tests that need neither Qt nor POSIX, in one process, on the X display (with a
