@@ -80,7 +80,7 @@ if ((do_build)); then
     if [[ ! -f $build/CMakeCache.txt ]]; then
         cmake -S "$repo" -B "$build" -G Ninja -DKESTROVIN_BENCH=ON >/dev/null
     fi
-    targets=(kestrovin-genbase kestrovin-scan kestrovin-save)
+    targets=(kestrovin-genbase kestrovin-scan kestrovin-save kestrovin-check)
     ((share)) && targets+=(kestrovinconfig)
     ninja -C "$build" -j2 "${targets[@]}" >/dev/null
     # The simulator is a target only where CMake found libfuse3 (asked after the build
@@ -92,9 +92,10 @@ fi
 genbase=$build/kestrovin-genbase
 scan=$build/kestrovin-scan
 save=$build/kestrovin-save
+check=$build/kestrovin-check
 sharesim=$build/kestrovin-sharesim
 editor=$build/kestrovinconfig
-for tool in "$genbase" "$scan" "$save"; do
+for tool in "$genbase" "$scan" "$save" "$check"; do
     if [[ ! -x $tool ]]; then
         echo "run.sh: $tool is missing (build with KESTROVIN_BENCH=ON)" >&2
         exit 1
@@ -168,6 +169,14 @@ compare() {
         exit (ratio <= b ? 0 : 1) }' || failed=1
 }
 
+# check_store <base directory>: the store check of the whole base; its findings are what it
+# is for, so status 1 (findings) is no failure, only 2 (could not run) is.
+check_store() {
+    local status=0
+    "$check" --base "$1" --format tsv >/dev/null || status=$?
+    ((status <= 1))
+}
+
 # The walks must find what the tree holds, or the timing measured something else.
 check_count() {
     local what=$1 expected=$2
@@ -203,6 +212,12 @@ run_local_lines() {
     compare "copy catalog" "find" 1.5 -- "$scan" copy "$users" -- find "$users"
     compare "ucfg game list (200)" "cat of the 200" 1.5 -- "$scan" ucfg "$cfg" '\users\collector' \
         -- cat "${ucfg_files[@]}"
+
+    local read_players
+    read_players=$("$check" --base "$tree/base" --format json | jq '.summary.players') || true
+    ((read_players == players)) || fail "the store check read $read_players players, expected $players"
+    compare "store check" "find -type f -exec cat" 1.0 -- check_store "$tree/base" \
+        -- find "$users" -type f -exec cat {} +
 
     local save_line
     save_line=$("$save" "$users/collector/user.lcfg" "$saves") || fail "the save tool failed"
@@ -441,6 +456,8 @@ run_share_lines() {
     listings_lcfg=$(find "$users" -maxdepth 1 -type d | wc -l)
     listings_copy=$(find "$users" -type d | wc -l)
     games=$(find "$users/collector/cfg" -maxdepth 1 -name '*.ucfg' | wc -l)
+    local ucfgs
+    ucfgs=$(find "$users" -name '*.ucfg' | wc -l)
     ((profiles == share_players)) || fail "the share tree holds $profiles players, expected $share_players"
     local names=()
     mapfile -t names < <(cd "$users/collector/cfg" && ls -f -- *.ucfg)
@@ -495,6 +512,17 @@ run_share_lines() {
         floor_line 1 "$games" "$delay"
         share_side "ucfg game list ($games)" "cat of the $games" - "$delay" \
             cat "${names[@]/#/$m_cfg/}"
+
+        # The whole store checked: every player's directory and cfg listed, every profile
+        # read, the places the editor writes asked; bound 1.3 of its counted floor.
+        share_side "store check" "ours" - "$delay" check_store "$mnt/base"
+        floor_line "$((listings_lcfg + profiles))" "$((profiles + ucfgs))" "$delay"
+        local counted
+        counted=$(awk -v w="$(awaited)" -v d="$delay" -v k="$parallelism" -v t="$side_us" \
+            'BEGIN { c = w * d / k; printf "%.2f", (t / 1000) / c }')
+        awk -v r="$counted" 'BEGIN { exit !(r <= 1.3) }' ||
+            fail "store check over the share: time / counted floor $counted, bound 1.3"
+        echo "                       store check: time / counted floor $counted, bound 1.3"
 
         # Requests per save: the difference between runs of 1 and 1 + 4 saves, so the
         # tool's own reading of the profile before and after does not count.

@@ -53,6 +53,7 @@ struct Output {
     std::vector<std::string>& gameFiles;
     std::vector<std::string>* gameFileNames;
     std::vector<std::optional<std::string>>* gameFileBytes;
+    std::vector<platform::FoundEntry>* gameFileEntries;
     std::vector<LeftOutName>* leftOut;
 };
 
@@ -62,10 +63,14 @@ struct Branch {
     std::vector<std::string> gameFiles;
     std::vector<std::string> gameFileNames;
     std::vector<std::optional<std::string>> gameFileBytes;
+    std::vector<platform::FoundEntry> gameFileEntries;
     std::vector<LeftOutName> leftOut;
     std::set<Identity> visited;  // the directories it searched, the start's too
 
-    Output Out() { return {catalogPaths, gameFiles, &gameFileNames, &gameFileBytes, &leftOut}; }
+    Output Out() {
+        return {catalogPaths,   gameFiles,        &gameFileNames,
+                &gameFileBytes, &gameFileEntries, &leftOut};
+    }
 };
 
 class Scanner {
@@ -74,14 +79,24 @@ class Scanner {
         : m_kind(kind), m_target(target), m_walk(walk) {}
 
     bool Run(const std::string& dir, const std::string& pattern) {
-        m_start = platform::CanonicalHostPath(dir);
+        m_startPath = dir;
         platform::FileFind find;
-        if (!find.FindFile(dir + pattern))
-            return false;
+        return find.FindFile(dir + pattern) && Walk(find);
+    }
+
+    bool RunIn(const platform::FoundEntry& dir, const std::string& pattern) {
+        m_startEntry = dir;
+        platform::FileFind find;
+        return find.FindFileIn(dir, pattern) && Walk(find);
+    }
+
+  private:
+    // Walks what the first search found.
+    bool Walk(platform::FileFind& find) {
         m_startIdentity = find.SearchIdentity();
         std::set<Identity> visited{m_startIdentity};
-        Output out{m_target.catalogPaths, m_target.gameFiles, m_target.gameFileNames,
-                   m_target.gameFileBytes, m_target.leftOut};
+        Output out{m_target.catalogPaths,  m_target.gameFiles,       m_target.gameFileNames,
+                   m_target.gameFileBytes, m_target.gameFileEntries, m_target.leftOut};
         NoteLeftOut(find, out);
         if (m_walk.threads <= 1) {
             while (find.FindNextFile()) {
@@ -100,7 +115,6 @@ class Scanner {
         return true;
     }
 
-  private:
     // Each entry of the start directory and what lies below it is independent of the
     // others but for the rule "each directory once", so the branches are walked side by
     // side, each as if it came first, their round trips to a slow share overlapping.
@@ -133,6 +147,8 @@ class Scanner {
                 Append(*out.gameFileNames, branch.gameFileNames);
             if (out.gameFileBytes != nullptr)
                 Append(*out.gameFileBytes, branch.gameFileBytes);
+            if (out.gameFileEntries != nullptr)
+                Append(*out.gameFileEntries, branch.gameFileEntries);
             if (out.leftOut != nullptr)
                 Append(*out.leftOut, branch.leftOut);
             visited.merge(branch.visited);
@@ -189,16 +205,26 @@ class Scanner {
     // A link to "/" in a player directory must not make a walk of the whole disk: links
     // are followed only where they stay below the walk's start.
     bool LeadsInside(const platform::FoundEntry& entry) const {
-        if (!m_start)
+        const std::optional<std::string>& start = Start();
+        if (!start)
             return false;
         const auto target = entry.CanonicalHostPath();
         if (!target)
             return false;
-        if (*m_start == "/" || *target == *m_start)
+        if (*start == "/" || *target == *start)
             return true;
-        return target->size() > m_start->size() &&
-               target->compare(0, m_start->size(), *m_start) == 0 &&
-               (*target)[m_start->size()] == '/';
+        return target->size() > start->size() && target->compare(0, start->size(), *start) == 0 &&
+               (*target)[start->size()] == '/';
+    }
+
+    // Where the walk started, links resolved: asked once, when the first link is met, as
+    // most walks meet none and the question costs a round trip per name on a share.
+    const std::optional<std::string>& Start() const {
+        std::call_once(m_startOnce, [this] {
+            m_start = m_startEntry ? m_startEntry->CanonicalHostPath()
+                                   : platform::CanonicalHostPath(m_startPath);
+        });
+        return m_start;
     }
 
     // Appends the entry's catalog entry if it qualifies; returns the descent pattern, or
@@ -262,6 +288,8 @@ class Scanner {
         std::string name = bytes ? platform::ReadIniText(*bytes, "GLOBAL", "NAME") : std::string();
         if (out.gameFileBytes != nullptr)
             out.gameFileBytes->push_back(std::move(bytes));
+        if (out.gameFileEntries != nullptr)
+            out.gameFileEntries->push_back(file);
         return name;
     }
 
@@ -272,7 +300,10 @@ class Scanner {
     Kind m_kind;
     const CatalogTarget& m_target;
     const CatalogWalk m_walk;
-    std::optional<std::string> m_start;  // the walk's start, links resolved (host path)
+    std::string m_startPath;                           // the walk's start: a path text
+    std::optional<platform::FoundEntry> m_startEntry;  // or an entry of another search
+    mutable std::once_flag m_startOnce;
+    mutable std::optional<std::string> m_start;  // the start, links resolved (host path)
     Identity m_startIdentity{};
 };
 
@@ -321,4 +352,9 @@ std::string DefaultName() {
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
                  const CatalogTarget& target, const CatalogWalk& walk) {
     return Scanner(ParseKind(kind), target, walk).Run(dir, pattern);
+}
+
+bool ScanCatalogIn(const platform::FoundEntry& dir, const std::string& pattern,
+                   const std::string& kind, const CatalogTarget& target, const CatalogWalk& walk) {
+    return Scanner(ParseKind(kind), target, walk).RunIn(dir, pattern);
 }

@@ -54,6 +54,9 @@ struct CatalogTarget {
     // for its NAME (nullopt when it could not be read), in step with gameFiles, so a
     // caller that needs more of the profile reads no file twice.
     std::vector<std::optional<std::string>>* gameFileBytes = nullptr;
+    // When given, receives each "lcfg" and "ucfg" entry's file as the search found it, in
+    // step with gameFiles, for more questions asked of it where it is.
+    std::vector<platform::FoundEntry>* gameFileEntries = nullptr;
     // When given, receives what the walk's directory searches left out, in walk order.
     std::vector<LeftOutName>* leftOut = nullptr;
 };
@@ -75,3 +78,9 @@ struct CatalogTarget {
 // after another (threads 1).
 bool ScanCatalog(const std::string& dir, const std::string& pattern, const std::string& kind,
                  const CatalogTarget& target, const CatalogWalk& walk = {});
+
+// The same walk from a directory another search found, searched where it was found (one
+// lookup on a share instead of one per name of its path).
+bool ScanCatalogIn(const platform::FoundEntry& dir, const std::string& pattern,
+                   const std::string& kind, const CatalogTarget& target,
+                   const CatalogWalk& walk = {});

@@ -230,6 +230,12 @@ class Checker {
         if (!platform::MayBeWritten(path))
             out.push_back(Make(FindingKind::NotWritable, Rel(path)));
     }
+    // The same for what a search found, asked where it was found.
+    void NoteIfNotWritable(const platform::FoundEntry& entry, const std::string& path,
+                           std::vector<Finding>& out) const {
+        if (!entry.MayBeWritten())
+            out.push_back(Make(FindingKind::NotWritable, Rel(path)));
+    }
 
     // ---- The store and the skins --------------------------------------------------------
 
@@ -335,8 +341,8 @@ class Checker {
                                      std::vector<Finding>& out) {
         const std::string dirPath = PlayerDirPath(m_base, playerDir);
         platform::FileFind find;
-        std::optional<platform::FoundEntry> profile;
-        bool hasCfg = false;
+        std::optional<platform::FoundEntry> profile, cfg;
+        std::map<std::string, platform::FoundEntry> files;  // by lower-case name
         if (find.FindFileIn(dir, "\\*.*")) {
             while (find.FindNextFile()) {
                 if (find.IsDots())
@@ -351,7 +357,9 @@ class Checker {
                 if (platform::EqualsNoCaseCp1251(name, "user.lcfg"))
                     profile = find.Current();
                 else if (platform::EqualsNoCaseCp1251(name, "cfg") && find.IsDirectory())
-                    hasCfg = true;
+                    cfg = find.Current();
+                else if (!find.IsLink())
+                    files.emplace(platform::LowerCp1251(name), find.Current());
             }
         }
         const std::string profilePath = SavedPlayerProfilePath(m_base, playerDir);
@@ -360,11 +368,11 @@ class Checker {
         } else {
             CheckPlayerProfile(profile->ReadBytes(platform::kMaxFileBytes), profilePath, playerDir,
                                out);
-            NoteIfNotWritable(profilePath, out);
+            NoteIfNotWritable(*profile, profilePath, out);
         }
-        NoteIfNotWritable(dirPath, out);
+        NoteIfNotWritable(dir, dirPath, out);
         NoteLeftOut(dirPath, find.LeftOut(), out);
-        return hasCfg ? CheckGameProfiles(playerDir, out) : 0;
+        return cfg ? CheckGameProfiles(*cfg, playerDir, files, out) : 0;
     }
 
     // True when the bytes are a profile; what is wrong otherwise is noted.
@@ -417,13 +425,17 @@ class Checker {
 
     // ---- Game profiles --------------------------------------------------------------------
 
-    std::size_t CheckGameProfiles(const std::string& playerDir, std::vector<Finding>& out) {
+    std::size_t CheckGameProfiles(const platform::FoundEntry& cfgEntry,
+                                  const std::string& playerDir,
+                                  const std::map<std::string, platform::FoundEntry>& playerFiles,
+                                  std::vector<Finding>& out) {
         std::vector<std::string> catalog, entries, files;
         std::vector<std::optional<std::string>> bytes;
+        std::vector<platform::FoundEntry> found;
         std::vector<LeftOutName> leftOut;
-        const CatalogTarget target{catalog, entries, playerDir, &files, &bytes, &leftOut};
+        const CatalogTarget target{catalog, entries, playerDir, &files, &bytes, &found, &leftOut};
         const std::string cfg = PlayerCfgDir(m_base, playerDir);
-        ScanCatalog(cfg, "\\*.*", "ucfg", target, CatalogWalk{1, {}});
+        ScanCatalogIn(cfgEntry, "\\*.*", "ucfg", target, CatalogWalk{1, {}});
         std::map<std::string, std::string> firstWithName;  // NAME -> its file
         for (std::size_t i = 0; i < files.size() && i < bytes.size(); ++i) {
             const std::string path = GameProfilePath(m_base, playerDir, files[i]);
@@ -439,11 +451,12 @@ class Checker {
                 out.push_back(std::move(f));
             }
             CheckGameDirectory(game, file, out);
-            CheckLists(game, *bytes[i], file, out);
+            CheckLists(game, *bytes[i], file, playerDir, playerFiles, out);
             CheckSkinReference(game.skin, file, "[GLOBAL] SKIN", out);
-            NoteIfNotWritable(path, out);
+            if (i < found.size())
+                NoteIfNotWritable(found[i], path, out);
         }
-        NoteIfNotWritable(cfg, out);  // new game profiles
+        NoteIfNotWritable(cfgEntry, cfg, out);  // new game profiles
         for (const LeftOutName& l : leftOut)
             NoteLeftOut(l.dir, {l.entry}, out);
         return files.size();
@@ -459,6 +472,8 @@ class Checker {
     }
 
     void CheckLists(const GameProfileData& game, const std::string& bytes, const std::string& file,
+                    const std::string& playerDir,
+                    const std::map<std::string, platform::FoundEntry>& playerFiles,
                     std::vector<Finding>& out) {
         NoteUnshown(bytes, "RUN", game.runList.size(), kMaxRunEntries, file, out);
         NoteUnshown(bytes, "COPY", game.copyList.size(), kMaxCopyEntries, file, out);
@@ -473,10 +488,25 @@ class Checker {
         for (std::size_t i = 0; i < game.copyList.size(); ++i) {
             const std::string source =
                 platform::SplitAt(game.copyList[i], "=", platform::SplitPart::Before);
-            if (!platform::FileCanBeOpened(UsersDir(m_base) + source))
+            if (!CopySourceExists(source, playerDir, playerFiles))
                 out.push_back(Make(FindingKind::CopyMissing, file,
                                    "[COPY] COPY" + std::to_string(i), U(source)));
         }
+    }
+
+    // A file to copy is most often one of the player's own, which the search of the
+    // player's directory has seen already; any other is looked for where it is.
+    bool CopySourceExists(const std::string& source, const std::string& playerDir,
+                          const std::map<std::string, platform::FoundEntry>& playerFiles) const {
+        const std::string own =
+            platform::LowerCp1251(playerDir.substr(std::string("\\users").size()) + "\\");
+        const std::string lower = platform::LowerCp1251(source);
+        if (lower.size() > own.size() && lower.compare(0, own.size(), own) == 0 &&
+            lower.find('\\', own.size()) == std::string::npos) {
+            const auto it = playerFiles.find(lower.substr(own.size()));
+            return it != playerFiles.end() && !it->second.IsDirectory();
+        }
+        return platform::FileCanBeOpened(UsersDir(m_base) + source);
     }
 
     // The keys of a list section that the editor's list leaves out: past its limit, or

@@ -59,6 +59,9 @@ class FoundEntry {
     // The whole contents of the regular file the entry is (links followed) if it holds
     // at most `limit` bytes, opened by its name in the searched directory.
     std::optional<std::string> ReadBytes(std::size_t limit) const;
+    // MayBeWritten (File.h) of what the entry names, asked by its name in the searched
+    // directory.
+    bool MayBeWritten() const;
 
   private:
     friend class FileFind;

@@ -93,6 +93,10 @@ std::optional<std::string> FoundEntry::ReadBytes(std::size_t limit) const {
     return ReadHostFileBytes(win32::HostFromWide(m_impl->Path()), limit);
 }
 
+bool FoundEntry::MayBeWritten() const {
+    return m_impl && platform::MayBeWritten(GetFilePath());
+}
+
 FileFind::FileFind() = default;
 FileFind::~FileFind() = default;
 
