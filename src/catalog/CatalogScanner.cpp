@@ -67,9 +67,16 @@ struct Branch {
     std::vector<LeftOutName> leftOut;
     std::set<Identity> visited;  // the directories it searched, the start's too
 
-    Output Out() {
-        return {catalogPaths,   gameFiles,        &gameFileNames,
-                &gameFileBytes, &gameFileEntries, &leftOut};
+    // Collects what the caller's `target` asks for, and no more: a profile's bytes or an
+    // entry (which holds its directory open) kept for every player would cost the memory
+    // and the open files of the whole walk.
+    Output Out(const CatalogTarget& target) {
+        return {catalogPaths,
+                gameFiles,
+                target.gameFileNames ? &gameFileNames : nullptr,
+                target.gameFileBytes ? &gameFileBytes : nullptr,
+                target.gameFileEntries ? &gameFileEntries : nullptr,
+                target.leftOut ? &leftOut : nullptr};
     }
 };
 
@@ -124,7 +131,7 @@ class Scanner {
         WalkSideBySide(entries.size(), m_walk, [&](std::size_t i) {
             Branch& branch = branches[i];
             branch.visited = startVisited;
-            Output out = branch.Out();
+            Output out = branch.Out(m_target);
             Walk(entries[i], branch.visited, out);
         });
         return branches;

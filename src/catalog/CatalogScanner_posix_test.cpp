@@ -1,11 +1,15 @@
 #include "catalog/CatalogScanner.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/PathMap.h"
 #include "testing/CatalogFixture.h"
@@ -21,6 +25,31 @@ using testing_support::TempTree;
 using testing_support::Sorted;
 
 class CatalogLinkTest : public testing_support::CatalogFixture {};
+
+// A walk keeps no directory open per entry it found: a store of more players than the
+// process may open files is walked whole, whatever the caller asks of it.
+TEST_F(CatalogLinkTest, AWalkOfMorePlayersThanOpenFilesFindsThemAll) {
+    constexpr int kPlayers = 300;
+    for (int i = 0; i < kPlayers; ++i)
+        m_tree.Write("base/users/p" + std::to_string(i) + "/user.lcfg", "[GLOBAL]\r\nNAME=x\r\n");
+    const std::string result = testing_support::InChild([&] {
+        const rlimit few{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0)
+            return std::string("setrlimit failed");
+        std::vector<std::string> catalog, players, files;
+        std::vector<std::optional<std::string>> bytes;
+        std::string counts;
+        for (const bool askAll : {false, true}) {
+            players.clear();
+            CatalogTarget target{catalog, players, "", askAll ? &files : nullptr,
+                                 askAll ? &bytes : nullptr};
+            ScanCatalog(Base() + "\\users", "\\*.*", "lcfg", target, CatalogWalk{4, {}});
+            counts += std::to_string(players.size()) + " ";
+        }
+        return counts;
+    });
+    EXPECT_EQ(result, std::to_string(kPlayers) + " " + std::to_string(kPlayers) + " ");
+}
 
 TEST_F(CatalogLinkTest, EachDirectoryIsSearchedOnceHoweverLinksLeadToIt) {
     m_tree.Write("base/users/anna/race.cfg", "");
