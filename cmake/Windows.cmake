@@ -192,8 +192,19 @@ add_test(NAME e2e.windows_journey
   COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_journey.sh $<TARGET_FILE:KestrovinConfig>
           ${KESTROVIN_LINUX_BUILD}/kestrovinconfig ${KESTROVIN_LINUX_BUILD}/kestrovin-demo
           ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
-          ${CMAKE_BINARY_DIR}/e2e/windows_journey)
+          ${CMAKE_BINARY_DIR}/e2e/windows_journey ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm)
 set_tests_properties(e2e.windows_journey PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The help beside the program, compiled from the same topics with the pictures of the
+# program's screens that the Linux build takes.
+find_program(KESTROVIN_CHMCMD chmcmd REQUIRED)
+file(GLOB KESTROVIN_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm
+  COMMAND ${CMAKE_SOURCE_DIR}/help/build.sh ${KESTROVIN_LINUX_BUILD}/help-pictures
+          ${CMAKE_BINARY_DIR}/help
+  DEPENDS ${KESTROVIN_HELP_SOURCES} ${KESTROVIN_LINUX_BUILD}/help/kestrovinconfig.chm
+  COMMENT "Making the help from the Linux build's pictures" VERBATIM)
+add_custom_target(helpfile ALL DEPENDS ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm)
 
 # The store check under Wine on the Linux build's broken demo base: the Linux findings.
 add_test(NAME e2e.windows_check

@@ -14,6 +14,11 @@ desktop="$prefix/share/applications/kestrovinconfig.desktop"
 grep -qx 'Exec=kestrovinconfig' "$desktop" || fail "desktop entry does not start the program"
 grep -qx 'Icon=kestrovinconfig' "$desktop" || fail "desktop entry names no icon"
 grep -q '^Path=/' "$desktop" || fail "desktop entry has no working directory"
+# The help where the program looks for it, the directory the desktop entry starts it in.
+path=$(sed -n 's/^Path=//p' "$desktop")
+chm=$(find "$prefix" -name kestrovinconfig.chm)
+[[ -n "$chm" && "$(dirname "$chm")" == *"${path##*/}" ]] || fail "the help is not in $path: $chm"
+[[ -f "$(dirname "$chm")/kestrovinconfig-html/index.html" ]] || fail "no HTML help beside it"
 for size in 16 32 48 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/kestrovinconfig.png"
   [[ -s "$icon" ]] || fail "no ${size}px icon"

@@ -315,5 +315,39 @@ journey_copy_progress() {
   [[ -n "$(find "$BASE/users" -maxdepth 2 -path '*/user_*/file8.dat')" ]] || fail "the template was not copied"
 }
 
+# F1 on a page opens the help: where the desktop has a CHM viewer the .chm goes to it,
+# elsewhere the same topics as HTML go to the browser. The desktop's opener and its MIME
+# query are stand-ins that record what they were given.
+journey_help() {
+  [[ -f "$HELP_DIR/kestrovinconfig.chm" ]] || fail "no help was built in $HELP_DIR"
+  cp "$HELP_DIR/kestrovinconfig.chm" "$DEMO/"
+  cp -r "$HELP_DIR/html" "$DEMO/kestrovinconfig-html"
+  local bin="$WORK/bin" opened="$WORK/opened" viewer
+  mkdir -p "$bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$opened" >"$bin/xdg-open"
+  for viewer in "" "xchm.desktop"; do
+    printf '#!/bin/sh\n[ -n "%s" ] && echo "%s"\nexit 0\n' "$viewer" "$viewer" >"$bin/xdg-mime"
+    chmod +x "$bin/xdg-open" "$bin/xdg-mime"
+    rm -f "$opened"
+    PATH="$bin:$PATH" start_app user:anna
+    page 2  # "Общие настройки"
+    keys F1
+    eventually test -s "$opened" || fail "F1 opened nothing (viewer '${viewer}')"
+    local got
+    got=$(head -n1 "$opened")
+    if [[ -z "$viewer" ]]; then
+      [[ "$got" == "file://$DEMO/kestrovinconfig-html/index.html" || "$got" == "$DEMO/kestrovinconfig-html/index.html" ]] ||
+        fail "without a CHM viewer F1 opened $got"
+      grep -q '<title>KestrovinConfig — справка</title>' "$DEMO/kestrovinconfig-html/index.html" ||
+        fail "the HTML help has another title"
+    else
+      [[ "$got" == "file://$DEMO/kestrovinconfig.chm" || "$got" == "$DEMO/kestrovinconfig.chm" ]] ||
+        fail "with a CHM viewer F1 opened $got"
+    fi
+    shot "f1${viewer:+-viewer}"
+    stop_app
+  done
+}
+
 "journey_$1"
 echo "PASS: $1"

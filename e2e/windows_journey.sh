@@ -3,7 +3,7 @@
 # same demo base at the same path, and the files each leaves behind compared byte for
 # byte:
 #   windows_journey.sh <KestrovinConfig.exe> <kestrovinconfig> <kestrovin-demo> <wine.sh>
-#                      <wine prefix> <output directory>
+#                      <wine prefix> <output directory> <kestrovinconfig.chm>
 # Runs on the X display in DISPLAY, which must have a window manager (test-windows.sh
 # starts Xvfb with openbox). The journey: log in as viktor by the player list and the
 # password field, click through the page tree to the game list, open the first game
@@ -17,7 +17,7 @@
 # computer and user names normalised: the clock and the system names are the systems'
 # own in a real run.
 set -euo pipefail
-exe=$1 linux=$2 demo=$3 wine=$4 prefix=$5 out=$6
+exe=$1 linux=$2 demo=$3 wine=$4 prefix=$5 out=$6 HELP=$7
 [[ -n "${DISPLAY:-}" ]] || { echo "FAIL: no DISPLAY (run through test-windows.sh)" >&2; exit 1; }
 rm -rf "$out"
 mkdir -p "$out"
@@ -140,6 +140,52 @@ copy_progress_windows() {
   stop_app
 }
 copy_progress_windows
+
+# F1 opens the help beside the program in the system's help viewer (Wine's hh), whose
+# window carries the help's title. The program runs as on a Russian Windows, whose code
+# page the help's title is written in.
+help_windows() {
+  SHOTS="$out/help"
+  fresh_base
+  [[ -f "$HELP" ]] || fail "no help file was built: $HELP"
+  cp "$HELP" "$DEMO/"
+  PLATFORM=windows
+  # Wine takes its code page from LC_ALL (start_app clears it for the Linux program).
+  # (Its output goes to a file: the viewer it starts inherits it and outlives it.)
+  (cd "$DEMO" && exec env LC_ALL=ru_RU.UTF-8 "$out/windows-app.sh" user:anna \
+     >"$work/help-app.log" 2>&1) &
+  APP_PID=$!
+  WID=$(find_window '^KestrovinConfig') || fail "no window appeared"
+  pause 0.5
+  tree_item 2
+  keys F1
+  # The system's viewer takes a while to start the first time.
+  # (Its title is not Latin-1, which a search by name does not match: the names of the
+  # program's windows are compared whole.)
+  local viewer="" i id
+  for i in $(seq 60); do
+    for id in $(xdotool search --onlyvisible --name '^KestrovinConfig' 2>/dev/null); do
+      [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "KestrovinConfig — справка" ]] && viewer=$id
+    done
+    [[ -n "$viewer" ]] && break
+    sleep 0.5
+  done
+  if [[ -z "$viewer" ]]; then
+    close_viewer
+    fail "F1 opened no help viewer with the help's title"
+  fi
+  shot "01-help-viewer"
+  close_viewer
+  stop_app
+}
+# The viewer is a program of its own: it stays when the editor ends, and would hold the
+# test's output open.
+close_viewer() {
+  pkill -f 'hh\.exe .*kestrovinconfig\.chm' 2>/dev/null || true
+  eventually bash -c "! pgrep -f 'hh\\.exe .*kestrovinconfig\\.chm' >/dev/null" ||
+    fail "the help viewer did not end"
+}
+help_windows
 
 normalised_log() {
   sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2} /hh:mm:ss /; s/ \[COMP\]:.* \[USER\]:[^\r]*/ [COMP]:<computer> [USER]:<user>/' "$1"

@@ -2,7 +2,8 @@
 # Packs a built KestrovinConfig.exe into the release a venue downloads:
 #   pack-windows.sh <KestrovinConfig.exe> <output directory>
 # writes <output directory>/KestrovinConfig-<version>-win64.zip, holding the stripped exe and
-# the store check kestrovin-check.exe built beside it, a sample system\kestrovin.ini,
+# the store check kestrovin-check.exe and the help help/kestrovinconfig.chm built beside
+# it (F1 opens the help from the program's directory), a sample system\kestrovin.ini,
 # README.txt (the README's "On Windows" section) and
 # README.ru.txt (the same for a Russian reader), and prints its path.
 set -euo pipefail
@@ -20,6 +21,9 @@ x86_64-w64-mingw32-strip -o "$stage/KestrovinConfig.exe" "$exe"
 check="$(dirname "$exe")/kestrovin-check.exe"
 [[ -f "$check" ]] || { echo "pack-windows.sh: no $check beside the program" >&2; exit 1; }
 x86_64-w64-mingw32-strip -o "$stage/kestrovin-check.exe" "$check"
+help="$(dirname "$exe")/help/kestrovinconfig.chm"
+[[ -f "$help" ]] || { echo "pack-windows.sh: no help $help beside the program" >&2; exit 1; }
+cp "$help" "$stage/kestrovinconfig.chm"
 # The launcher's files are CP1251 with CRLF line ends; the sample is plain ASCII.
 printf '[CLIENT]\r\nSERVER=D:\\Launcher\\base\r\n' >"$stage/system/kestrovin.ini"
 # The README's Windows section, up to the next section of the same level.

@@ -8,11 +8,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
+# The help's pictures are the program's screens, which the Linux build takes.
+linux_build=${BUILD_DIR:-build}
+cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$linux_build" -j"$(nproc)" --target helpfile
+
 build=${WIN_RELEASE_DIR:-build-win-release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DKESTROVIN_LINUX_BUILD="$(cd "$linux_build" && pwd)" >/dev/null
 prefix="$(cd "$build" && pwd)/wineprefix"
 trap 'cmake/wine.sh "$prefix" stop' EXIT
-cmake --build "$build" -j"$(nproc)" --target KestrovinConfig
+cmake --build "$build" -j"$(nproc)" --target KestrovinConfig kestrovin-check helpfile
 
 scripts/pack-windows.sh "$build/KestrovinConfig.exe" "$build"

@@ -34,7 +34,9 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
 
 // Opens a file (path text, relative to the current directory) with the desktop's
-// default program; false when it could not be handed over.
+// default program; false when it could not be handed over. A compiled help file ("X.chm")
+// that no program of a Linux desktop shows opens as the same topics in HTML instead,
+// "X-html/index.html" beside it, in the browser.
 bool OpenDocument(const std::string& path);
 void SetDocumentOpener(std::function<bool(const std::string&)> opener);
 

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -26,6 +27,20 @@ std::function<int(const MessageBoxCall&)>& MessageBoxHandler() {
 std::function<bool(const std::string&)>& DocumentOpener() {
     static std::function<bool(const std::string&)> opener;
     return opener;
+}
+
+// Whether a program of the desktop is set to open compiled help (CHM) files, as the
+// desktop's own opener would find it.
+bool ShowsCompiledHelp() {
+    for (const char* type : {"application/vnd.ms-htmlhelp", "application/x-chm"}) {
+        QProcess query;
+        query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                 QString::fromLatin1(type)});
+        if (query.waitForFinished(3000) && query.exitCode() == 0 &&
+            !query.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QMessageBox::Icon IconOf(unsigned type) {
@@ -90,7 +105,13 @@ bool OpenDocument(const std::string& path) {
         hostPath = ResolveHostPath(path);
     if (!IsFile(hostPath))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*hostPath)));
+    QString document = QString::fromStdString(*hostPath);
+    if (document.endsWith(QStringLiteral(".chm"), Qt::CaseInsensitive) && !ShowsCompiledHelp()) {
+        const QString html = document.chopped(4) + QStringLiteral("-html/index.html");
+        if (QFileInfo(html).isFile())
+            document = html;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath()));
 }
 
 void SetDocumentOpener(std::function<bool(const std::string&)> opener) {
