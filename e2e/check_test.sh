@@ -118,6 +118,7 @@ for format in text tsv json; do "$check" --format "$format" >/dev/null 2>&1 || t
 # On a read-only mount it runs, and says that nothing there can be saved.
 if unshare -m true 2>/dev/null; then
   status=0
+  # shellcheck disable=SC2016  # the inner shell expands its own arguments
   ro=$(unshare -m bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" &&
                            cd "$1" && LC_ALL=C.UTF-8 "$2" --format tsv' _ "$dir/store" "$check") ||
     status=$?

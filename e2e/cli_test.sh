@@ -43,7 +43,7 @@ status=$?
 set -e
 [[ $status -eq 1 ]] || fail "status $status with an empty SERVER value"
 # The demo tool: help is help, an option is no directory name.
-"$demo" --help | grep -q '^Usage: kestrovin-demo <directory>' || fail "demo --help"
+"$demo" --help | grep -q '^Usage: kestrovin-demo \[--broken\] <directory>' || fail "demo --help"
 [[ ! -e ./--help ]] || fail "demo --help made a directory"
 set +e
 "$demo" --frobnicate >/dev/null 2>&1
