@@ -4,7 +4,7 @@
 # file and key, in text, TSV and JSON; the plain demo base clean; no base, no run; names
 # in Cyrillic in the terminal's encoding and in UTF-8; and not a byte or a time of the
 # store changed, also on a read-only mount and for a user who may write nothing.
-#   check_test.sh <kestrovin-check> <kestrovin-demo>
+#   check_test.sh <kestrovin-check> <kestrovin-demo> [<kestrovin-sharesim>]
 set -euo pipefail
 check=$1
 demo=$2
@@ -142,5 +142,28 @@ if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
   done
 else
   skip_note "another user: the test runs as root only"
+fi
+# A walk over a terminal that takes over a second shows how far it is on standard error;
+# off a terminal (every run above) it shows nothing. A slow share makes the walk long.
+sharesim=${3:-}
+if [[ -n "$sharesim" && -x "$sharesim" && -e /dev/fuse ]] && command -v script >/dev/null; then
+  mnt="$dir/mnt"
+  mkdir -p "$mnt"
+  "$sharesim" --delay-us 100000 "$dir/clean" "$mnt" 2>"$dir/sharesim.log" &
+  sim=$!
+  for _ in $(seq 50); do [[ -e "$mnt/.sharesim" ]] && break; sleep 0.1; done
+  if [[ -e "$mnt/.sharesim" ]]; then
+    LC_ALL=C.UTF-8 script -qec "$check --base $mnt/base --format tsv >/dev/null" "$dir/typescript" \
+      >/dev/null 2>&1 || true
+    fusermount3 -u "$mnt" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+    grep -q 'проверено игроков: [0-9]* из 4' "$dir/typescript" ||
+      fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
+  else
+    kill "$sim" 2>/dev/null || true
+    skip_note "progress line: the share simulator did not mount ($(cat "$dir/sharesim.log"))"
+  fi
+else
+  skip_note "progress line: no share simulator, FUSE or script here"
 fi
 echo "check_test: ok"
