@@ -1,5 +1,6 @@
 #include "platform/FileDescriptor_posix.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,18 @@ bool ReadWhole(int fd, std::string& out, std::size_t limit) {
         return false;
     out.resize(done);
     return true;
+}
+
+bool MayWriteAt(int dirFd, const char* name, bool directory,
+                const std::function<const struct stat*()>& status) {
+    // The effective user's right, as the kernel decides it at an open (a read-only mount
+    // included); a directory needs the search right too to make files in it.
+    if (faccessat(dirFd, name, directory ? W_OK | X_OK : W_OK, AT_EACCESS) != 0)
+        return false;
+    if (directory || geteuid() != 0)
+        return true;
+    const struct stat* st = status();
+    return st != nullptr && (st->st_mode & 0222) != 0;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,5 +47,12 @@ bool IsRegularFile(int fd, struct stat* out = nullptr);
 // file may grow meanwhile. False for anything else: not a regular file, too large, a
 // read error.
 bool ReadWhole(int fd, std::string& out, std::size_t limit);
+
+// MayBeWritten (File.h) of `name` relative to the directory open at `dirFd` (AT_FDCWD
+// for a path), given whether it is a directory. Its status is asked of `status` only when
+// the answer needs it: the administrator passes the kernel's check for a file without
+// any write bit, which a save refuses all the same.
+bool MayWriteAt(int dirFd, const char* name, bool directory,
+                const std::function<const struct stat*()>& status);
 
 }  // namespace platform

@@ -110,19 +110,9 @@ std::optional<std::string> FoundEntry::ReadBytes(std::size_t limit) const {
 }
 
 bool FoundEntry::MayBeWritten() const {
-    if (!m_impl)
-        return false;
-    const bool directory = IsDirectory();
-    if (faccessat(m_impl->DirFd(), m_impl->hostName.c_str(), directory ? W_OK | X_OK : W_OK,
-                  AT_EACCESS) != 0)
-        return false;
-    // Only the administrator passes that check for a file without any write bit; a save
-    // refuses such a file all the same. (The status costs a round trip on a share: it is
-    // asked only then.)
-    if (directory || geteuid() != 0)
-        return true;
-    const struct stat* st = m_impl->Followed();
-    return st != nullptr && (st->st_mode & 0222) != 0;
+    // (Its status costs a round trip on a share: it is asked only when needed.)
+    return m_impl && MayWriteAt(m_impl->DirFd(), m_impl->hostName.c_str(), IsDirectory(),
+                                [this] { return m_impl->Followed(); });
 }
 
 std::optional<std::string> FoundEntry::CanonicalHostPath() const {

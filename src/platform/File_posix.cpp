@@ -337,12 +337,7 @@ bool MayBeWritten(std::string_view path) {
         if (!host || stat(host->c_str(), &st) != 0)
             return false;
     }
-    if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
-        return false;
-    // The effective user's right, as the kernel decides it at an open (a read-only mount
-    // included); a directory needs the search right too to make files in it.
-    const int rights = S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
-    return faccessat(AT_FDCWD, host->c_str(), rights, AT_EACCESS) == 0;
+    return MayWriteAt(AT_FDCWD, host->c_str(), S_ISDIR(st.st_mode), [&st] { return &st; });
 }
 
 std::optional<std::string> ReadFileBytes(std::string_view path) {
