@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "catalog/CatalogScanner.h"
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/DialogTemplate.h"
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
 #include "testing/DialogFixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 #include "testing/DialogFixture.h"
 #include "testing/Timing.h"
 #include "ui/StringTable.h"

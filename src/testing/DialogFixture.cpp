@@ -9,7 +9,7 @@
 #include "platform/Text.h"
 #include "platform/gfx/BitmapEncode.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 #include "platform/ui/Wnd.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"

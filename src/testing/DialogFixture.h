@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ui/Services.h"
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 #include "testing/TempTree.h"
 #include "ui/ConfigDlg.h"
 
@@ -45,7 +45,7 @@ class DialogTest : public ::testing::Test {
     void SwapDialog(std::unique_ptr<CConfigDlg>& other) { m_dialog.swap(other); }
 
     // Driving the dialog as a person does: real mouse and key events at the controls'
-    // places (platform/ui/UiInput.h). Each fails the test when a person could not do it
+    // places (testing/UiInput.h). Each fails the test when a person could not do it
     // (the control hidden, the item not shown).
     void Click(int id);                            // a button, in its middle
     void Type(int id, const std::string& text);    // click in, select all, type over it

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the dialog framework's tests: the application, a test dialog template with a
 // control of each kind, a dialog that records its notifications, and a message box
-// recorder. The Qt backend's own helpers are in platform/ui/qt/QtTesting.h.
+// recorder. The Qt backend's own helpers are in testing/qt/QtTesting.h.
 
 #include <gtest/gtest.h>
 

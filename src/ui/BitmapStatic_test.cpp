@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gfx/BitmapEncode.h"
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 #include "testing/DialogFixture.h"
 
 namespace {

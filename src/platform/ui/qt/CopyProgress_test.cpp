@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/ui/qt/QtTesting.h"
+#include "testing/qt/QtTesting.h"
 #include "testing/TempTree.h"
 
 namespace platform::ui::testing {

@@ -20,8 +20,8 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/Icon.h"
-#include "platform/ui/UiInput.h"
-#include "platform/ui/qt/QtTesting.h"
+#include "testing/UiInput.h"
+#include "testing/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "platform/ui/qt/QtTesting.h"
+#include "testing/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/qt/QtTesting.h"
+#include "testing/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {

@@ -13,8 +13,8 @@
 
 #include <functional>
 
-#include "platform/ui/UiInput.h"
-#include "platform/ui/qt/QtTesting.h"
+#include "testing/UiInput.h"
+#include "testing/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {

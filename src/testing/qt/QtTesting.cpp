@@ -1,4 +1,4 @@
-#include "platform/ui/qt/QtTesting.h"
+#include "testing/qt/QtTesting.h"
 
 #include "platform/ui/App.h"
 

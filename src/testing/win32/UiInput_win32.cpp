@@ -5,7 +5,7 @@
 // pumped through IsDialogMessageW as the modal loop does, so the controls' own handling
 // runs (focus on click, selection, the dropped list, Tab, Enter and Escape).
 
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 
 #include "platform/ui/win32/Native_win32.h"
 // After our headers: the system's names constants (IDOK, SW_HIDE...) by macros.

@@ -3,7 +3,7 @@
 // so Qt picks the widget under the mouse, gives focus on a click, detects double-clicks and
 // hands keys to an open popup, as it does for a person's input.
 
-#include "platform/ui/UiInput.h"
+#include "testing/UiInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
