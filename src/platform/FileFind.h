@@ -37,12 +37,12 @@ bool ListedBefore(std::string_view a, std::string_view b);
 // entry's name on disk, once, when first needed.
 class FoundEntry {
   public:
-    FoundEntry();
-    ~FoundEntry();
+    FoundEntry() = default;
+    ~FoundEntry() = default;
     FoundEntry(const FoundEntry&);
     FoundEntry& operator=(const FoundEntry&);
-    FoundEntry(FoundEntry&&) noexcept;
-    FoundEntry& operator=(FoundEntry&&) noexcept;
+    FoundEntry(FoundEntry&&) noexcept = default;
+    FoundEntry& operator=(FoundEntry&&) noexcept = default;
 
     // The name (CP1251) and the full path: the search directory's full path name, "\" and
     // the name.
@@ -65,10 +65,15 @@ class FoundEntry {
 
   private:
     friend class FileFind;
+    // What the backend knows of the entry, with the backend's copy and deletion of it.
     struct Impl;
+    static Impl* CopyOf(const Impl& impl);
+    struct Delete {
+        void operator()(Impl* impl) const;
+    };
     std::string m_name;
     // The search's own current entry is reused from entry to entry; a copy is a value.
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Impl, Delete> m_impl;
 };
 
 // An entry of a directory that a search leaves out: a temporary of an atomic write, or a

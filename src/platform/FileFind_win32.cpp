@@ -37,21 +37,12 @@ struct FoundEntry::Impl {
     std::wstring Path() const { return search->EntryPath(wideName); }
 };
 
-FoundEntry::FoundEntry() = default;
-FoundEntry::~FoundEntry() = default;
-FoundEntry::FoundEntry(FoundEntry&&) noexcept = default;
-FoundEntry& FoundEntry::operator=(FoundEntry&&) noexcept = default;
+FoundEntry::Impl* FoundEntry::CopyOf(const Impl& impl) {
+    return new Impl(impl);
+}
 
-FoundEntry::FoundEntry(const FoundEntry& other)
-    : m_name(other.m_name),
-      m_impl(other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr) {}
-
-FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
-    if (this != &other) {
-        m_name = other.m_name;
-        m_impl = other.m_impl ? std::make_unique<Impl>(*other.m_impl) : nullptr;
-    }
-    return *this;
+void FoundEntry::Delete::operator()(Impl* impl) const {
+    delete impl;
 }
 
 std::string FoundEntry::GetFilePath() const {
@@ -171,7 +162,7 @@ void FileFind::ReadEntries() {
             continue;
         FoundEntry& found = m_found.emplace_back();
         found.m_name = std::move(name);
-        found.m_impl = std::make_unique<FoundEntry::Impl>();
+        found.m_impl.reset(new FoundEntry::Impl());
         found.m_impl->search = m_impl;
         found.m_impl->wideName = wide;
         found.m_impl->attributes = data.dwFileAttributes;

@@ -1,40 +1,42 @@
 #include "platform/SysInfoShared.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <vector>
-
-#include "platform/Text.h"
+#include <mutex>
 
 namespace platform {
+namespace {
 
-std::optional<std::string> SystemComputerName() {
-    char buf[256] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0)
+std::mutex g_mutex;
+SystemNames g_names;
+
+std::optional<std::string> Fit(std::optional<std::string> name, std::size_t bufferChars) {
+    if (!name || bufferChars == 0 || name->size() > bufferChars - 1)
         return std::nullopt;
-    std::string name(buf);
-    // The Windows name has no domain part.
-    if (const std::size_t dot = name.find('.'); dot != std::string::npos)
-        name.resize(dot);
-    if (name.empty())
-        return std::nullopt;
-    return Utf8ToCp1251(name);
+    return name;
 }
 
-std::optional<std::string> SystemUserName() {
-    std::vector<char> buf(16384);
-    passwd pw{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
-        found->pw_name != nullptr && *found->pw_name != '\0') {
-        return Utf8ToCp1251(found->pw_name);
+}  // namespace
+
+std::optional<std::string> QueryComputerName(std::size_t bufferChars) {
+    std::function<std::optional<std::string>()> source;
+    {
+        std::lock_guard lock(g_mutex);
+        source = g_names.computer;
     }
-    if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') {
-        return Utf8ToCp1251(user);
+    return Fit(source ? source() : SystemComputerName(), bufferChars);
+}
+
+std::optional<std::string> QueryUserName(std::size_t bufferChars) {
+    std::function<std::optional<std::string>()> source;
+    {
+        std::lock_guard lock(g_mutex);
+        source = g_names.user;
     }
-    return std::nullopt;
+    return Fit(source ? source() : SystemUserName(), bufferChars);
+}
+
+void SetSystemNamesForTests(SystemNames names) {
+    std::lock_guard lock(g_mutex);
+    g_names = std::move(names);
 }
 
 }  // namespace platform
