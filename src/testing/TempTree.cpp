@@ -1,27 +1,11 @@
+// What the temporary trees of both builds share: places below the root, and the texts.
+
 #include "testing/TempTree.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 
 namespace testing_support {
-
-namespace fs = std::filesystem;
-
-TempTree::TempTree() {
-    std::string pattern = "/tmp/kestrovintestXXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
-}
 
 TempTree::~TempTree() {
     RemoveTree(m_root);
@@ -39,55 +23,6 @@ std::string TempTree::Host(std::string_view rel) const {
 
 std::string TempTree::Text(std::string_view rel) const {
     return platform::HostToPathText(Host(rel));
-}
-
-void TempTree::Write(std::string_view rel, std::string_view bytes) const {
-    const fs::path path(Host(rel));
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
-}
-
-void TempTree::MakeDir(std::string_view rel) const {
-    fs::create_directories(Host(rel));
-}
-
-std::string TempTree::Read(std::string_view rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool TempTree::Exists(std::string_view rel) const {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(Host(rel), ec));
-}
-
-void RemoveTree(const std::string& hostPath) {
-    std::error_code ec;
-    // Tests may leave directories without permissions behind; give them back first.
-    if (fs::is_directory(fs::symlink_status(hostPath, ec))) {
-        fs::permissions(hostPath, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (const auto& entry : fs::directory_iterator(hostPath, ec)) {
-            RemoveTree(entry.path().string());
-        }
-    }
-    fs::remove(hostPath, ec);
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 std::string Cp(std::string_view utf8) {

@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/PathMap.h"
-#include "platform/Text.h"
 #include "platform/WinApi_win32.h"
 #include "testing/TempTree.h"
 
@@ -60,24 +58,6 @@ TempTree::TempTree() {
         }
     }
     throw std::runtime_error("cannot make a temporary directory");
-}
-
-TempTree::~TempTree() {
-    RemoveTree(m_root);
-}
-
-std::string TempTree::Host(std::string_view rel) const {
-    if (rel.empty())
-        return m_root;
-    std::string path = m_root;
-    if (rel.front() != '/')
-        path += '/';
-    path += rel;
-    return path;
-}
-
-std::string TempTree::Text(std::string_view rel) const {
-    return platform::HostToPathText(Host(rel));
 }
 
 void TempTree::Write(std::string_view rel, std::string_view bytes) const {
@@ -162,10 +142,6 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
     if (!SystemTimeToFileTime(&utc, &file))
         throw std::runtime_error("no local time");
     return static_cast<std::time_t>(platform::win32::UnixSeconds(file));
-}
-
-std::string Cp(std::string_view utf8) {
-    return platform::Utf8ToCp1251(utf8);
 }
 
 }  // namespace testing_support
