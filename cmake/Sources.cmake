@@ -1,97 +1,273 @@
-# Every target names its sources. The platform's are listed by backend: shared ones, the
-# POSIX services, and the Qt dialog framework. The Windows program (cmake/Windows.cmake)
-# takes the shared lists with its own *_win32.cpp backends.
-set(PLATFORM_SOURCES
-  src/platform/ClockShared.cpp
-  src/platform/FileFindShared.cpp
-  src/platform/FileShared.cpp
-  src/platform/IniFile.cpp
-  src/platform/PathMapShared.cpp
-  src/platform/SysInfoShared.cpp
-  src/platform/Text.cpp
-  src/platform/gfx/Bitmap.cpp
-  src/platform/gfx/BitmapEncode.cpp)
-set(PLATFORM_POSIX_SOURCES
-  src/platform/Clock.cpp
-  src/platform/Console_posix.cpp
-  src/platform/FileDescriptor_posix.cpp
-  src/platform/FileFind.cpp
-  src/platform/File_posix.cpp
-  src/platform/PathMap.cpp
-  src/platform/ShellCopy.cpp
-  src/platform/SysInfo.cpp)
-set(PLATFORM_WIN32_SOURCES
-  src/platform/Clock_win32.cpp
-  src/platform/Console_win32.cpp
-  src/platform/FileFind_win32.cpp
-  src/platform/File_win32.cpp
-  src/platform/PathMap_win32.cpp
-  src/platform/ShellCopy_win32.cpp
-  src/platform/SysInfo_win32.cpp
-  src/platform/WinApi_win32.cpp)
-set(PLATFORM_UI_SOURCES
-  src/platform/ui/Dialog.cpp
-  src/platform/ui/DialogTemplate.cpp
-  src/platform/ui/Icon.cpp)
-set(PLATFORM_UI_QT_SOURCES
-  src/platform/gfx/qt/BitmapQt.cpp
-  src/platform/gfx/qt/DeviceContext.cpp
-  src/platform/ui/qt/App.cpp
-  src/platform/ui/qt/Controls.cpp
-  src/platform/ui/qt/CopyProgress.cpp
-  src/platform/ui/qt/Dialog.cpp
-  src/platform/ui/qt/Services.cpp
-  src/platform/ui/qt/Wnd.cpp)
-set(PLATFORM_UI_WIN32_SOURCES
-  src/platform/gfx/win32/DeviceContext_win32.cpp
-  src/platform/gfx/win32/SystemColours_win32.cpp
-  src/platform/ui/win32/Accessible_win32.cpp
-  src/platform/ui/win32/App_win32.cpp
-  src/platform/ui/win32/CopyProgress_win32.cpp
-  src/platform/ui/win32/Dialog_win32.cpp
-  src/platform/ui/win32/Services_win32.cpp
-  src/platform/ui/win32/Wnd_win32.cpp)
+# Every target both programs are built from, defined once, with its sources and the
+# libraries it uses: the SHARED part, and the part of the POSIX (Linux) or the WIN32
+# (Windows) build. Each build's own setup comes before this file (CMakeLists.txt for
+# Linux, cmake/Windows.cmake); what a build adds of its own comes after it.
 
-# The rules of the shared files, with no window.
-set(RULES_SOURCES
-  src/app/CommandLine.cpp
-  src/catalog/CatalogScanner.cpp
-  src/catalog/SkinSelection.cpp
-  src/game/GameList.cpp
-  src/game/GameProfile.cpp
-  src/game/RunCopyLists.cpp
-  src/player/NewPlayer.cpp
-  src/player/PasswordScrambler.cpp
-  src/player/PlayerProfile.cpp
-  src/storage/BasePaths.cpp
-  src/storage/EventLog.cpp
-  src/storage/ProfileAccess.cpp)
+# The items of a part list that belong to this build.
+function(kestrovin_part out)
+  cmake_parse_arguments(P "" "" "SHARED;POSIX;WIN32" ${ARGN})
+  if(KESTROVIN_WINDOWS)
+    set(${out} ${P_SHARED} ${P_WIN32} PARENT_SCOPE)
+  else()
+    set(${out} ${P_SHARED} ${P_POSIX} PARENT_SCOPE)
+  endif()
+endfunction()
 
-# The check of the whole store, on the rules.
-set(CHECK_SOURCES
-  src/check/CheckReport.cpp
-  src/check/StoreCheck.cpp)
+function(kestrovin_sources target)
+  kestrovin_part(items ${ARGN})
+  target_sources(${target} PRIVATE ${items})
+endfunction()
 
-# The program's dialog and its resources.
-set(DIALOG_SOURCES
-  src/app/ConfigApp.cpp
-  src/app/LoginFormDlg.cpp
-  src/app/StartupDlg.cpp
-  src/catalog/CatalogScannerDlg.cpp
-  src/catalog/SkinSelectionDlg.cpp
-  src/game/GameListDlg.cpp
-  src/game/GameProfileDlg.cpp
-  src/game/NewGameDlg.cpp
-  src/game/RunCopyListsDlg.cpp
-  src/player/NewPlayerDlg.cpp
-  src/player/PlayerProfileDlg.cpp
-  src/player/SaveCommandDlg.cpp
-  src/res/Dialogs.cpp
-  src/res/Strings.cpp
-  src/storage/StorageDlg.cpp
-  src/ui/BitmapStatic.cpp
-  src/ui/ConfigDlg.cpp
-  src/ui/Layout.cpp
-  src/ui/Pages.cpp
-  src/ui/StringTable.cpp
-  src/ui/TabTree.cpp)
+function(kestrovin_links target)
+  kestrovin_part(items ${ARGN})
+  target_link_libraries(${target} PUBLIC ${items})
+endfunction()
+
+# ---- The program --------------------------------------------------------------------
+
+# The platform: our replacement for the Windows services the program relies on, or the
+# services themselves. Text, paths, files, INI, search, copy, names, clock and bitmaps
+# need no window system.
+add_library(kplatform STATIC)
+target_include_directories(kplatform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+kestrovin_sources(kplatform
+  SHARED src/platform/Clock.cpp
+         src/platform/File.cpp
+         src/platform/FileFind.cpp
+         src/platform/IniFile.cpp
+         src/platform/PathMap.cpp
+         src/platform/SysInfo.cpp
+         src/platform/Text.cpp
+         src/platform/gfx/Bitmap.cpp
+         src/platform/gfx/BitmapEncode.cpp
+  POSIX  src/platform/Clock_posix.cpp
+         src/platform/Console_posix.cpp
+         src/platform/FileDescriptor_posix.cpp
+         src/platform/FileFind_posix.cpp
+         src/platform/File_posix.cpp
+         src/platform/PathMap_posix.cpp
+         src/platform/ShellCopy_posix.cpp
+         src/platform/SysInfo_posix.cpp
+  WIN32  src/platform/Clock_win32.cpp
+         src/platform/Console_win32.cpp
+         src/platform/FileFind_win32.cpp
+         src/platform/File_win32.cpp
+         src/platform/PathMap_win32.cpp
+         src/platform/ShellCopy_win32.cpp
+         src/platform/SysInfo_win32.cpp
+         src/platform/WinApi_win32.cpp)
+kestrovin_links(kplatform WIN32 shell32 advapi32)
+
+# The dialog framework and drawing: on Qt 6 Widgets, or on the system's dialog manager,
+# common controls and GDI.
+add_library(kplatform_ui STATIC)
+kestrovin_sources(kplatform_ui
+  SHARED src/platform/ui/Dialog.cpp
+         src/platform/ui/DialogTemplate.cpp
+         src/platform/ui/Icon.cpp
+  POSIX  src/platform/gfx/qt/BitmapQt.cpp
+         src/platform/gfx/qt/DeviceContext.cpp
+         src/platform/ui/qt/App.cpp
+         src/platform/ui/qt/Controls.cpp
+         src/platform/ui/qt/CopyProgress.cpp
+         src/platform/ui/qt/Dialog.cpp
+         src/platform/ui/qt/Services.cpp
+         src/platform/ui/qt/Wnd.cpp
+  WIN32  src/platform/gfx/win32/DeviceContext_win32.cpp
+         src/platform/gfx/win32/SystemColours_win32.cpp
+         src/platform/ui/win32/Accessible_win32.cpp
+         src/platform/ui/win32/App_win32.cpp
+         src/platform/ui/win32/CopyProgress_win32.cpp
+         src/platform/ui/win32/Dialog_win32.cpp
+         src/platform/ui/win32/Services_win32.cpp
+         src/platform/ui/win32/Wnd_win32.cpp)
+kestrovin_links(kplatform_ui
+  SHARED kplatform
+  POSIX  Qt6::Widgets
+  WIN32  comctl32 gdi32 user32 shell32 ole32 oleaut32 oleacc uuid)
+
+# The rules of the shared files, with no window: paths below the base directory, profile
+# access and the event log, the command line, player and game profiles, the catalog walk
+# and skin references.
+add_library(krules STATIC)
+kestrovin_sources(krules
+  SHARED src/app/CommandLine.cpp
+         src/catalog/CatalogScanner.cpp
+         src/catalog/SkinSelection.cpp
+         src/game/GameList.cpp
+         src/game/GameProfile.cpp
+         src/game/RunCopyLists.cpp
+         src/player/NewPlayer.cpp
+         src/player/PasswordScrambler.cpp
+         src/player/PlayerProfile.cpp
+         src/storage/BasePaths.cpp
+         src/storage/EventLog.cpp
+         src/storage/ProfileAccess.cpp)
+kestrovin_links(krules SHARED kplatform)
+
+# The program's dialog: its resources, the window's own units, and the dialog's members
+# beside the rules they use (*Dlg.cpp).
+add_library(kestrovin STATIC)
+kestrovin_sources(kestrovin
+  SHARED src/app/ConfigApp.cpp
+         src/app/LoginFormDlg.cpp
+         src/app/StartupDlg.cpp
+         src/catalog/CatalogScannerDlg.cpp
+         src/catalog/SkinSelectionDlg.cpp
+         src/game/GameListDlg.cpp
+         src/game/GameProfileDlg.cpp
+         src/game/NewGameDlg.cpp
+         src/game/RunCopyListsDlg.cpp
+         src/player/NewPlayerDlg.cpp
+         src/player/PlayerProfileDlg.cpp
+         src/player/SaveCommandDlg.cpp
+         src/res/Dialogs.cpp
+         src/res/Strings.cpp
+         src/storage/StorageDlg.cpp
+         src/ui/BitmapStatic.cpp
+         src/ui/ConfigDlg.cpp
+         src/ui/Layout.cpp
+         src/ui/Pages.cpp
+         src/ui/StringTable.cpp
+         src/ui/TabTree.cpp)
+kestrovin_links(kestrovin SHARED krules kplatform_ui)
+
+# The editor itself; on Windows one static executable for the Windows subsystem, named
+# KestrovinConfig.exe, with its icon and version (cmake/Windows.cmake).
+add_executable(kestrovinconfig src/main.cpp)
+target_link_libraries(kestrovinconfig PRIVATE kestrovin)
+target_compile_definitions(kestrovinconfig PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
+
+# The check of the whole store, a command-line program.
+add_library(kcheck STATIC)
+kestrovin_sources(kcheck
+  SHARED src/check/CheckReport.cpp
+         src/check/StoreCheck.cpp)
+kestrovin_links(kcheck SHARED krules)
+add_executable(kestrovin-check src/tools/CheckMain.cpp)
+target_link_libraries(kestrovin-check PRIVATE kcheck)
+target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
+
+# ---- Test helpers -------------------------------------------------------------------
+
+# Helpers shared by the tests, all in src/testing: temporary trees; on Linux child
+# processes, pipes and the simulated share, on Windows other processes.
+add_library(ktesting STATIC)
+kestrovin_sources(ktesting
+  SHARED src/testing/TempTree.cpp
+  POSIX  src/testing/ChildProcess.cpp
+         src/testing/PipeGuard.cpp
+         src/testing/ShareSim.cpp
+         src/testing/TempTree_posix.cpp
+  WIN32  src/testing/TempTree_win32.cpp
+         src/testing/WinProcess_win32.cpp)
+kestrovin_links(ktesting SHARED kplatform GTest::gtest)
+
+# Mouse and key input as a person gives it, for the dialog tests: through Qt's test
+# module (which stays out of the program), or through the system's message queue.
+add_library(kuiinput STATIC)
+kestrovin_sources(kuiinput
+  POSIX src/testing/qt/UiInput.cpp
+  WIN32 src/testing/win32/UiInput_win32.cpp)
+kestrovin_links(kuiinput SHARED kplatform_ui POSIX Qt6::Test)
+
+# The test programs' application for the dialog framework.
+add_library(kuitesting STATIC)
+kestrovin_sources(kuitesting
+  POSIX src/testing/qt/QtTesting.cpp
+  WIN32 src/testing/win32/Testing_win32.cpp)
+kestrovin_links(kuitesting SHARED kuiinput GTest::gtest)
+
+# A CConfigDlg on a fixture base, with the input helpers.
+add_library(ktesting_dialog STATIC)
+kestrovin_sources(ktesting_dialog SHARED src/testing/DialogFixture.cpp)
+kestrovin_links(ktesting_dialog SHARED ktesting kestrovin kuitesting)
+
+# ---- Test programs ------------------------------------------------------------------
+# Each build registers and runs them its own way (KESTROVIN_TEST_PROGRAMS).
+
+set(KESTROVIN_TEST_PROGRAMS)
+function(kestrovin_test_program name)
+  cmake_parse_arguments(T "" "" "LIBRARIES;SHARED;POSIX;WIN32" ${ARGN})
+  add_executable(${name})
+  kestrovin_sources(${name} SHARED ${T_SHARED} POSIX ${T_POSIX} WIN32 ${T_WIN32})
+  target_link_libraries(${name} PRIVATE ${T_LIBRARIES} GTest::gtest_main)
+  set(KESTROVIN_TEST_PROGRAMS ${KESTROVIN_TEST_PROGRAMS} ${name} PARENT_SCOPE)
+endfunction()
+
+# The platform's services without a window, and the share simulator's own test.
+kestrovin_test_program(platform_tests LIBRARIES ktesting
+  SHARED src/platform/FileFind_test.cpp
+         src/platform/File_test.cpp
+         src/platform/IniFile_test.cpp
+         src/platform/PathMap_test.cpp
+         src/platform/ShellCopy_test.cpp
+         src/platform/SysInfo_test.cpp
+         src/platform/Text_test.cpp
+  POSIX  src/platform/FileFind_posix_test.cpp
+         src/platform/File_posix_test.cpp
+         src/platform/PathMap_posix_test.cpp
+         src/platform/ShellCopy_posix_test.cpp
+         src/testing/ShareSim_test.cpp
+  WIN32  src/platform/FileFind_win32_test.cpp
+         src/platform/File_win32_test.cpp
+         src/platform/PathMap_win32_test.cpp
+         src/platform/ShellCopy_win32_test.cpp)
+
+# The rules, without a window. The walks over the simulated share need FUSE, so Linux.
+kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
+  SHARED src/catalog/CatalogScanner_test.cpp
+         src/catalog/SkinSelection_test.cpp
+         src/check/StoreCheck_test.cpp
+         src/game/GameList_test.cpp
+         src/game/GameProfile_test.cpp
+         src/game/RunCopyLists_test.cpp
+         src/player/NewPlayer_test.cpp
+         src/player/PasswordScrambler_test.cpp
+         src/player/PlayerProfile_test.cpp
+         src/storage/BasePaths_test.cpp
+         src/storage/EventLog_test.cpp
+         src/storage/ProfileAccess_test.cpp
+  POSIX  src/catalog/CatalogScanner_posix_test.cpp
+         src/catalog/ConcurrentWalk_test.cpp
+         src/storage/Concurrency_posix_test.cpp
+  WIN32  src/storage/Concurrency_win32_test.cpp)
+
+# The program's dialog, driven as a person drives it. The cases that set POSIX file modes
+# (a read-only or unreadable file, a locked directory) and the check of the help's
+# message texts against the sources run on Linux; Windows has its own test of the
+# manifest it carries.
+kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
+  SHARED src/app/FaultInjection_test.cpp
+         src/app/LoginFormDlg_test.cpp
+         src/app/Screens_test.cpp
+         src/app/StartupDlg_test.cpp
+         src/catalog/SkinSelectionDlg_test.cpp
+         src/game/GameListDlg_test.cpp
+         src/game/NewGameDlg_test.cpp
+         src/game/RunCopyListsDlg_test.cpp
+         src/player/SaveCommandDlg_test.cpp
+         src/ui/BitmapStatic_test.cpp
+         src/ui/Layout_test.cpp
+         src/ui/Pages_test.cpp
+         src/ui/StringTable_test.cpp
+         src/ui/TabTree_test.cpp
+  POSIX  src/app/BadInput_test.cpp
+         src/game/GameProfileDlg_test.cpp
+         src/player/NewPlayerDlg_test.cpp
+         src/player/PlayerProfileDlg_test.cpp
+         src/res/HelpMessages_test.cpp
+  WIN32  src/res/Manifest_win32_test.cpp)
+
+# The Qt dialog framework and drawing.
+if(NOT KESTROVIN_WINDOWS)
+  kestrovin_test_program(framework_tests LIBRARIES ktesting kuitesting
+    POSIX src/platform/gfx/Bitmap_test.cpp
+          src/platform/gfx/qt/DeviceContext_test.cpp
+          src/platform/ui/qt/App_test.cpp
+          src/platform/ui/qt/CopyProgress_test.cpp
+          src/platform/ui/qt/Dialog_test.cpp
+          src/platform/ui/qt/Services_test.cpp
+          src/platform/ui/qt/TestApplication_test.cpp
+          src/platform/ui/qt/Wnd_test.cpp)
+endif()

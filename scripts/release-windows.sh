@@ -19,6 +19,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKESTROVIN_LINUX_BUILD="$(cd "$linux_build" && pwd)" >/dev/null
 prefix="$(cd "$build" && pwd)/wineprefix"
 trap 'cmake/wine.sh "$prefix" stop' EXIT
-cmake --build "$build" -j"$(nproc)" --target KestrovinConfig kestrovin-check helpfile
+cmake --build "$build" -j"$(nproc)" --target kestrovinconfig kestrovin-check helpfile
 
 scripts/pack-windows.sh "$build/KestrovinConfig.exe" "$build"
