@@ -429,7 +429,8 @@ start_display() {
     local i
     for ((i = 0; i < 100; i++)); do
         if [[ -s $fd_file ]]; then
-            export DISPLAY=:$(<"$fd_file")
+            DISPLAY=:$(<"$fd_file")
+            export DISPLAY
             return 0
         fi
         sleep 0.1

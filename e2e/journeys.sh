@@ -2,6 +2,7 @@
 # One journey through the real editor in a real X window under a window manager (run by
 # run.sh), driven with the mouse where a person uses it:
 #   journeys.sh <journey>
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 WAITING="KestrovinConfig: waiting for order"
@@ -125,6 +126,7 @@ journey_mouse_only() {
   click 462 351  # Save
   eventually grep -q "saved \\[GAME PROFILE\\]:\"$file\"" "$(log_path main)" ||
     fail "no saved game line"
+  # shellcheck disable=SC1003 # a regular expression: "\\" is one backslash
   ini_value "$BASE/users/viktor/cfg/$file" RUN RUN1 | grep -q '^%GAMEDIR%\\' ||
     fail "RUN1 lacks %GAMEDIR%"
   shot "06-run-saved"
@@ -226,6 +228,7 @@ journey_skin() {
   shot "02-skin-list"
   double_click 330 78
   # The preview shows the picture: the sky of both demo skins is blue.
+  # shellcheck disable=SC2317 # called through eventually
   preview_is_blue() {
     rm -f "$SHOTS/03-skin-chosen.png"
     local r b
@@ -235,6 +238,7 @@ journey_skin() {
   eventually preview_is_blue || fail "the preview does not show a skin picture"
   click 462 351
   eventually grep -q 'saved \[USER PROFILE\]' "$(log_path main)" || fail "no saved line"
+  # shellcheck disable=SC1003 # a regular expression: "\\" is one backslash
   ini_value "$BASE/users/boris/user.lcfg" GLOBAL SKIN_DEFAULT | grep -q '^\\skins\\' || fail "skin not saved"
   shot "04-skin-saved"
 }
@@ -311,7 +315,7 @@ journey_copy_progress() {
   (cd "$DEMO" && exec env -u LC_ALL "$PROGRAM" new) &
   APP_PID=$!
   expect_progress_window 01-progress 320
-  WID=$(find_window '^KestrovinConfig : creating new profile') || fail "no editor after the copy"
+  find_window '^KestrovinConfig : creating new profile' >/dev/null || fail "no editor after the copy"
   [[ -n "$(find "$BASE/users" -maxdepth 2 -path '*/user_*/file8.dat')" ]] || fail "the template was not copied"
 }
 
@@ -324,6 +328,7 @@ journey_help() {
   cp -r "$HELP_DIR/html" "$DEMO/kestrovinconfig-html"
   local bin="$WORK/bin" opened="$WORK/opened" viewer
   mkdir -p "$bin"
+  # shellcheck disable=SC2016 # "$1" belongs to the stand-in script, not to this one
   printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s"\n' "$opened" >"$bin/xdg-open"
   for viewer in "" "xchm.desktop"; do
     printf '#!/bin/sh\n[ -n "%s" ] && echo "%s"\nexit 0\n' "$viewer" "$viewer" >"$bin/xdg-mime"

@@ -36,7 +36,8 @@ EOS
 chmod +x "$out/linux-app.sh" "$out/windows-app.sh"
 
 export PROGRAM="$out/linux-app.sh" WORK="$work" SHOTS="$out/linux"
-# shellcheck source=e2e/lib.sh
+# shellcheck source=lib.sh
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # One demo base, made once (its profiles carry the time they were made), the same with

@@ -6,14 +6,15 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   fonts-dejavu-core fonts-dejavu-extra
   findutils coreutils util-linux procps jq
   fuse3 libfuse3-dev
-  g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine zip
+  g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine zip unzip
   fp-utils
+  shellcheck
 )
 
 missing=()

@@ -39,7 +39,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ -s "$displayfile" ]] || { echo "test-windows.sh: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$displayfile")"
+DISPLAY=":$(head -n 1 "$displayfile")"
+export DISPLAY
 rm -f "$displayfile"
 XDG_CONFIG_HOME="$(cd "$build" && pwd)/openbox-config" openbox --sm-disable </dev/null >/dev/null 2>&1 &
 wm_pid=$!
