@@ -11,7 +11,8 @@ class CDialog;
 
 class CWinApp {
   public:
-    CWinApp();
+    // `name`: the program's name, the caption of the boxes the framework shows for it.
+    explicit CWinApp(std::string name = {});
     virtual ~CWinApp();
 
     // Keeps the arguments (converted to CP1251), all of them, the toolkit's own options
@@ -29,10 +30,16 @@ class CWinApp {
     // The status Run returns (InitInstance's false result ends the program normally).
     void SetExitStatus(int status) { m_exitStatus = status; }
     int ExitStatus() const { return m_exitStatus; }
+    const std::string& Name() const { return m_name; }
 
     static CWinApp* Current();
 
   private:
+    // Calls InitInstance; an exception that escapes it is shown in a box and ends the
+    // program with status 1. Returns the process status.
+    int RunInstance();
+
+    std::string m_name;
     std::vector<std::string> m_args;
     CDialog* m_mainWnd = nullptr;
     int m_exitStatus = 0;

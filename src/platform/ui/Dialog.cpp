@@ -14,6 +14,12 @@ namespace platform::ui {
 
 CWnd::CWnd() = default;
 
+CDialog::CDialog(const DialogTemplate& dialogTemplate)
+    : m_template(dialogTemplate), m_backend(NewBackend()) {
+    m_id = dialogTemplate.id;
+    m_owner = this;
+}
+
 CWnd::~CWnd() {
     if (m_owner != nullptr && m_owner != this)
         m_owner->Unbind(*this);

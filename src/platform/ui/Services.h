@@ -42,8 +42,9 @@ void SetDocumentOpener(std::function<bool(const std::string&)> opener);
 
 // Gives the user a text the command line asked for (--help, --version; CP1251): on
 // standard output, or, for a window program that was started with none (a Windows program
-// started from Explorer), in the console it was started from or else a message box.
-void ShowCommandLineText(const std::string& text);
+// started from Explorer), in the console it was started from or else a message box with
+// `caption`.
+void ShowCommandLineText(const std::string& text, const std::string& caption);
 
 // Shows the wait cursor for its lifetime.
 class CWaitCursor {
@@ -55,6 +56,9 @@ class CWaitCursor {
     void Restore();
 
   private:
+    // The backend's end of one wait (the cursor comes back when the last one ends).
+    static void EndWait();
+
     bool m_active = false;
 };
 

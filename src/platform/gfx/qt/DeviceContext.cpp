@@ -68,29 +68,8 @@ bool DeviceContext::StretchBlt(const CRect& destRect, const Bitmap& bitmap, cons
     return true;
 }
 
-bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& bitmap, int srcX,
-                               int srcY, int srcWidth, int srcHeight) {
-    return StretchBlt(RectAt(x, y, width, height), bitmap, RectAt(srcX, srcY, srcWidth, srcHeight));
-}
-
 void DeviceContext::PatBlt(const CRect& rect, std::uint32_t colour) {
     PainterOf(m_surface).fillRect(ToQRect(rect), Opaque(colour));
-}
-
-void DeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t colour) {
-    PatBlt(RectAt(x, y, width, height), colour);
-}
-
-BkMode DeviceContext::SetBkMode(BkMode mode) {
-    const BkMode previous = m_bkMode;
-    m_bkMode = mode;
-    return previous;
-}
-
-std::uint32_t DeviceContext::SetBkColor(std::uint32_t colour) {
-    const std::uint32_t previous = m_bkColour;
-    m_bkColour = colour & 0xFFFFFF;
-    return previous;
 }
 
 int DeviceContext::DrawText(std::string_view utf8, const CRect& area, unsigned format) {

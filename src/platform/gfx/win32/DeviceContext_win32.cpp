@@ -65,32 +65,11 @@ bool DeviceContext::StretchBlt(const CRect& dest, const Bitmap& bitmap, const CR
     return drawn != FALSE;
 }
 
-bool DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& bitmap, int srcX,
-                               int srcY, int srcWidth, int srcHeight) {
-    return StretchBlt(RectAt(x, y, width, height), bitmap, RectAt(srcX, srcY, srcWidth, srcHeight));
-}
-
 void DeviceContext::PatBlt(const CRect& rect, std::uint32_t colour) {
     const HBRUSH brush = CreateSolidBrush(ToColorRef(colour & 0xFFFFFF));
     const RECT area{rect.left, rect.top, rect.right, rect.bottom};
     FillRect(DcOf(m_surface), &area, brush);
     DeleteObject(brush);
-}
-
-void DeviceContext::PatBlt(int x, int y, int width, int height, std::uint32_t colour) {
-    PatBlt(RectAt(x, y, width, height), colour);
-}
-
-BkMode DeviceContext::SetBkMode(BkMode mode) {
-    const BkMode previous = m_bkMode;
-    m_bkMode = mode;
-    return previous;
-}
-
-std::uint32_t DeviceContext::SetBkColor(std::uint32_t colour) {
-    const std::uint32_t previous = m_bkColour;
-    m_bkColour = colour & 0xFFFFFF;
-    return previous;
 }
 
 int DeviceContext::DrawText(std::string_view utf8, const CRect& rect, unsigned format) {

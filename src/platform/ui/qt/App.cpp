@@ -18,8 +18,6 @@
 namespace platform::ui {
 namespace {
 
-CWinApp* g_current = nullptr;
-
 // What Qt said while the application object was made: when it gives up (no display to
 // connect to, no platform plugin), its fatal message would abort the process with a text
 // about reinstalling. The program ends as any start that cannot go on: a reason on
@@ -56,19 +54,6 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
 
 }  // namespace
 
-CWinApp::CWinApp() {
-    g_current = this;
-}
-
-CWinApp::~CWinApp() {
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-CWinApp* CWinApp::Current() {
-    return g_current;
-}
-
 int CWinApp::Run(int argc, char** argv) {
     // The command line is the program's own. Qt would take its options (-reverse,
     // -style=..., -platform ...) out of the argv it is given, so it gets the program name
@@ -86,14 +71,7 @@ int CWinApp::Run(int argc, char** argv) {
         application = MakeApplication(qtArgc, qtArgv);
     ApplyDialogLook();
 
-    try {
-        InitInstance();
-    } catch (const std::exception& e) {
-        MessageBox(nullptr, e.what(), "KestrovinConfig", MB_ICONERROR);
-        if (m_exitStatus == 0)
-            m_exitStatus = 1;
-    }
-    return m_exitStatus;
+    return RunInstance();
 }
 
 void ApplyDialogLook() {

@@ -210,10 +210,12 @@ QDialog* DialogWindow(const CDialog& dialog) {
     return static_cast<QDialog*>(ToWidget(dialog.Native()));
 }
 
-CDialog::CDialog(const DialogTemplate& dialogTemplate)
-    : m_template(dialogTemplate), m_backend(std::make_unique<Backend>()) {
-    m_id = dialogTemplate.id;
-    m_owner = this;
+CDialog::Backend* CDialog::NewBackend() {
+    return new Backend();
+}
+
+void CDialog::DeleteBackend::operator()(Backend* backend) const {
+    delete backend;
 }
 
 CDialog::~CDialog() {

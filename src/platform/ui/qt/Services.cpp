@@ -88,7 +88,7 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
                                                                             : IDOK_RESULT;
 }
 
-void ShowCommandLineText(const std::string& text) {
+void ShowCommandLineText(const std::string& text, const std::string&) {
     std::fputs(Cp1251ToUtf8(text).c_str(), stdout);
     std::fflush(stdout);
 }
@@ -125,14 +125,7 @@ CWaitCursor::CWaitCursor() {
     }
 }
 
-CWaitCursor::~CWaitCursor() {
-    Restore();
-}
-
-void CWaitCursor::Restore() {
-    if (!m_active)
-        return;
-    m_active = false;
+void CWaitCursor::EndWait() {
     QApplication::restoreOverrideCursor();
 }
 

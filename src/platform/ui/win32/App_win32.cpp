@@ -14,8 +14,6 @@
 namespace platform::ui {
 namespace {
 
-CWinApp* g_current = nullptr;
-
 // The arguments as the system keeps them, in UTF-16, whatever the C runtime made of them
 // in the ANSI code page.
 std::vector<std::string> SystemArguments() {
@@ -32,30 +30,10 @@ std::vector<std::string> SystemArguments() {
 
 }  // namespace
 
-CWinApp::CWinApp() {
-    g_current = this;
-}
-
-CWinApp::~CWinApp() {
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-CWinApp* CWinApp::Current() {
-    return g_current;
-}
-
 int CWinApp::Run(int argc, char** argv) {
     m_args = SystemArguments();
     ApplyDialogLook();
-    try {
-        InitInstance();
-    } catch (const std::exception& e) {
-        MessageBox(nullptr, e.what(), "KestrovinConfig", MB_ICONERROR);
-        if (m_exitStatus == 0)
-            m_exitStatus = 1;
-    }
-    return m_exitStatus;
+    return RunInstance();
 }
 
 void ApplyDialogLook() {

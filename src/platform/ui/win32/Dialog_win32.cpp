@@ -406,8 +406,7 @@ bool FrameworkAccess::Command(CDialog& dialog, int id, int code, HWND control) {
                 }
                 return true;
             }
-            if (code == CBN_SELCHANGE &&
-                !SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) {
+            if (code == CBN_SELCHANGE && !SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) {
                 // The arrow keys on the closed box choose the next item at once.
                 win32::RememberChoice(control,
                                       static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0)));
@@ -451,10 +450,12 @@ bool FrameworkAccess::DrawItem(CDialog& dialog, const ::DRAWITEMSTRUCT& item) {
 
 // ---- CDialog -----------------------------------------------------------------------------
 
-CDialog::CDialog(const DialogTemplate& dialogTemplate)
-    : m_template(dialogTemplate), m_backend(std::make_unique<Backend>()) {
-    m_id = dialogTemplate.id;
-    m_owner = this;
+CDialog::Backend* CDialog::NewBackend() {
+    return new Backend();
+}
+
+void CDialog::DeleteBackend::operator()(Backend* backend) const {
+    delete backend;
 }
 
 CDialog::~CDialog() {

@@ -57,15 +57,15 @@ bool WriteTo(HANDLE out, const std::string& text) {
 
 }  // namespace
 
-void ShowCommandLineText(const std::string& text) {
+void ShowCommandLineText(const std::string& text, const std::string& caption) {
     // A window program gets no console of its own: the text goes where output was sent, or
     // to the console of the command line that started it, or into a box.
     if (WriteTo(GetStdHandle(STD_OUTPUT_HANDLE), text))
         return;
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           OPEN_EXISTING, 0, nullptr);
+        const HANDLE console =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         const bool written = WriteTo(console, text);
         if (console != INVALID_HANDLE_VALUE)
             CloseHandle(console);
@@ -73,7 +73,7 @@ void ShowCommandLineText(const std::string& text) {
         if (written)
             return;
     }
-    MessageBoxW(nullptr, Wide(text).c_str(), L"KestrovinConfig", MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
@@ -110,14 +110,7 @@ CWaitCursor::CWaitCursor() {
     m_active = true;
 }
 
-CWaitCursor::~CWaitCursor() {
-    Restore();
-}
-
-void CWaitCursor::Restore() {
-    if (!m_active)
-        return;
-    m_active = false;
+void CWaitCursor::EndWait() {
     if (--g_waitCursors == 0)
         SetCursor(g_cursorBeforeWait != nullptr
                       ? g_cursorBeforeWait
