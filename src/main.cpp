@@ -3,6 +3,7 @@
 
 #include "app/ConfigApp.h"
 #include "platform/ui/Services.h"
+#include "res/Titles.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ int main(int argc, char** argv) {
     // Only these two exact words are ours; every other first argument means what it
     // always meant.
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        platform::ui::ShowCommandLineText(kHelp);
+        platform::ui::ShowCommandLineText(kHelp, kProgramName);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        platform::ui::ShowCommandLineText(std::string("kestrovinconfig ") + KESTROVIN_VERSION +
-                                          "\n");
+        platform::ui::ShowCommandLineText(
+            std::string("kestrovinconfig ") + KESTROVIN_VERSION + "\n", kProgramName);
         return 0;
     }
     CConfigApp app;

@@ -1,6 +1,9 @@
 #include "app/ConfigApp.h"
 
+#include "res/Titles.h"
 #include "ui/ConfigDlg.h"
+
+CConfigApp::CConfigApp() : CWinApp(kProgramName) {}
 
 bool CConfigApp::InitInstance() {
     CConfigDlg dialog(Arguments());

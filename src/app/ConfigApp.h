@@ -5,5 +5,6 @@
 
 class CConfigApp : public platform::ui::CWinApp {
   public:
+    CConfigApp();
     bool InitInstance() override;
 };

@@ -1,6 +1,8 @@
 #include "platform/Text.h"
+#include "res/Titles.h"
 #include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
+#include "ui/Layout.h"
 
 using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
@@ -17,21 +19,13 @@ void CConfigDlg::ShowLoginForm() {
     m_comboPlayers.AddString(LoadText(IDS_NEW_PLAYER));
     m_comboPlayers.SetCurSel(0);
 
-    MoveItem(IDC_LABEL_NAME, 10, 23, 70, 22);
-    MoveItem(IDC_LABEL_DIR, 10, 53, 70, 22);
-    SetItemText(IDC_LABEL_DIR, LoadText(IDS_LABEL_PASSWORD));
-    ShowItem(IDC_PLAYERS, SW_SHOW);
-    ShowItem(IDC_LABEL_NAME, SW_SHOW);
-    ShowItem(IDC_LABEL_DIR, SW_SHOW);
-    MoveItem(IDC_PASSWORD, 80, 50, 200, 22);
-    ShowItem(IDC_PASSWORD, SW_SHOW);
-    SetItemText(IDC_SAVE, LoadText(IDS_LOGIN_BUTTON));
-    MoveItem(IDC_SAVE, 150, 80, 70, 22);
-    ShowItem(IDC_SAVE, SW_SHOW);
-    MoveItem(IDC_EXIT, 230, 80, 55, 22);
-    ShowItem(IDC_EXIT, SW_SHOW);
-
-    MoveWindow(0, 0, 300, 130);
-    MoveItem(IDC_LINE_BOTTOM, 0, 71, 1000, 1);
-    SetWindowText("KestrovinConfig : " + LoadText(IDS_LOGIN_TITLE));
+    for (const ControlPlace& p : LoginFormPlaces()) {
+        MoveItem(p.id, p.x, p.y, p.width, p.height);
+        if (p.captionId != 0)
+            SetItemText(p.id, LoadText(p.captionId));
+    }
+    ShowItems({IDC_PLAYERS, IDC_LABEL_NAME, IDC_LABEL_DIR, IDC_PASSWORD, IDC_SAVE, IDC_EXIT},
+              SW_SHOW);
+    MoveWindow(kLoginWindow.x, kLoginWindow.y, kLoginWindow.width, kLoginWindow.height);
+    SetWindowText(LoginFormTitle(LoadText(IDS_LOGIN_TITLE)));
 }

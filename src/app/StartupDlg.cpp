@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "platform/ui/App.h"
 #include "player/PasswordScrambler.h"
+#include "res/Titles.h"
 #include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
@@ -63,7 +64,7 @@ void OpenNamedPlayer(CConfigDlg& dialog, const std::string& name) {
     // A name that leaves the users directory names no player of it.
     const std::string path = NamedPlayerProfilePath(dialog.m_baseDir, name);
     if (IsPlainDirectoryName(name) && dialog.FileExists(path)) {
-        dialog.SetWindowText("KestrovinConfig : edit profile");
+        dialog.SetWindowText(kTitleEditProfile);
         dialog.BuildTabTree(path);
     } else {
         ShowWarning(&dialog, dialog.LoadText(IDS_PLAYER_NOT_FOUND));
@@ -76,7 +77,7 @@ void StartAsAsked(CConfigDlg& dialog, const StartRequest& request) {
             dialog.ShowLoginForm();
             break;
         case StartMode::NewProfile:
-            dialog.SetWindowText("KestrovinConfig : creating new profile");
+            dialog.SetWindowText(kTitleNewProfile);
             dialog.ContinueNewProfile();
             break;
         case StartMode::NamedProfile:

@@ -7,7 +7,9 @@
 #include "platform/ui/Services.h"
 #include "player/NewPlayer.h"
 #include "player/PlayerProfile.h"
+#include "res/Titles.h"
 #include "storage/BasePaths.h"
+#include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
@@ -36,18 +38,20 @@ void CConfigDlg::FillNewPlayer() {
     const std::string name = m_playerDir.substr(m_playerDir.rfind('\\') + 1);
     std::vector<std::string> failed;
     platform::ui::CWaitCursor wait;
-    const bool copied = platform::ui::CopyWithProgress(
-        this, TemplatePlayerDir(m_baseDir), PlayerDirPath(m_baseDir, m_playerDir), &failed);
+    const bool copied =
+        platform::ui::CopyWithProgress(this, kProgramName, TemplatePlayerDir(m_baseDir),
+                                       PlayerDirPath(m_baseDir, m_playerDir), &failed);
     wait.Restore();
     if (!copied) {
-        platform::ui::MessageBox(this, CopyFailureText(failed), "KestrovinConfig",
+        platform::ui::MessageBox(this, CopyFailureText(failed), kProgramName,
                                  platform::ui::MB_ICONERROR);
     }
     BuildTabTree(SavedPlayerProfilePath(m_baseDir, m_playerDir));
 
     m_playerName = name;
     SetItemText(IDC_PLAYER_NAME, name);
-    const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
+    const std::string stamp =
+        PlayerStamp(platform::Now(), QuerySystemName(kComputerName), QuerySystemName(kUserName));
     m_lastLogon = stamp;
     SetItemText(IDC_LAST_LOGON, stamp);
     m_created = stamp;

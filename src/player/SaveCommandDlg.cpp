@@ -1,8 +1,10 @@
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
+#include "res/Titles.h"
 #include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
+#include "ui/Layout.h"
 #include "ui/StringTable.h"
 
 using platform::ui::CTreeCtrl;
@@ -43,7 +45,7 @@ void CConfigDlg::OnClickedSave() {
 
 void CConfigDlg::OpenEditor(const std::string& title) {
     ShowWindow(SW_HIDE);
-    MoveWindow(0, 0, 580, 390);
+    MoveWindow(kEditorWindow.x, kEditorWindow.y, kEditorWindow.width, kEditorWindow.height);
     CenterWindow();
     ShowWindow(SW_SHOWNORMAL);
     SetWindowText(title);
@@ -63,7 +65,7 @@ void CConfigDlg::LoginStep() {
             ShowWarning(this, LoadText(IDS_CREATE_FAILED));
             return;
         }
-        OpenEditor("KestrovinConfig : creating new profile");
+        OpenEditor(kTitleNewProfile);
         // The form has done its work: over the copy the editor shows none of its fields.
         ShowItems({IDC_PLAYERS, IDC_LABEL_NAME, IDC_PASSWORD, IDC_LABEL_DIR, IDC_SAVE}, SW_HIDE);
         FillNewPlayer();
@@ -96,7 +98,7 @@ void CConfigDlg::LoginStep() {
         ShowWarning(this, LoadText(IDS_WRONG_PASSWORD));
         return;
     }
-    OpenEditor("KestrovinConfig : edit profile");
+    OpenEditor(kTitleEditProfile);
     BuildTabTree(path);
     ShowWelcome();
 }

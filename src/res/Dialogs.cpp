@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Text.h"
+#include "res/Titles.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr unsigned kList =
 
 DialogTemplate MakeTemplate() {
     using K = ControlKind;
-    DialogTemplate t{IDD_KESTROVINCONFIG_DIALOG, "KestrovinConfig", 0, 0, 374, 254, {}};
+    DialogTemplate t{IDD_KESTROVINCONFIG_DIALOG, kProgramName, 0, 0, 374, 254, {}};
     // Template order is creation order and so the tab order.
     t.controls = {
         {IDC_PLAYER_NAME, K::Edit, kEdit, "", 4, 146, 168, 13},

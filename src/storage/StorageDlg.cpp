@@ -4,6 +4,7 @@
 
 #include "platform/File.h"
 #include "platform/ui/Services.h"
+#include "res/Titles.h"
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
@@ -36,7 +37,7 @@ SaveOutcome CConfigDlg::SaveProfileFile(const std::string& path,
         if (save.outcome != SaveOutcome::ChangedOnDisk)
             return save.outcome;
         using namespace platform::ui;
-        if (MessageBox(this, LoadText(IDS_CHANGED_ON_DISK), "KestrovinConfig",
+        if (MessageBox(this, LoadText(IDS_CHANGED_ON_DISK), kProgramName,
                        MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT) {
             return SaveOutcome::Cancelled;
         }

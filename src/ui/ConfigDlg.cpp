@@ -3,6 +3,7 @@
 #include "platform/ui/Services.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
+#include "res/Titles.h"
 
 using platform::ui::CDialog;
 using platform::ui::CWnd;
@@ -84,6 +85,10 @@ void CConfigDlg::MoveItem(int id, int x, int y, int width, int height) {
         item->MoveWindow(x, y, width, height);
 }
 
+void CConfigDlg::MoveItem(int id, const Place& place) {
+    MoveItem(id, place.x, place.y, place.width, place.height);
+}
+
 bool CConfigDlg::IsItemVisible(int id) const {
     const CWnd* item = GetDlgItem(id);
     return item && item->IsWindowVisible();
@@ -104,10 +109,10 @@ void CConfigDlg::ShowHint(int textId) {
 }
 
 void CConfigDlg::ShowHintAt(int textId, const Place& place) {
-    MoveItem(IDC_HINT, place.x, place.y, place.width, place.height);
+    MoveItem(IDC_HINT, place);
     ShowHint(textId);
 }
 
 void ShowWarning(CWnd* owner, const std::string& text) {
-    platform::ui::MessageBox(owner, text, "KestrovinConfig", platform::ui::MB_ICONWARNING);
+    platform::ui::MessageBox(owner, text, kProgramName, platform::ui::MB_ICONWARNING);
 }

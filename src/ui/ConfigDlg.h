@@ -114,6 +114,7 @@ class CConfigDlg : public platform::ui::CDialog {
     void SetItemText(int id, const std::string& text);
     void ShowItem(int id, int command);
     void MoveItem(int id, int x, int y, int width, int height);
+    void MoveItem(int id, const Place& place);
     bool IsItemVisible(int id) const;
     void ShowItems(std::span<const int> ids, int command);
     void ShowItems(std::initializer_list<int> ids, int command);
@@ -192,5 +193,5 @@ inline std::string Quoted(const std::string& text) {
 // The text of the tab tree's root item.
 std::string TreeRootText();
 
-// The message box of the program's warnings: caption "KestrovinConfig", warning icon, OK.
+// The message box of the program's warnings: the program's name as caption, warning icon, OK.
 void ShowWarning(platform::ui::CWnd* owner, const std::string& text);

@@ -1,6 +1,8 @@
 #include "platform/Text.h"
+#include "res/Titles.h"
 #include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
+#include "ui/Layout.h"
 
 using platform::ui::CTreeCtrl;
 using platform::ui::SW_HIDE;
@@ -21,7 +23,7 @@ void CConfigDlg::BuildTabTree(std::string path) {
     if (tree == nullptr)
         return;
     tree->ShowWindow(SW_SHOW);
-    tree->MoveWindow(5, 25, 150, 300);
+    tree->MoveWindow(kTreePlace.x, kTreePlace.y, kTreePlace.width, kTreePlace.height);
     tree->DeleteAllItems();
     const auto root = tree->InsertItem(TreeRootText());
     const auto player =
@@ -43,7 +45,7 @@ void CConfigDlg::OnSelchangedTabTree() {
     if (!page)
         return;
     ShowEditorControls(SW_HIDE);
-    SetWindowText("KestrovinConfig: waiting for order");
+    SetWindowText(kTitleWaiting);
     OpenPage(PageRowOf(*page));
 }
 
@@ -103,8 +105,8 @@ void CConfigDlg::TakePageSteps(const PageRow& row, bool controlsOnly, int except
             case PageStep::Title:
                 if (!controlsOnly)
                     SetWindowText(step.title == PageTitle::Player
-                                      ? "KestrovinConfig: edit " + Quoted(m_playerName)
-                                      : "KestrovinConfig: edit game " + Quoted(m_gameName));
+                                      ? PlayerPageTitle(Quoted(m_playerName))
+                                      : GamePageTitle(Quoted(m_gameName)));
                 break;
         }
     }

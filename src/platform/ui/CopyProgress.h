@@ -14,8 +14,9 @@ class CWnd;
 // when everything was copied; what could not be copied is added to `failed`, for the
 // caller to report. On Windows the progress window is the shell's; where the shell shows
 // none within a second (Wine's), ours shows instead. The wait cursor shows throughout, and
-// the owner takes no input until the copy is over.
-bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir,
-                      std::vector<std::string>* failed = nullptr);
+// the owner takes no input until the copy is over. `title` (CP1251) captions the progress
+// window.
+bool CopyWithProgress(CWnd* owner, const std::string& title, const std::string& fromDir,
+                      const std::string& toDir, std::vector<std::string>* failed = nullptr);
 
 }  // namespace platform::ui

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/ShellCopy.h"
+#include "platform/Text.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/qt/Controls.h"
 
@@ -26,7 +27,8 @@ class SimpleProgressWindow {
   public:
     static constexpr std::chrono::milliseconds kShowAfter{500};
 
-    explicit SimpleProgressWindow(QWidget* owner) : m_owner(owner), m_started(Clock::now()) {}
+    SimpleProgressWindow(QWidget* owner, QString title)
+        : m_owner(owner), m_title(std::move(title)), m_started(Clock::now()) {}
 
     void Update(std::size_t done, std::size_t total) {
         if (!m_window && Clock::now() - m_started >= kShowAfter)
@@ -44,7 +46,7 @@ class SimpleProgressWindow {
     void Show() {
         m_window = std::make_unique<QDialog>(
             m_owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        m_window->setWindowTitle(QStringLiteral("KestrovinConfig"));
+        m_window->setWindowTitle(m_title);
         m_window->setWindowModality(Qt::WindowModal);
         auto* layout = new QVBoxLayout(m_window.get());
         layout->addWidget(new QLabel(QStringLiteral("Копирование..."), m_window.get()));
@@ -71,6 +73,7 @@ class SimpleProgressWindow {
     static constexpr std::chrono::milliseconds kExposeWait{250};
 
     QWidget* m_owner;
+    QString m_title;
     Clock::time_point m_started;
     std::unique_ptr<QDialog> m_window;
     QProgressBar* m_bar = nullptr;  // owned by m_window
@@ -78,15 +81,15 @@ class SimpleProgressWindow {
 
 }  // namespace
 
-bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir,
-                      std::vector<std::string>* failed) {
+bool CopyWithProgress(CWnd* owner, const std::string& title, const std::string& fromDir,
+                      const std::string& toDir, std::vector<std::string>* failed) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return CopyDirectoryContents(fromDir, toDir, {}, failed);
     }
     QWidget* window = owner != nullptr && ToWidget(owner->Native()) != nullptr
                           ? ToWidget(owner->Native())->window()
                           : nullptr;
-    SimpleProgressWindow progress(window);
+    SimpleProgressWindow progress(window, QString::fromStdString(Cp1251ToUtf8(title)));
     return CopyDirectoryContents(
         fromDir, toDir,
         [&](const CopyProgress& p) {

@@ -12,8 +12,8 @@
 #include <set>
 #include <thread>
 
-#include "testing/qt/QtTesting.h"
 #include "testing/TempTree.h"
+#include "testing/qt/QtTesting.h"
 
 namespace platform::ui::testing {
 namespace {
@@ -73,7 +73,8 @@ Seen CopyWatching(CWnd* owner, int files, bool slowFirstFile) {
                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); });
     }
     std::vector<std::string> failed;
-    EXPECT_TRUE(CopyWithProgress(owner, tree.Text("from"), tree.Text("to"), &failed));
+    EXPECT_TRUE(
+        CopyWithProgress(owner, "KestrovinConfig", tree.Text("from"), tree.Text("to"), &failed));
     qApp->removeEventFilter(&watch);
     EXPECT_TRUE(failed.empty());
     for (int i = 0; i < files; ++i)

@@ -37,7 +37,7 @@ bool HasVisibleWindow(DWORD thread) {
 
 // The simple progress window of a shell that shows none (Wine's): a fixed text and a bar
 // that runs, as the shell's own has no file names either, centred over `owner`.
-HWND ShowOwnProgress(HWND owner) {
+HWND ShowOwnProgress(HWND owner, const std::string& title) {
     constexpr int kWidth = 320, kHeight = 96;
     RECT over{};
     if (owner != nullptr)
@@ -46,20 +46,20 @@ HWND ShowOwnProgress(HWND owner) {
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
     const int x = (over.left + over.right - kWidth) / 2;
     const int y = (over.top + over.bottom - kHeight) / 2;
-    const HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, L"#32770", L"KestrovinConfig",
-                                        WS_POPUP | WS_CAPTION, x, y, kWidth, kHeight, owner,
-                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND window = CreateWindowExW(
+        WS_EX_DLGMODALFRAME, L"#32770", platform::win32::Wide(title).c_str(), WS_POPUP | WS_CAPTION,
+        x, y, kWidth, kHeight, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr)
         return nullptr;
     const auto font = owner != nullptr ? SendMessageW(owner, WM_GETFONT, 0, 0) : 0;
     RECT client{};
     GetClientRect(window, &client);
-    const HWND text = CreateWindowExW(0, L"STATIC", L"Копирование...", WS_CHILD | WS_VISIBLE,
-                                      12, 10, client.right - 24, 16, window, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-    const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE,
-                                     12, 32, client.right - 24, 16, window, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+    const HWND text =
+        CreateWindowExW(0, L"STATIC", L"Копирование...", WS_CHILD | WS_VISIBLE, 12, 10,
+                        client.right - 24, 16, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND bar =
+        CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_MARQUEE, 12, 32,
+                        client.right - 24, 16, window, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (text != nullptr && font != 0)
         SendMessageW(text, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
     if (bar != nullptr)
@@ -71,8 +71,8 @@ HWND ShowOwnProgress(HWND owner) {
 
 }  // namespace
 
-bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string& toDir,
-                      std::vector<std::string>* failed) {
+bool CopyWithProgress(CWnd* owner, const std::string& title, const std::string& fromDir,
+                      const std::string& toDir, std::vector<std::string>* failed) {
     HWND window = owner != nullptr ? win32::HwndOf(*owner) : nullptr;
     if (window != nullptr)
         window = GetAncestor(window, GA_ROOT);
@@ -104,7 +104,7 @@ bool CopyWithProgress(CWnd* owner, const std::string& fromDir, const std::string
             continue;
         const bool shellShows = workerId != 0 && HasVisibleWindow(workerId);
         if (own == nullptr && !shellShows) {
-            own = ShowOwnProgress(window);
+            own = ShowOwnProgress(window, title);
         } else if (own != nullptr && shellShows) {
             DestroyWindow(own);
             own = nullptr;
