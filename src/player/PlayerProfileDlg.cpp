@@ -4,6 +4,7 @@
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
 #include "storage/BasePaths.h"
+#include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 
@@ -21,8 +22,8 @@ void CConfigDlg::LoadPlayerProfile(std::string path) {
     m_created = data.created;
     // Both missing stamps take the one instant of this load.
     if (m_lastLogon.empty() || m_created.empty()) {
-        const std::string stamp =
-            PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
+        const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(kComputerName),
+                                              QuerySystemName(kUserName));
         if (m_lastLogon.empty())
             m_lastLogon = stamp;
         if (m_created.empty())

@@ -9,10 +9,10 @@
 #include "storage/ProfileAccess.h"
 
 std::string QuerySystemName(int which) {
-    if (which != 0 && which != 1)
+    if (which != kComputerName && which != kUserName)
         return {};
     auto computer = platform::QueryComputerName();
-    auto name = which == 0 ? computer : platform::QueryUserName();
+    auto name = which == kComputerName ? computer : platform::QueryUserName();
     return name ? *name : kNameUnavailable;
 }
 
@@ -43,5 +43,6 @@ bool WriteLog(const std::string& baseDir, const std::string& logName, const std:
                                               std::chrono::milliseconds(1000));
     if (!file)
         return false;
-    return file->Append(LogRecord(now, text, QuerySystemName(0), QuerySystemName(1)));
+    return file->Append(
+        LogRecord(now, text, QuerySystemName(kComputerName), QuerySystemName(kUserName)));
 }

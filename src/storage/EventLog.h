@@ -8,9 +8,13 @@
 // The placeholder for a computer or user name that cannot be obtained ("n/a", short).
 inline constexpr const char* kNameUnavailable = "n/";
 
-// 0: the computer name, 1: the user name (the computer is queried first in both cases),
-// the placeholder when the query fails or the name has more than 32 characters; any
-// other value: "".
+// The kinds of name QuerySystemName gives.
+inline constexpr int kComputerName = 0;
+inline constexpr int kUserName = 1;
+
+// The computer's or the user's name (the computer is queried first in both cases), the
+// placeholder when the query fails or the name has more than 32 characters; any other
+// value of `which`: "".
 std::string QuerySystemName(int which);
 
 // "05-02-2006_main.log" for the log "main" on 2 May 2006 (local time).

@@ -82,8 +82,8 @@ TEST_F(EventLogTest, NamesThatCannotBeHadBecomeThePlaceholder) {
     };
     for (const auto& c : cases) {
         SetNames(c.computer, c.user);
-        EXPECT_EQ(QuerySystemName(0), c.expectedComputer);
-        EXPECT_EQ(QuerySystemName(1), c.expectedUser);
+        EXPECT_EQ(QuerySystemName(kComputerName), c.expectedComputer);
+        EXPECT_EQ(QuerySystemName(kUserName), c.expectedUser);
     }
     EXPECT_EQ(QuerySystemName(2), "");
     EXPECT_EQ(std::string(kNameUnavailable).size(), 2u);
@@ -94,7 +94,7 @@ TEST_F(EventLogTest, TheUserQueryAsksForTheComputerFirst) {
     platform::SetSystemNamesForTests(
         {[&] { return asked.push_back("computer"), std::optional<std::string>("PC"); },
          [&] { return asked.push_back("user"), std::optional<std::string>("u"); }});
-    EXPECT_EQ(QuerySystemName(1), "u");
+    EXPECT_EQ(QuerySystemName(kUserName), "u");
     EXPECT_EQ(asked, (std::vector<std::string>{"computer", "user"}));
 }
 

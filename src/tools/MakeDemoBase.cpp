@@ -60,8 +60,8 @@ struct Demo {
     void Player(const std::string& dir, const std::string& name, const std::string& password,
                 const std::string& skin) const {
         const std::string playerDir = "\\users\\" + platform::Utf8ToCp1251(dir);
-        const std::string stamp =
-            PlayerStamp(platform::Now(), QuerySystemName(0), QuerySystemName(1));
+        const std::string stamp = PlayerStamp(platform::Now(), QuerySystemName(kComputerName),
+                                              QuerySystemName(kUserName));
         const PlayerProfileData data{name,
                                      ScramblePassword(PasswordKeyText(password, playerDir)),
                                      skin,
