@@ -6,6 +6,7 @@
 #include "platform/ui/Services.h"
 #include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
+#include "ui/Layout.h"
 
 using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
@@ -56,16 +57,15 @@ void CConfigDlg::OnClickedAddRun() {
     m_listCatalog.ResetContent();
     for (const std::string& candidate : m_catalogPaths)
         m_listCatalog.AddString(WithoutPrefix(candidate, m_gameDir));
-    constexpr Place kHintPlace{170, 170, 320, 110};
     if (!m_catalogPaths.empty()) {
         ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_HIDE);
-        MoveItem(IDC_CATALOG, 170, 50, 320, 110);
+        MoveItem(IDC_CATALOG, kCatalogOverList);
         ShowItem(IDC_CATALOG, SW_SHOW);
-        ShowHintAt(IDS_HINT_RUN_CANDIDATES, kHintPlace);
+        ShowHintAt(IDS_HINT_RUN_CANDIDATES, kRunHintPlace);
     } else {
         ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_SHOW);
         FillRunList();
-        ShowHintAt(IDS_HINT_NO_PROGRAMS, kHintPlace);
+        ShowHintAt(IDS_HINT_NO_PROGRAMS, kRunHintPlace);
     }
 }
 
@@ -82,7 +82,7 @@ void CConfigDlg::OnClickedAddCopy() {
     ShowItems({IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
                IDC_REMOVE_COPY, IDC_HINT},
               SW_HIDE);
-    MoveItem(IDC_CATALOG, 170, 50, 320, 110);
+    MoveItem(IDC_CATALOG, kCatalogOverList);
     ShowItem(IDC_CATALOG, SW_SHOW);
     SetItemText(IDC_LABEL_COPY, LoadText(IDS_CHOOSE_COPY_FILES));
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/gfx/BitmapEncode.h"
-#include "testing/UiInput.h"
 #include "testing/DialogFixture.h"
+#include "testing/UiInput.h"
 
 namespace {
 

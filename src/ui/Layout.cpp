@@ -55,6 +55,12 @@ constexpr ControlPlace kPlaces[] = {
     {IDC_REMOVE_RUN, 495, 90, 60, 20, 0},
 };
 
+constexpr ControlPlace kLoginPlaces[] = {
+    {IDC_LABEL_NAME, 10, 23, 70, 22, 0}, {IDC_LABEL_DIR, 10, 53, 70, 22, IDS_LABEL_PASSWORD},
+    {IDC_PASSWORD, 80, 50, 200, 22, 0},  {IDC_SAVE, 150, 80, 70, 22, IDS_LOGIN_BUTTON},
+    {IDC_EXIT, 230, 80, 55, 22, 0},      {IDC_LINE_BOTTOM, 0, 71, 1000, 1, 0},
+};
+
 constexpr int kEditorControls[] = {
     IDC_LABEL_NAME,  IDC_PLAYER_NAME,   IDC_LABEL_DIR,    IDC_PLAYER_DIR, IDC_LABEL_SKIN,
     IDC_PLAYER_SKIN, IDC_BROWSE_SKINS,  IDC_CATALOG,      IDC_SAVE,       IDC_LABEL_LOGON,
@@ -72,6 +78,17 @@ std::span<const ControlPlace> EditorPlaces() {
 }
 std::span<const int> EditorControls() {
     return kEditorControls;
+}
+std::span<const ControlPlace> LoginFormPlaces() {
+    return kLoginPlaces;
+}
+
+Place EditorPlaceOf(int id) {
+    for (const ControlPlace& p : kPlaces) {
+        if (p.id == id)
+            return {p.x, p.y, p.width, p.height};
+    }
+    return {};
 }
 
 std::string CConfigDlg::LoadText(int id) {
@@ -96,7 +113,7 @@ void CConfigDlg::LayoutControls() {
 void CConfigDlg::ShowEditorControls(int command) {
     ShowItem(IDC_PLAYERS, command);
     ShowItem(IDC_PASSWORD, command);
-    MoveItem(IDC_HINT, 160, 30, 400, 200);
+    MoveItem(IDC_HINT, EditorPlaceOf(IDC_HINT));
     ShowItems(kEditorControls, command);
 }
 

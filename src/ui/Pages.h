@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "ui/Layout.h"
+
 // The pages, named after the tab tree items that open them, in the order in which an
 // item's text is recognised.
 enum class Page {
@@ -42,10 +44,6 @@ enum class PageText {
     WebSite,        // the open game's web site
     Empty,          // nothing
     GameDirectory,  // the game directory and " +", in front of the copy target
-};
-
-struct Place {
-    int x, y, width, height;
 };
 
 // One step of opening a page. Steps run in their order, which matters: an edit's change
