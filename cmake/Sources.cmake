@@ -62,9 +62,12 @@ kestrovin_links(kplatform WIN32 shell32 advapi32)
 # common controls and GDI.
 add_library(kplatform_ui STATIC)
 kestrovin_sources(kplatform_ui
-  SHARED src/platform/ui/Dialog.cpp
+  SHARED src/platform/gfx/DeviceContext.cpp
+         src/platform/ui/App.cpp
+         src/platform/ui/Dialog.cpp
          src/platform/ui/DialogTemplate.cpp
          src/platform/ui/Icon.cpp
+         src/platform/ui/Services.cpp
   POSIX  src/platform/gfx/qt/BitmapQt.cpp
          src/platform/gfx/qt/DeviceContext.cpp
          src/platform/ui/qt/App.cpp
@@ -150,18 +153,22 @@ target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_
 
 # ---- Test helpers -------------------------------------------------------------------
 
-# Helpers shared by the tests, all in src/testing: temporary trees; on Linux child
-# processes, pipes and the simulated share, on Windows other processes.
+# Helpers shared by the tests, all in src/testing: temporary trees, several editors at
+# once; on Linux child processes, pipes and the simulated share, on Windows other
+# processes.
 add_library(ktesting STATIC)
 kestrovin_sources(ktesting
-  SHARED src/testing/TempTree.cpp
+  SHARED src/testing/Editors.cpp
+         src/testing/TempTree.cpp
   POSIX  src/testing/ChildProcess.cpp
+         src/testing/Editors_posix.cpp
          src/testing/PipeGuard.cpp
          src/testing/ShareSim.cpp
          src/testing/TempTree_posix.cpp
-  WIN32  src/testing/TempTree_win32.cpp
+  WIN32  src/testing/Editors_win32.cpp
+         src/testing/TempTree_win32.cpp
          src/testing/WinProcess_win32.cpp)
-kestrovin_links(ktesting SHARED kplatform GTest::gtest)
+kestrovin_links(ktesting SHARED krules GTest::gtest)
 
 # Mouse and key input as a person gives it, for the dialog tests: through Qt's test
 # module (which stays out of the program), or through the system's message queue.
@@ -226,12 +233,11 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/player/PasswordScrambler_test.cpp
          src/player/PlayerProfile_test.cpp
          src/storage/BasePaths_test.cpp
+         src/storage/Concurrency_test.cpp
          src/storage/EventLog_test.cpp
          src/storage/ProfileAccess_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
-         src/catalog/ConcurrentWalk_test.cpp
-         src/storage/Concurrency_posix_test.cpp
-  WIN32  src/storage/Concurrency_win32_test.cpp)
+         src/catalog/ConcurrentWalk_test.cpp)
 
 # The program's dialog, driven as a person drives it. The cases that set POSIX file modes
 # (a read-only or unreadable file, a locked directory) and the check of the help's

@@ -61,7 +61,7 @@ set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 
 # A second process for the tests: holds a file with a share mode, or writes as another
 # editor would.
-add_executable(kestrovin-testpeer src/testing/TestPeer_win32.cpp)
+add_executable(kestrovin-testpeer src/testing/TestPeer_win32.cpp src/testing/Editors.cpp)
 target_link_libraries(kestrovin-testpeer PRIVATE krules)
 
 target_compile_definitions(ktesting PRIVATE

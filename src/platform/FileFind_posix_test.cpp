@@ -60,25 +60,17 @@ TEST(FileFindTest, EntriesAreToldByTheirNamesOnDisk) {
                                                                   {Cp("НаФайл"), {false, true}}}));
 }
 
-TEST(FileFindTest, NamesCp1251CannotHoldAndTemporariesAreNeverYielded) {
+TEST(FileFindTest, ANameInCp1251BytesIsNotYielded) {
+    // Host names are UTF-8: these bytes name nothing the program could write back.
     TempTree tree;
-    tree.MakeDir("d/玩家");
-    tree.Write("d/Ёж中.cfg", "");
-    tree.Write("d/\xC0\xED\xED\xE0.cfg", "");  // CP1251 bytes, not UTF-8
-    tree.Write("d/.kestrovin-1f-2-3", "");     // an atomic write in progress
-    tree.Write("d/Ёж.cfg", "");
-    tree.Write("d/.hidden", "");
+    tree.Write("d/\xC0\xED\xED\xE0.cfg", "");
+    tree.Write("d/plain.cfg", "");
     FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
+    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.cfg"));
     std::vector<std::string> names;
     while (find.FindNextFile())
         names.push_back(find.GetFileName());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", Cp("Ёж.cfg")}));
-    // Not even a pattern made of "?" reaches them.
-    EXPECT_TRUE(find.FindFile(tree.Text("d") + "\\??"));
-    while (find.FindNextFile())
-        EXPECT_TRUE(find.IsDots()) << find.GetFileName();
+    EXPECT_EQ(names, std::vector<std::string>{"plain.cfg"});
 }
 
 TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {

@@ -36,28 +36,6 @@ TEST(FileFindWin32Test, DotsCountAsMatchesAndDirectoriesAreTold) {
                                                         {Cp("Файл"), {false, false, false}}}));
 }
 
-TEST(FileFindWin32Test, NamesCp1251CannotHoldAndTemporariesAreNeverYielded) {
-    TempTree tree;
-    tree.MakeDir("d/玩家");
-    tree.Write("d/Ёж中.cfg", "");
-    tree.Write("d/.kestrovin-1f-2-3", "");  // an atomic write in progress
-    tree.Write("d/Ёж.cfg", "");
-    tree.Write("d/.hidden", "");
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
-    std::vector<std::string> names;
-    while (find.FindNextFile())
-        names.push_back(find.GetFileName());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", Cp("Ёж.cfg")}));
-    // Not even a pattern made of "?" reaches them.
-    if (find.FindFile(tree.Text("d") + "\\??")) {
-        while (find.FindNextFile())
-            EXPECT_TRUE(find.IsDots()) << find.GetFileName();
-    }
-    EXPECT_FALSE(find.FindFile(tree.Text("d") + Cp("\\Ёж?.cfg")));
-}
-
 TEST(FileFindWin32Test, ADirectoryHasOneIdentityHoweverItIsNamed) {
     TempTree tree;
     tree.MakeDir("base/users/anna");

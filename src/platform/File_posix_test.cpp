@@ -207,41 +207,6 @@ TEST(FileTest, NoWriteFollowsALinkInTheLastName) {
     EXPECT_EQ(ReadFileBytes(tree.Text("user.lcfg")), "#!/bin/sh\n");
 }
 
-TEST(FileTest, AFileLargerThanTheLimitReadsAsUnreadable) {
-    TempTree tree;
-    const std::string head = "[GLOBAL]\r\nNAME=Big\r\n";
-    const struct {
-        const char* name;
-        off_t size;
-        bool read;
-    } cases[] = {
-        {"at the limit", static_cast<off_t>(kMaxFileBytes), true},
-        {"one byte over", static_cast<off_t>(kMaxFileBytes) + 1, false},
-        {"64 GiB", off_t{64} << 30, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Sparse: the size costs no disk.
-        const int fd = open(tree.Host("user.lcfg").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-        ASSERT_EQ(ftruncate(fd, c.size), 0);
-        close(fd);
-        const auto start = std::chrono::steady_clock::now();
-        const auto bytes = ReadFileBytes(tree.Text("user.lcfg"));
-        EXPECT_EQ(bytes.has_value(), c.read);
-        if (bytes) {
-            EXPECT_EQ(bytes->size(), kMaxFileBytes);
-        }
-        EXPECT_EQ(ReadProfileString(tree.Text("user.lcfg"), "GLOBAL", "NAME"), c.read ? "Big" : "");
-        if (!c.read) {
-            EXPECT_FALSE(Rewrite(tree.Text("user.lcfg"), "x"))
-                << "a file too large to read was edited";
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-    }
-}
-
 TEST(FileTest, ARecordCutShortByAFullDiskIsTakenBack) {
     TempTree tree;
     tree.Write("day.log", "first\n");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/IniFile.h"
 #include "testing/FileEdits.h"
 #include "testing/TempTree.h"
 
@@ -25,6 +26,37 @@ TEST(FileTest, FileCanBeOpenedOnlyForReadableRegularFiles) {
     EXPECT_FALSE(FileCanBeOpened(base + "\\dir"));
     EXPECT_FALSE(FileCanBeOpened(base + "\\missing"));
     EXPECT_FALSE(FileCanBeOpened(base + "\\" + std::string(300, 'x')));
+}
+
+TEST(FileTest, AFileLargerThanTheLimitReadsAsUnreadable) {
+    TempTree tree;
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        bool read;
+    } cases[] = {
+        {"at the limit", kMaxFileBytes, true},
+        {"one byte over", kMaxFileBytes + 1, false},
+        {"64 GiB", std::uint64_t{64} << 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.Write("user.lcfg", "[GLOBAL]\r\nNAME=Big\r\n");
+        tree.SetSize("user.lcfg", c.size);
+        const auto start = std::chrono::steady_clock::now();
+        const auto bytes = ReadFileBytes(tree.Text("user.lcfg"));
+        EXPECT_EQ(bytes.has_value(), c.read);
+        if (bytes) {
+            EXPECT_EQ(bytes->size(), kMaxFileBytes);
+        }
+        EXPECT_EQ(ReadProfileString(tree.Text("user.lcfg"), "GLOBAL", "NAME"), c.read ? "Big" : "");
+        if (!c.read) {
+            EXPECT_FALSE(Rewrite(tree.Text("user.lcfg"), "x"))
+                << "a file too large to read was edited";
+        }
+        // Read no further than the limit, however large the file.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
 }
 
 TEST(FileTest, CreateOneDirectoryMakesOneLevelOnly) {

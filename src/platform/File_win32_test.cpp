@@ -176,48 +176,6 @@ TEST(FileWin32Test, DevicesPipesAndDirectoriesAreNeitherReadNorWritten) {
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", "directory"}));
 }
 
-TEST(FileWin32Test, AFileLargerThanTheLimitReadsAsUnreadable) {
-    TempTree tree;
-    const std::string head = "[GLOBAL]\r\nNAME=Big\r\n";
-    const struct {
-        const char* name;
-        std::int64_t size;
-        bool read;
-    } cases[] = {
-        {"at the limit", static_cast<std::int64_t>(kMaxFileBytes), true},
-        {"one byte over", static_cast<std::int64_t>(kMaxFileBytes) + 1, false},
-        {"64 GiB", std::int64_t{64} << 30, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tree.Write("user.lcfg", head);
-        {
-            // Sparse where the file system can: the size costs no disk.
-            win32::Handle file = win32::OpenFile(SystemPathOf(tree, "user.lcfg"), GENERIC_WRITE, 0,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-            ASSERT_TRUE(file);
-            DWORD unused = 0;
-            DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
-            LARGE_INTEGER size;
-            size.QuadPart = c.size;
-            ASSERT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN));
-            ASSERT_TRUE(SetEndOfFile(file.Get()));
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const auto bytes = ReadFileBytes(tree.Text("user.lcfg"));
-        EXPECT_EQ(bytes.has_value(), c.read);
-        if (bytes) {
-            EXPECT_EQ(bytes->size(), kMaxFileBytes);
-        }
-        EXPECT_EQ(ReadProfileString(tree.Text("user.lcfg"), "GLOBAL", "NAME"), c.read ? "Big" : "");
-        if (!c.read) {
-            EXPECT_FALSE(Rewrite(tree.Text("user.lcfg"), "x"))
-                << "a file too large to read was edited";
-        }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    }
-}
-
 TEST(FileWin32Test, StaleTemporariesAreRemovedByTheNextWriterInTheirDirectory) {
     TempTree tree;
     tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary directory tree for one test, removed again when the test ends.
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class TempTree {
     // Writes `bytes` to `rel`, creating the directories on the way.
     void Write(std::string_view rel, std::string_view bytes) const;
     void MakeDir(std::string_view rel) const;
+    // Makes the file `rel` `size` bytes long, sparse where the file system can (the size
+    // costs no disk).
+    void SetSize(std::string_view rel, std::uint64_t size) const;
     std::string Read(std::string_view rel) const;
     bool Exists(std::string_view rel) const;
 

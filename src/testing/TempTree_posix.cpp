@@ -35,6 +35,11 @@ void TempTree::MakeDir(std::string_view rel) const {
     fs::create_directories(Host(rel));
 }
 
+void TempTree::SetSize(std::string_view rel, std::uint64_t size) const {
+    if (truncate(Host(rel).c_str(), static_cast<off_t>(size)) != 0)
+        throw std::runtime_error("cannot resize " + Host(rel));
+}
+
 std::string TempTree::Read(std::string_view rel) const {
     std::ifstream in(Host(rel), std::ios::binary);
     std::ostringstream s;

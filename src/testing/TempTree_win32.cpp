@@ -1,11 +1,14 @@
 // The temporary trees of the tests on Windows: under the user's temporary directory, named
 // and filled through the wide functions, so Cyrillic names arrive as they are meant.
 
+#include "platform/WinApi_win32.h"
+
+#include <winioctl.h>
+
 #include <random>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/WinApi_win32.h"
 #include "testing/TempTree.h"
 
 namespace testing_support {
@@ -74,6 +77,19 @@ void TempTree::Write(std::string_view rel, std::string_view bytes) const {
 
 void TempTree::MakeDir(std::string_view rel) const {
     MakeDirectories(WideHost(Host(rel)));
+}
+
+void TempTree::SetSize(std::string_view rel, std::uint64_t size) const {
+    Handle file(CreateFileW(WideHost(Host(rel)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD unused = 0;
+    if (file)
+        DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    if (!file || !SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(file.Get()))
+        throw std::runtime_error("cannot resize " + Host(rel));
 }
 
 std::string TempTree::Read(std::string_view rel) const {
