@@ -1,5 +1,6 @@
 #include "platform/FileShared.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -15,6 +16,35 @@ bool InjectedFailure(FileOp op) {
     const auto i = static_cast<std::size_t>(op);
     const int n = ++g_opCounts[i];
     return g_failAt[i] != 0 && n == g_failAt[i];
+}
+
+bool ReadGrowing(
+    std::size_t size, std::size_t limit, std::string& out,
+    const std::function<std::ptrdiff_t(char* into, std::size_t asked, std::size_t offset)>& read) {
+    out.resize(size + 1);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == out.size()) {
+            if (done > limit)
+                return false;
+            out.resize(std::min(out.size() + 4096, limit + 1));
+        }
+        const std::size_t asked = out.size() - done;
+        const std::ptrdiff_t n = read(out.data() + done, asked, done);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+        // Fewer bytes than asked, ending exactly at the size the file had: its end. Asking
+        // again only to hear "nothing more" is one more round trip on a network share.
+        if (static_cast<std::size_t>(n) < asked && done == size)
+            break;
+    }
+    if (done > limit)
+        return false;
+    out.resize(done);
+    return true;
 }
 
 bool IsTemporaryName(std::string_view name) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/FileShared.h"
+
 namespace platform {
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -42,34 +44,14 @@ bool ReadWhole(int fd, std::string& out, std::size_t limit) {
     struct stat st;
     if (!IsRegularFile(fd, &st) || st.st_size < 0 || static_cast<std::size_t>(st.st_size) > limit)
         return false;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    out.resize(size + 1);
-    std::size_t done = 0;
-    for (;;) {
-        if (done == out.size()) {
-            if (done > limit)
-                return false;
-            out.resize(std::min(out.size() + 4096, limit + 1));
-        }
-        const std::size_t asked = out.size() - done;
-        const ssize_t n = pread(fd, out.data() + done, asked, static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-        // Fewer bytes than asked, ending exactly at the size the file had: its end. Asking
-        // again only to hear "nothing more" is one more round trip on a network share.
-        if (static_cast<std::size_t>(n) < asked && done == size)
-            break;
-    }
-    if (done > limit)
-        return false;
-    out.resize(done);
-    return true;
+    return ReadGrowing(static_cast<std::size_t>(st.st_size), limit, out,
+                       [fd](char* into, std::size_t asked, std::size_t offset) -> std::ptrdiff_t {
+                           for (;;) {
+                               const ssize_t n = pread(fd, into, asked, static_cast<off_t>(offset));
+                               if (n >= 0 || errno != EINTR)
+                                   return n;
+                           }
+                       });
 }
 
 bool MayWriteAt(int dirFd, const char* name, bool directory,

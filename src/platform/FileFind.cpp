@@ -10,14 +10,21 @@ namespace platform {
 
 // An entry is a value: a copy has its own copy of what the backend knows of it.
 FoundEntry::FoundEntry(const FoundEntry& other)
-    : m_name(other.m_name), m_impl(other.m_impl ? CopyOf(*other.m_impl) : nullptr) {}
+    : m_name(other.m_name), m_impl(other.m_impl ? CopyPart(*other.m_impl) : nullptr) {}
 
 FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
     if (this != &other) {
         m_name = other.m_name;
-        m_impl.reset(other.m_impl ? CopyOf(*other.m_impl) : nullptr);
+        m_impl.reset(other.m_impl ? CopyPart(*other.m_impl) : nullptr);
     }
     return *this;
+}
+
+std::pair<std::string_view, std::string_view> FileFind::SplitSearch(std::string_view search) {
+    const std::size_t sep = search.find_last_of("\\/");
+    if (sep == std::string_view::npos)
+        return {".", search};
+    return {search.substr(0, sep + 1), search.substr(sep + 1)};
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Part.h"
+
 namespace platform {
 
 // What tells one directory from another, however it is reached: device and inode, or
@@ -65,15 +67,11 @@ class FoundEntry {
 
   private:
     friend class FileFind;
-    // What the backend knows of the entry, with the backend's copy and deletion of it.
+    // What the backend knows of the entry.
     struct Impl;
-    static Impl* CopyOf(const Impl& impl);
-    struct Delete {
-        void operator()(Impl* impl) const;
-    };
     std::string m_name;
     // The search's own current entry is reused from entry to entry; a copy is a value.
-    std::unique_ptr<Impl, Delete> m_impl;
+    std::unique_ptr<Impl, DeletePart<Impl>> m_impl;
 };
 
 // An entry of a directory that a search leaves out: a temporary of an atomic write, or a
@@ -124,6 +122,8 @@ class FileFind {
   private:
     friend class FoundEntry;
     struct Impl;
+    // A search text's directory ("." when it names none) and its pattern.
+    static std::pair<std::string_view, std::string_view> SplitSearch(std::string_view search);
     // Starts on an opened directory: its identity, its entries (the POSIX backend).
     bool Begin(std::shared_ptr<Impl> impl);
     // Reads every matching entry of the opened directory into m_found (each backend).

@@ -10,6 +10,7 @@
 
 #include "platform/File.h"
 #include "platform/FileDescriptor_posix.h"
+#include "platform/PartOps.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 
@@ -53,14 +54,6 @@ struct FoundEntry::Impl {
         return followed ? &*followed : nullptr;
     }
 };
-
-FoundEntry::Impl* FoundEntry::CopyOf(const Impl& impl) {
-    return new Impl(impl);
-}
-
-void FoundEntry::Delete::operator()(Impl* impl) const {
-    delete impl;
-}
 
 std::string FoundEntry::GetFilePath() const {
     if (!m_impl)
@@ -119,11 +112,7 @@ bool FileFind::FindFile(std::string_view search) {
     Close();
     if (search.size() >= kMaxPath)
         return false;
-    const std::size_t sep = search.find_last_of("\\/");
-    const std::string_view dirPart =
-        sep == std::string_view::npos ? "." : search.substr(0, sep + 1);
-    const std::string_view pattern =
-        sep == std::string_view::npos ? search : search.substr(sep + 1);
+    const auto [dirPart, pattern] = SplitSearch(search);
     auto dirText = FullPathName(dirPart);
     auto host = HostPath(dirPart);
     if (!dirText || !host)
@@ -222,7 +211,7 @@ void FileFind::ReadEntries() {
             continue;
         FoundEntry& found = m_found.emplace_back();
         found.m_name = std::move(name);
-        found.m_impl.reset(new FoundEntry::Impl());
+        found.m_impl.reset(NewPart<FoundEntry::Impl>());
         found.m_impl->search = m_impl;
         found.m_impl->hostName = e->d_name;
         found.m_impl->type = e->d_type;
@@ -238,3 +227,5 @@ DirectoryIdentity FileFind::SearchIdentity() const {
 }
 
 }  // namespace platform
+
+KESTROVIN_COPYABLE_PART_OPS(platform::FoundEntry::Impl);

@@ -3,6 +3,7 @@
 
 #include "platform/File.h"
 #include "platform/FileFind.h"
+#include "platform/PartOps.h"
 #include "platform/PathMap.h"
 #include "platform/WinApi_win32.h"
 
@@ -36,14 +37,6 @@ struct FoundEntry::Impl {
 
     std::wstring Path() const { return search->EntryPath(wideName); }
 };
-
-FoundEntry::Impl* FoundEntry::CopyOf(const Impl& impl) {
-    return new Impl(impl);
-}
-
-void FoundEntry::Delete::operator()(Impl* impl) const {
-    delete impl;
-}
 
 std::string FoundEntry::GetFilePath() const {
     if (!m_impl)
@@ -101,11 +94,7 @@ bool FileFind::FindFile(std::string_view search) {
     Close();
     if (search.size() >= kMaxPath)
         return false;
-    const std::size_t sep = search.find_last_of("\\/");
-    const std::string_view dirPart =
-        sep == std::string_view::npos ? "." : search.substr(0, sep + 1);
-    const std::string_view pattern =
-        sep == std::string_view::npos ? search : search.substr(sep + 1);
+    const auto [dirPart, pattern] = SplitSearch(search);
     auto dirText = FullPathName(dirPart);
     auto dir = win32::SystemPath(dirPart);
     if (!dirText || !dir)
@@ -162,7 +151,7 @@ void FileFind::ReadEntries() {
             continue;
         FoundEntry& found = m_found.emplace_back();
         found.m_name = std::move(name);
-        found.m_impl.reset(new FoundEntry::Impl());
+        found.m_impl.reset(NewPart<FoundEntry::Impl>());
         found.m_impl->search = m_impl;
         found.m_impl->wideName = wide;
         found.m_impl->attributes = data.dwFileAttributes;
@@ -179,3 +168,5 @@ DirectoryIdentity FileFind::SearchIdentity() const {
 }
 
 }  // namespace platform
+
+KESTROVIN_COPYABLE_PART_OPS(platform::FoundEntry::Impl);

@@ -70,26 +70,16 @@ bool ReadAll(HANDLE handle, std::string& out, std::size_t limit) {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
         return false;
-    out.resize(static_cast<std::size_t>(SizeOf(info)) + 1);
-    std::size_t done = 0;
-    for (;;) {
-        if (done == out.size()) {
-            if (done > limit)
-                return false;
-            out.resize(std::min(out.size() + 4096, limit + 1));
-        }
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, 1 << 20));
-        DWORD got = 0;
-        if (!ReadFile(handle, out.data() + done, want, &got, nullptr))
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    if (done > limit)
-        return false;
-    out.resize(done);
-    return true;
+    // Read in order from the start, so the offset is where the handle stands.
+    return ReadGrowing(static_cast<std::size_t>(SizeOf(info)), limit, out,
+                       [handle](char* into, std::size_t asked, std::size_t) -> std::ptrdiff_t {
+                           const DWORD want =
+                               static_cast<DWORD>(std::min<std::size_t>(asked, 1 << 20));
+                           DWORD got = 0;
+                           if (!ReadFile(handle, into, want, &got, nullptr))
+                               return -1;
+                           return got;
+                       });
 }
 
 // One write; the seam makes it fail as a full disk does, after half of the bytes.

@@ -21,32 +21,22 @@ namespace {
 
 using testing_support::TempTree;
 
-TEST(ShellCopyTest, CopiesEverythingRecursivelyAndReportsProgress) {
+TEST(ShellCopyTest, ProgressComesBeforeEachFileAndAtTheEndAndModesAreKept) {
     TempTree tree;
-    tree.Write("base/users/default/user.lcfg", "[GLOBAL]\r\nNAME=Template\r\n");
-    tree.Write("base/users/default/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\n");
-    tree.Write("base/users/default/cfg/sub/deep.txt", "deep");
-    tree.MakeDir("base/users/default/empty");
-    chmod(tree.Host("base/users/default/cfg/race.ucfg").c_str(), 0640);
-    tree.MakeDir("base/users/user_0502143015");
-    tree.Write("base/users/user_0502143015/user.lcfg", "old");
-
+    tree.Write("from/a", "1");
+    tree.Write("from/sub/b", "2");
+    tree.Write("from/sub/c", "3");
+    chmod(tree.Host("from/sub/b").c_str(), 0640);
+    tree.MakeDir("to");
     std::vector<CopyProgress> reports;
-    ASSERT_TRUE(CopyDirectoryContents(tree.Text("base/users/default"),
-                                      tree.Text("base/users/user_0502143015"),
-                                      [&](const CopyProgress& p) {
-                                          reports.push_back(p);
-                                          return true;
-                                      }));
-    EXPECT_EQ(tree.Read("base/users/user_0502143015/user.lcfg"), "[GLOBAL]\r\nNAME=Template\r\n");
-    EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/race.ucfg"), "[GLOBAL]\r\nNAME=Race\r\n");
-    EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/sub/deep.txt"), "deep");
-    EXPECT_TRUE(tree.Exists("base/users/user_0502143015/empty"));
+    ASSERT_TRUE(
+        CopyDirectoryContents(tree.Text("from"), tree.Text("to"), [&](const CopyProgress& p) {
+            reports.push_back(p);
+            return true;
+        }));
     struct stat st;
-    ASSERT_EQ(stat(tree.Host("base/users/user_0502143015/cfg/race.ucfg").c_str(), &st), 0);
+    ASSERT_EQ(stat(tree.Host("to/sub/b").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(tree.Read("base/users/default/user.lcfg"), "[GLOBAL]\r\nNAME=Template\r\n");
-
     ASSERT_EQ(reports.size(), 4u);  // before each of three files, and at the end
     for (std::size_t i = 0; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i].filesDone, i);

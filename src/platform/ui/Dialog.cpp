@@ -15,7 +15,7 @@ namespace platform::ui {
 CWnd::CWnd() = default;
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate)
-    : m_template(dialogTemplate), m_backend(NewBackend()) {
+    : m_template(dialogTemplate), m_backend(NewPart<Backend>()) {
     m_id = dialogTemplate.id;
     m_owner = this;
 }

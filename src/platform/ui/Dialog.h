@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Part.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
@@ -123,12 +124,8 @@ class CDialog : public CWnd {
     friend class CWnd;
     friend class DialogWidgetImpl;
     friend class FrameworkAccess;
-    // The backend's window and modal loop, made and deleted by the backend.
+    // The backend's window and modal loop.
     struct Backend;
-    static Backend* NewBackend();
-    struct DeleteBackend {
-        void operator()(Backend* backend) const;
-    };
     void CreateControls();
     void Bind(int id, CWnd& control);
     void Unbind(CWnd& control);
@@ -141,7 +138,7 @@ class CDialog : public CWnd {
     CWnd* WrapperAt(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
 
     const DialogTemplate& m_template;
-    std::unique_ptr<Backend, DeleteBackend> m_backend;
+    std::unique_ptr<Backend, DeletePart<Backend>> m_backend;
     // Per template control, in template order: the framework's own wrapper (null once a
     // member is bound in its place) and the wrapper in use.
     std::vector<std::unique_ptr<CWnd>> m_ownWrappers;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/PartOps.h"
 #include "platform/ui/DialogShared.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Services.h"
@@ -210,13 +211,6 @@ QDialog* DialogWindow(const CDialog& dialog) {
     return static_cast<QDialog*>(ToWidget(dialog.Native()));
 }
 
-CDialog::Backend* CDialog::NewBackend() {
-    return new Backend();
-}
-
-void CDialog::DeleteBackend::operator()(Backend* backend) const {
-    delete backend;
-}
 
 CDialog::~CDialog() {
     // Members of the derived class are gone already; nothing may reach them from here on.
@@ -382,3 +376,5 @@ bool CDialog::IsIconic() const {
 }
 
 }  // namespace platform::ui
+
+KESTROVIN_PART_OPS(platform::ui::CDialog::Backend);

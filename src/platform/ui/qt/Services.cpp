@@ -1,4 +1,5 @@
 #include "platform/ui/Services.h"
+#include "platform/ui/ServicesShared.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,16 +19,6 @@
 
 namespace platform::ui {
 namespace {
-
-std::function<int(const MessageBoxCall&)>& MessageBoxHandler() {
-    static std::function<int(const MessageBoxCall&)> handler;
-    return handler;
-}
-
-std::function<bool(const std::string&)>& DocumentOpener() {
-    static std::function<bool(const std::string&)> opener;
-    return opener;
-}
 
 // Whether a program of the desktop is set to open compiled help (CHM) files, as the
 // desktop's own opener would find it.
@@ -93,10 +84,6 @@ void ShowCommandLineText(const std::string& text, const std::string&) {
     std::fflush(stdout);
 }
 
-void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
-    MessageBoxHandler() = std::move(handler);
-}
-
 bool OpenDocument(const std::string& path) {
     if (const auto& opener = DocumentOpener())
         return opener(path);
@@ -112,10 +99,6 @@ bool OpenDocument(const std::string& path) {
             document = html;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath()));
-}
-
-void SetDocumentOpener(std::function<bool(const std::string&)> opener) {
-    DocumentOpener() = std::move(opener);
 }
 
 CWaitCursor::CWaitCursor() {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PartOps.h"
 #include "platform/ui/DialogShared.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Services.h"
@@ -450,13 +451,6 @@ bool FrameworkAccess::DrawItem(CDialog& dialog, const ::DRAWITEMSTRUCT& item) {
 
 // ---- CDialog -----------------------------------------------------------------------------
 
-CDialog::Backend* CDialog::NewBackend() {
-    return new Backend();
-}
-
-void CDialog::DeleteBackend::operator()(Backend* backend) const {
-    delete backend;
-}
 
 CDialog::~CDialog() {
     // Members of the derived class are gone already; nothing may reach them from here on.
@@ -603,3 +597,5 @@ bool CDialog::IsIconic() const {
 }
 
 }  // namespace platform::ui
+
+KESTROVIN_PART_OPS(platform::ui::CDialog::Backend);

@@ -1,4 +1,5 @@
 #include "platform/ui/Services.h"
+#include "platform/ui/ServicesShared.h"
 
 #include "platform/ui/win32/Native_win32.h"
 // After our headers: the system's names constants (IDOK, SW_HIDE...) by macros.
@@ -9,21 +10,8 @@
 #include <optional>
 
 namespace platform::ui {
-namespace {
 
 using platform::win32::Wide;
-
-std::function<int(const MessageBoxCall&)>& MessageBoxHandler() {
-    static std::function<int(const MessageBoxCall&)> handler;
-    return handler;
-}
-
-std::function<bool(const std::string&)>& DocumentOpener() {
-    static std::function<bool(const std::string&)> opener;
-    return opener;
-}
-
-}  // namespace
 
 int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type) {
     if (const auto& handler = MessageBoxHandler())
@@ -76,10 +64,6 @@ void ShowCommandLineText(const std::string& text, const std::string& caption) {
     MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {
-    MessageBoxHandler() = std::move(handler);
-}
-
 bool OpenDocument(const std::string& path) {
     if (const auto& opener = DocumentOpener())
         return opener(path);
@@ -92,10 +76,6 @@ bool OpenDocument(const std::string& path) {
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", full->c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
-}
-
-void SetDocumentOpener(std::function<bool(const std::string&)> opener) {
-    DocumentOpener() = std::move(opener);
 }
 
 namespace {
