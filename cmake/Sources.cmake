@@ -162,10 +162,12 @@ kestrovin_sources(ktesting
          src/testing/TempTree.cpp
   POSIX  src/testing/ChildProcess.cpp
          src/testing/Editors_posix.cpp
+         src/testing/FileHold_posix.cpp
          src/testing/PipeGuard.cpp
          src/testing/ShareSim.cpp
          src/testing/TempTree_posix.cpp
   WIN32  src/testing/Editors_win32.cpp
+         src/testing/FileHold_win32.cpp
          src/testing/TempTree_win32.cpp
          src/testing/WinProcess_win32.cpp)
 kestrovin_links(ktesting SHARED krules GTest::gtest)

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PathMap.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -20,11 +21,20 @@ FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
     return *this;
 }
 
-std::pair<std::string_view, std::string_view> FileFind::SplitSearch(std::string_view search) {
+std::optional<FileFind::SearchParts> FileFind::PartsOf(std::string_view search) {
+    if (search.size() >= kMaxPath)
+        return std::nullopt;
+    SearchParts parts;
     const std::size_t sep = search.find_last_of("\\/");
-    if (sep == std::string_view::npos)
-        return {".", search};
-    return {search.substr(0, sep + 1), search.substr(sep + 1)};
+    parts.dirPart = sep == std::string_view::npos ? "." : search.substr(0, sep + 1);
+    parts.pattern = sep == std::string_view::npos ? search : search.substr(sep + 1);
+    auto dirText = FullPathName(parts.dirPart);
+    if (!dirText)
+        return std::nullopt;
+    parts.dirText = std::move(*dirText);
+    if (parts.dirText.back() == '\\')
+        parts.dirText.pop_back();
+    return parts;
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {

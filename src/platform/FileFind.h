@@ -122,8 +122,14 @@ class FileFind {
   private:
     friend class FoundEntry;
     struct Impl;
-    // A search text's directory ("." when it names none) and its pattern.
-    static std::pair<std::string_view, std::string_view> SplitSearch(std::string_view search);
+    // A search text's parts: its directory as given ("." when it names none) and as the
+    // search reports it (the full path name, no "\" at its end), and its pattern; nullopt
+    // when it names no directory.
+    struct SearchParts {
+        std::string_view dirPart, pattern;
+        std::string dirText;
+    };
+    static std::optional<SearchParts> PartsOf(std::string_view search);
     // Starts on an opened directory: its identity, its entries (the POSIX backend).
     bool Begin(std::shared_ptr<Impl> impl);
     // Reads every matching entry of the opened directory into m_found (each backend).

@@ -110,28 +110,23 @@ FileFind::~FileFind() = default;
 
 bool FileFind::FindFile(std::string_view search) {
     Close();
-    if (search.size() >= kMaxPath)
-        return false;
-    const auto [dirPart, pattern] = SplitSearch(search);
-    auto dirText = FullPathName(dirPart);
-    auto host = HostPath(dirPart);
-    if (!dirText || !host)
+    auto parts = PartsOf(search);
+    auto host = parts ? HostPath(parts->dirPart) : std::nullopt;
+    if (!host)
         return false;
 
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
     UniqueFd dir(open(host->c_str(), kFlags));
     if (!dir && errno == ENOENT) {
-        if (auto resolved = ResolveHostPath(dirPart)) {
+        if (auto resolved = ResolveHostPath(parts->dirPart)) {
             host = std::move(resolved);
             dir = UniqueFd(open(host->c_str(), kFlags));
         }
     }
     auto impl = std::make_shared<Impl>();
     impl->dir = std::move(dir);
-    impl->pattern = pattern;
-    impl->dirText = std::move(*dirText);
-    if (impl->dirText.back() == '\\')
-        impl->dirText.pop_back();
+    impl->pattern = parts->pattern;
+    impl->dirText = std::move(parts->dirText);
     impl->hostDir = std::move(*host);
     return Begin(std::move(impl));
 }

@@ -92,12 +92,9 @@ bool FileFind::FindFileIn(const FoundEntry& dir, std::string_view pattern) {
 
 bool FileFind::FindFile(std::string_view search) {
     Close();
-    if (search.size() >= kMaxPath)
-        return false;
-    const auto [dirPart, pattern] = SplitSearch(search);
-    auto dirText = FullPathName(dirPart);
-    auto dir = win32::SystemPath(dirPart);
-    if (!dirText || !dir)
+    auto parts = PartsOf(search);
+    auto dir = parts ? win32::SystemPath(parts->dirPart) : std::nullopt;
+    if (!dir)
         return false;
 
     auto impl = std::make_shared<Impl>();
@@ -114,10 +111,8 @@ bool FileFind::FindFile(std::string_view search) {
             return false;
         impl->identity = *identity;
     }
-    impl->pattern = pattern.empty() ? "*" : std::string(pattern);
-    impl->dirText = std::move(*dirText);
-    if (impl->dirText.back() == '\\')
-        impl->dirText.pop_back();
+    impl->pattern = parts->pattern.empty() ? "*" : std::string(parts->pattern);
+    impl->dirText = std::move(parts->dirText);
     impl->dir = std::move(*dir);
     // The system matches too, and on some file systems also against short 8.3 names; our
     // own match below keeps the result the same everywhere.

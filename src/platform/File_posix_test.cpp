@@ -22,6 +22,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "testing/ChildProcess.h"
 #include "testing/FileEdits.h"
+#include "testing/FileHold.h"
 #include "testing/PipeGuard.h"
 #include "testing/ShareSim.h"
 #include "testing/TempTree.h"
@@ -42,48 +43,13 @@ struct stat StatOf(const std::string& hostPath) {
     return st;
 }
 
-// Holds a file exclusively in a child process until the returned pipe is closed.
-class HolderProcess {
-  public:
-    HolderProcess(const std::string& hostPath) {
-        int ready[2], release[2];
-        EXPECT_EQ(pipe(ready), 0);
-        EXPECT_EQ(pipe(release), 0);
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(release[1]);
-            close(ready[0]);
-            const int fd = open(hostPath.c_str(), O_RDONLY);
-            flock(fd, LOCK_EX);
-            char c = 1;
-            (void)!write(ready[1], &c, 1);
-            (void)!read(release[0], &c, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        char c;
-        EXPECT_EQ(read(ready[0], &c, 1), 1);
-        close(ready[0]);
-        m_release = release[1];
-    }
-    ~HolderProcess() {
-        close(m_release);
-        waitpid(m_pid, nullptr, 0);
-    }
-
-  private:
-    pid_t m_pid;
-    int m_release;
-};
-
 TEST(FileTest, FileCanBeOpenedOnlyWhileNoOtherProcessHoldsItExclusively) {
     TempTree tree;
     tree.Write("base/users/default/user.lcfg", "[GLOBAL]\r\n");
     const std::string base = tree.Text("base");
     EXPECT_TRUE(FileCanBeOpened(base + "\\users\\default\\user.lcfg"));
     {
-        HolderProcess holder(tree.Host("base/users/default/user.lcfg"));
+        testing_support::FileHold holder(tree, "base/users/default/user.lcfg");
         EXPECT_FALSE(FileCanBeOpened(base + "\\users\\default\\user.lcfg"));
     }
     EXPECT_TRUE(FileCanBeOpened(base + "\\users\\default\\user.lcfg"));
@@ -390,35 +356,6 @@ TEST(FileTest, AFileSavedByAMemberOfItsGroupStaysTheGroups) {
     EXPECT_EQ(testing_support::AsUser(boris, saveAll("boris")), "");
     for (const auto& c : cases)
         EXPECT_EQ(tree.Read(std::string("shared/") + c.name), "boris") << c.name;
-}
-
-TEST(FileTest, StaleTemporariesAreRemovedByTheNextWriterInTheirDirectory) {
-    TempTree tree;
-    tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");
-    const struct {
-        std::string name;
-        bool old, held, kept;
-    } cases[] = {
-        {"anna/.kestrovin-2f1c-1-9a3e", true, false, false},  // left by a crash
-        {"anna/.kestrovin-Ab12Cd", true, false, false},       // an older build's name
-        {"anna/.kestrovin-2f1d-4-77", true, true, true},      // a writer holds it
-        {"anna/.kestrovin-2f1e-2-1b", false, false, true},    // being written now
-        {"anna/keep.kestrovin-1", true, false, true},         // not ours
-        {"other/.kestrovin-2f1f-3-5", true, false, true},     // another directory
-    };
-    std::vector<std::unique_ptr<HolderProcess>> holders;
-    for (const auto& c : cases) {
-        tree.Write(c.name, "half a profile");
-        if (c.old) {
-            const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-            ASSERT_EQ(utimensat(AT_FDCWD, tree.Host(c.name).c_str(), hourAgo, 0), 0);
-        }
-        if (c.held)
-            holders.push_back(std::make_unique<HolderProcess>(tree.Host(c.name)));
-    }
-    ASSERT_TRUE(Rewrite(tree.Text("anna/user.lcfg"), "[GLOBAL]\r\nNAME=x\r\n"));
-    for (const auto& c : cases)
-        EXPECT_EQ(tree.Exists(c.name), c.kept) << c.name;
 }
 
 TEST(FileTest, ANewFileAppearsOnlyWithItsWholeContents) {

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/IniFile.h"
 #include "testing/FileEdits.h"
+#include "testing/FileHold.h"
 #include "testing/TempTree.h"
 
 namespace platform {
 namespace {
 
 using testing_support::AppendRecord;
+using testing_support::FileHold;
 using testing_support::Rewrite;
 using testing_support::TempTree;
 using namespace std::chrono_literals;
@@ -57,6 +61,33 @@ TEST(FileTest, AFileLargerThanTheLimitReadsAsUnreadable) {
         // Read no further than the limit, however large the file.
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     }
+}
+
+TEST(FileTest, StaleTemporariesAreRemovedByTheNextWriterInTheirDirectory) {
+    TempTree tree;
+    tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");
+    const struct {
+        std::string name;
+        bool old, held, kept;
+    } cases[] = {
+        {"anna/.kestrovin-2f1c-1-9a3e", true, false, false},  // left by a crash
+        {"anna/.kestrovin-Ab12Cd", true, false, false},       // an older build's name
+        {"anna/.kestrovin-2f1d-4-77", true, true, true},      // a writer holds it
+        {"anna/.kestrovin-2f1e-2-1b", false, false, true},    // being written now
+        {"anna/keep.kestrovin-1", true, false, true},         // not ours
+        {"other/.kestrovin-2f1f-3-5", true, false, true},     // another directory
+    };
+    std::vector<std::unique_ptr<FileHold>> holds;
+    for (const auto& c : cases) {
+        tree.Write(c.name, "half a profile");
+        if (c.old)
+            tree.SetAge(c.name, 3600);
+        if (c.held)
+            holds.push_back(std::make_unique<FileHold>(tree, c.name));
+    }
+    ASSERT_TRUE(Rewrite(tree.Text("anna/user.lcfg"), "[GLOBAL]\r\nNAME=x\r\n"));
+    for (const auto& c : cases)
+        EXPECT_EQ(tree.Exists(c.name), c.kept) << c.name;
 }
 
 TEST(FileTest, CreateOneDirectoryMakesOneLevelOnly) {

@@ -176,45 +176,6 @@ TEST(FileWin32Test, DevicesPipesAndDirectoriesAreNeitherReadNorWritten) {
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", "directory"}));
 }
 
-TEST(FileWin32Test, StaleTemporariesAreRemovedByTheNextWriterInTheirDirectory) {
-    TempTree tree;
-    tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");
-    const struct {
-        std::string name;
-        bool old, held, kept;
-    } cases[] = {
-        {"anna/.kestrovin-2f1c-1-9a3e", true, false, false},  // left by a crash
-        {"anna/.kestrovin-Ab12Cd", true, false, false},       // an older build's name
-        {"anna/.kestrovin-2f1d-4-77", true, true, true},      // a writer holds it
-        {"anna/.kestrovin-2f1e-2-1b", false, false, true},    // being written now
-        {"anna/keep.kestrovin-1", true, false, true},         // not ours
-        {"other/.kestrovin-2f1f-3-5", true, false, true},     // another directory
-    };
-    std::vector<win32::Handle> holders;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER hourAgo{{now.dwLowDateTime, now.dwHighDateTime}};
-    hourAgo.QuadPart -= 3600ULL * 10000000ULL;
-    const FILETIME old{hourAgo.LowPart, hourAgo.HighPart};
-    for (const auto& c : cases) {
-        tree.Write(c.name, "half a profile");
-        if (c.old) {
-            win32::Handle file = win32::OpenFile(SystemPathOf(tree, c.name), FILE_WRITE_ATTRIBUTES,
-                                                 win32::kShareAll, OPEN_EXISTING, 0);
-            ASSERT_TRUE(file && SetFileTime(file.Get(), &old, &old, &old)) << c.name;
-        }
-        if (c.held) {
-            // A writer holds its temporary without sharing it.
-            holders.push_back(
-                win32::OpenFile(SystemPathOf(tree, c.name), GENERIC_WRITE, 0, OPEN_EXISTING, 0));
-            ASSERT_TRUE(holders.back());
-        }
-    }
-    ASSERT_TRUE(Rewrite(tree.Text("anna/user.lcfg"), "[GLOBAL]\r\nNAME=x\r\n"));
-    for (const auto& c : cases)
-        EXPECT_EQ(tree.Exists(c.name), c.kept) << c.name;
-}
-
 TEST(FileWin32Test, ANewFileAppearsOnlyWithItsWholeContents) {
     TempTree tree;
     tree.MakeDir("cfg");

@@ -24,7 +24,8 @@ TEST(ConcurrencyTest, EightProcessesWritingKeysAndRecordsLoseNothing) {
     TempTree tree;
     tree.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
     tree.MakeDir("base/global/logs");
-    EditorJob job{EditorJob::Kind::KeysAndRecords};
+    EditorJob job;
+    job.kind = EditorJob::Kind::KeysAndRecords;
     job.base = tree.Text("base");
     job.profile = job.base + "\\users\\anna\\user.lcfg";
     job.rounds = 25;
@@ -65,7 +66,8 @@ TEST(ConcurrencyTest, OfEditorsSavingOverTheSameReadingOneWinsAndTheOthersSeeThe
     tree.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
     // Every editor read the file before any of them saved.
     tree.Write("read.lcfg", tree.Read("base/users/anna/user.lcfg"));
-    EditorJob job{EditorJob::Kind::SaveOverReading};
+    EditorJob job;
+    job.kind = EditorJob::Kind::SaveOverReading;
     job.profile = tree.Text("base/users/anna/user.lcfg");
     job.readCopy = tree.Text("read.lcfg");
 

@@ -9,11 +9,11 @@
 #include "platform/Text.h"
 #include "platform/gfx/BitmapEncode.h"
 #include "platform/ui/Dialog.h"
-#include "testing/UiInput.h"
 #include "platform/ui/Wnd.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
 #include "storage/EventLog.h"
+#include "testing/UiInput.h"
 #include "testing/UiTesting.h"
 
 namespace testing_support {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/ui/Services.h"
-#include "testing/UiInput.h"
 #include "testing/TempTree.h"
+#include "testing/UiInput.h"
 #include "ui/ConfigDlg.h"
 
 namespace testing_support {

@@ -29,6 +29,8 @@ class TempTree {
     // Makes the file `rel` `size` bytes long, sparse where the file system can (the size
     // costs no disk).
     void SetSize(std::string_view rel, std::uint64_t size) const;
+    // Sets the last write (and access) time of `rel` to `seconds` before now.
+    void SetAge(std::string_view rel, int seconds) const;
     std::string Read(std::string_view rel) const;
     bool Exists(std::string_view rel) const;
 

@@ -2,6 +2,7 @@
 
 #include "testing/TempTree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,13 @@ void TempTree::Write(std::string_view rel, std::string_view bytes) const {
 
 void TempTree::MakeDir(std::string_view rel) const {
     fs::create_directories(Host(rel));
+}
+
+void TempTree::SetAge(std::string_view rel, int seconds) const {
+    const timespec then = {time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    if (utimensat(AT_FDCWD, Host(rel).c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot age " + Host(rel));
 }
 
 void TempTree::SetSize(std::string_view rel, std::uint64_t size) const {

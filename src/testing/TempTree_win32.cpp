@@ -79,6 +79,19 @@ void TempTree::MakeDir(std::string_view rel) const {
     MakeDirectories(WideHost(Host(rel)));
 }
 
+void TempTree::SetAge(std::string_view rel, int seconds) const {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER at{{now.dwLowDateTime, now.dwHighDateTime}};
+    at.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    const FILETIME then{at.LowPart, at.HighPart};
+    Handle file(CreateFileW(WideHost(Host(rel)).c_str(), FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    if (!file || !SetFileTime(file.Get(), &then, &then, &then))
+        throw std::runtime_error("cannot age " + Host(rel));
+}
+
 void TempTree::SetSize(std::string_view rel, std::uint64_t size) const {
     Handle file(CreateFileW(WideHost(Host(rel)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));

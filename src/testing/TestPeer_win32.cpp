@@ -72,7 +72,8 @@ int main() {
     if (args.size() == 3 && args[0] == "hold")
         return Hold(args[1], static_cast<DWORD>(std::stoul(args[2])));
     if (args.size() == 6 && args[0] == "keys") {
-        testing_support::EditorJob job{testing_support::EditorJob::Kind::KeysAndRecords};
+        testing_support::EditorJob job;
+        job.kind = testing_support::EditorJob::Kind::KeysAndRecords;
         job.profile = args[1];
         job.base = args[2];
         job.rounds = std::stoi(args[4]);
@@ -80,7 +81,8 @@ int main() {
         return testing_support::DoEditorJob(job, std::stoi(args[3]));
     }
     if (args.size() == 4 && args[0] == "save") {
-        testing_support::EditorJob job{testing_support::EditorJob::Kind::SaveOverReading};
+        testing_support::EditorJob job;
+        job.kind = testing_support::EditorJob::Kind::SaveOverReading;
         job.profile = args[1];
         job.readCopy = args[2];
         return testing_support::DoEditorJob(job, std::stoi(args[3]));

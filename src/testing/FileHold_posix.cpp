@@ -1,0 +1,48 @@
+// The hold as a child process with the file locked, until its pipe is closed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testing/FileHold.h"
+
+namespace testing_support {
+
+struct FileHold::Holder {
+    pid_t pid = -1;
+    int release = -1;
+};
+
+FileHold::FileHold(const TempTree& tree, std::string_view rel)
+    : m_holder(std::make_unique<Holder>()) {
+    const std::string hostPath = tree.Host(rel);
+    int ready[2], release[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(release), 0);
+    m_holder->pid = fork();
+    if (m_holder->pid == 0) {
+        close(release[1]);
+        close(ready[0]);
+        const int fd = open(hostPath.c_str(), O_RDONLY);
+        flock(fd, LOCK_EX);
+        char c = 1;
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c;
+    EXPECT_EQ(read(ready[0], &c, 1), 1) << "the holder did not take " << hostPath;
+    close(ready[0]);
+    m_holder->release = release[1];
+}
+
+FileHold::~FileHold() {
+    close(m_holder->release);
+    waitpid(m_holder->pid, nullptr, 0);
+}
+
+}  // namespace testing_support
