@@ -59,7 +59,7 @@ void CConfigDlg::OnClickedAddRun() {
         m_listCatalog.AddString(WithoutPrefix(candidate, m_gameDir));
     if (!m_catalogPaths.empty()) {
         ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_HIDE);
-        MoveItem(IDC_CATALOG, kCatalogOverList);
+        MoveItem(IDC_CATALOG, CatalogOverListPlace());
         ShowItem(IDC_CATALOG, SW_SHOW);
         ShowHintAt(IDS_HINT_RUN_CANDIDATES, kRunHintPlace);
     } else {
@@ -82,7 +82,7 @@ void CConfigDlg::OnClickedAddCopy() {
     ShowItems({IDC_COPY_LIST, IDC_LABEL_SECOND, IDC_GAME_URL, IDC_SET_COPY, IDC_ADD_COPY,
                IDC_REMOVE_COPY, IDC_HINT},
               SW_HIDE);
-    MoveItem(IDC_CATALOG, kCatalogOverList);
+    MoveItem(IDC_CATALOG, CatalogOverListPlace());
     ShowItem(IDC_CATALOG, SW_SHOW);
     SetItemText(IDC_LABEL_COPY, LoadText(IDS_CHOOSE_COPY_FILES));
 }

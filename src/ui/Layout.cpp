@@ -83,6 +83,10 @@ std::span<const ControlPlace> LoginFormPlaces() {
     return kLoginPlaces;
 }
 
+Place CatalogOverListPlace() {
+    return EditorPlaceOf(IDC_RUN_LIST);
+}
+
 Place EditorPlaceOf(int id) {
     for (const ControlPlace& p : kPlaces) {
         if (p.id == id)

@@ -27,8 +27,8 @@ Place EditorPlaceOf(int id);
 // The editor's window, and its page tree.
 inline constexpr Place kEditorWindow{0, 0, 580, 390};
 inline constexpr Place kTreePlace{5, 25, 150, 300};
-// The catalog's list where it stands in for the run or copy list.
-inline constexpr Place kCatalogOverList{170, 50, 320, 110};
+// The catalog's list where it stands in for the run or copy list: the run list's place.
+Place CatalogOverListPlace();
 // The hint below the run page's list.
 inline constexpr Place kRunHintPlace{170, 170, 320, 110};
 
