@@ -21,6 +21,13 @@ FoundEntry& FoundEntry::operator=(const FoundEntry& other) {
     return *this;
 }
 
+FoundEntry::Impl& FileFind::AddFound(std::string name) {
+    FoundEntry& found = m_found.emplace_back();
+    found.m_name = std::move(name);
+    found.m_impl.reset(NewPart<FoundEntry::Impl>());
+    return *found.m_impl;
+}
+
 std::optional<FileFind::SearchParts> FileFind::PartsOf(std::string_view search) {
     if (search.size() >= kMaxPath)
         return std::nullopt;

@@ -130,6 +130,8 @@ class FileFind {
         std::string dirText;
     };
     static std::optional<SearchParts> PartsOf(std::string_view search);
+    // A new entry named `name` at the end of m_found, for the backend to fill.
+    FoundEntry::Impl& AddFound(std::string name);
     // Starts on an opened directory: its identity, its entries (the POSIX backend).
     bool Begin(std::shared_ptr<Impl> impl);
     // Reads every matching entry of the opened directory into m_found (each backend).

@@ -204,12 +204,10 @@ void FileFind::ReadEntries() {
         std::string name = Utf8ToCp1251(e->d_name);
         if (!MatchesPattern(name, m_impl->pattern))
             continue;
-        FoundEntry& found = m_found.emplace_back();
-        found.m_name = std::move(name);
-        found.m_impl.reset(NewPart<FoundEntry::Impl>());
-        found.m_impl->search = m_impl;
-        found.m_impl->hostName = e->d_name;
-        found.m_impl->type = e->d_type;
+        FoundEntry::Impl& found = AddFound(std::move(name));
+        found.search = m_impl;
+        found.hostName = e->d_name;
+        found.type = e->d_type;
     }
     // The directory stays open for the entries' questions; its records are all read.
     m_impl->buffer = {};

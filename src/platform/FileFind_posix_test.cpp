@@ -15,6 +15,7 @@
 
 #include "platform/PathMap.h"
 #include "platform/Text.h"
+#include "testing/NamesFound.h"
 #include "testing/ShareSim.h"
 #include "testing/TempTree.h"
 
@@ -65,12 +66,8 @@ TEST(FileFindTest, ANameInCp1251BytesIsNotYielded) {
     TempTree tree;
     tree.Write("d/\xC0\xED\xED\xE0.cfg", "");
     tree.Write("d/plain.cfg", "");
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.cfg"));
-    std::vector<std::string> names;
-    while (find.FindNextFile())
-        names.push_back(find.GetFileName());
-    EXPECT_EQ(names, std::vector<std::string>{"plain.cfg"});
+    EXPECT_EQ(testing_support::NamesFound(tree.Text("d") + "\\*.cfg"),
+              std::vector<std::string>{"plain.cfg"});
 }
 
 TEST(FileFindTest, EntriesAreToldByTheirNamesOnAFileSystemWithoutEntryTypes) {

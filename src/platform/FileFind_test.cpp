@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "platform/Text.h"
+#include "testing/NamesFound.h"
 #include "testing/TempTree.h"
 
 namespace platform {
 namespace {
 
 using testing_support::Cp;
+using testing_support::NamesFound;
 using testing_support::TempTree;
 
 TEST(FileFindTest, PatternsMatchWithoutCase) {
@@ -72,12 +74,7 @@ TEST(FileFindTest, ListsEveryDirectoryInTheOrderOfWindowsOwnDisks) {
         if (*name != "." && *name != "..")
             tree.Write("d/" + Cp1251ToUtf8(*name), "");
     }
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
-    std::vector<std::string> names;
-    while (find.FindNextFile())
-        names.push_back(find.GetFileName());
-    EXPECT_EQ(names, listed);
+    EXPECT_EQ(NamesFound(tree.Text("d") + "\\*.*"), listed);
 
     for (std::size_t i = 0; i + 1 < listed.size(); ++i) {
         EXPECT_TRUE(ListedBefore(listed[i], listed[i + 1])) << i;
@@ -109,14 +106,11 @@ TEST(FileFindTest, NamesCp1251CannotHoldAndTemporariesAreNeverYielded) {
     tree.Write("d/.kestrovin-1f-2-3", "");  // an atomic write in progress
     tree.Write("d/Ёж.cfg", "");
     tree.Write("d/.hidden", "");
-    FileFind find;
-    ASSERT_TRUE(find.FindFile(tree.Text("d") + "\\*.*"));
-    std::vector<std::string> names;
-    while (find.FindNextFile())
-        names.push_back(find.GetFileName());
+    std::vector<std::string> names = NamesFound(tree.Text("d") + "\\*.*");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".hidden", Cp("Ёж.cfg")}));
     // Not even a pattern made of "?" reaches them.
+    FileFind find;
     if (find.FindFile(tree.Text("d") + "\\??")) {
         while (find.FindNextFile())
             EXPECT_TRUE(find.IsDots()) << find.GetFileName();

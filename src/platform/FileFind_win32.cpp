@@ -144,13 +144,11 @@ void FileFind::ReadEntries() {
         }
         if (!MatchesPattern(name, m_impl->pattern))
             continue;
-        FoundEntry& found = m_found.emplace_back();
-        found.m_name = std::move(name);
-        found.m_impl.reset(NewPart<FoundEntry::Impl>());
-        found.m_impl->search = m_impl;
-        found.m_impl->wideName = wide;
-        found.m_impl->attributes = data.dwFileAttributes;
-        found.m_impl->reparseTag = data.dwReserved0;
+        FoundEntry::Impl& found = AddFound(std::move(name));
+        found.search = m_impl;
+        found.wideName = wide;
+        found.attributes = data.dwFileAttributes;
+        found.reparseTag = data.dwReserved0;
     }
     FindClose(m_impl->find);
     m_impl->find = INVALID_HANDLE_VALUE;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -176,6 +177,24 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
     return found;
 }
 
+// The names of a full path below the host path of its root, each of them handed to
+// `add` with the host path so far; nullopt when the path or its root maps to nothing.
+std::optional<std::string> HostPathBy(
+    std::string_view path,
+    const std::function<void(std::string& host, const std::string& name)>& add) {
+    auto parsed = ParseFull(path);
+    if (!parsed)
+        return std::nullopt;
+    auto host = HostRoot(*parsed);
+    if (!host)
+        return std::nullopt;
+    for (const std::string& name : parsed->names)
+        add(*host, name);
+    if (host->empty())
+        *host = "/";
+    return host;
+}
+
 }  // namespace
 
 std::optional<std::string> FullPathName(std::string_view path) {
@@ -186,45 +205,27 @@ std::optional<std::string> FullPathName(std::string_view path) {
 }
 
 std::optional<std::string> HostPath(std::string_view path) {
-    auto parsed = ParseFull(path);
-    if (!parsed)
-        return std::nullopt;
-    auto host = HostRoot(*parsed);
-    if (!host)
-        return std::nullopt;
-    for (const std::string& name : parsed->names) {
-        *host += '/';
-        *host += Cp1251ToUtf8(name);
-    }
-    if (host->empty())
-        *host = "/";
-    return host;
+    return HostPathBy(path, [](std::string& host, const std::string& name) {
+        host += '/';
+        host += Cp1251ToUtf8(name);
+    });
 }
 
 std::optional<std::string> ResolveHostPath(std::string_view path) {
-    auto parsed = ParseFull(path);
-    if (!parsed)
-        return std::nullopt;
-    auto host = HostRoot(*parsed);
-    if (!host)
-        return std::nullopt;
     bool searching = true;
-    for (const std::string& name : parsed->names) {
-        std::string exact = *host + '/' + Cp1251ToUtf8(name);
+    return HostPathBy(path, [&searching](std::string& host, const std::string& name) {
+        std::string exact = host + '/' + Cp1251ToUtf8(name);
         if (searching && !NameExists(exact)) {
-            if (auto other = FindNoCase(*host, name)) {
-                *host += '/';
-                *host += *other;
-                continue;
+            if (auto other = FindNoCase(host, name)) {
+                host += '/';
+                host += *other;
+                return;
             }
             // Nothing below a missing name can exist: the rest is taken as written.
             searching = false;
         }
-        *host = std::move(exact);
-    }
-    if (host->empty())
-        *host = "/";
-    return host;
+        host = std::move(exact);
+    });
 }
 
 std::optional<std::string> ExistingHostPath(std::string_view path) {
