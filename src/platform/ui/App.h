@@ -30,7 +30,6 @@ class CWinApp {
     // The status Run returns (InitInstance's false result ends the program normally).
     void SetExitStatus(int status) { m_exitStatus = status; }
     int ExitStatus() const { return m_exitStatus; }
-    const std::string& Name() const { return m_name; }
 
     static CWinApp* Current();
 
