@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Part.h"
+
 namespace platform {
 
 // A read holds at most this many bytes of a file; a larger file reads as unreadable.
@@ -63,20 +65,20 @@ class ExclusiveFile {
     // written by the effective user.
     static std::optional<ExclusiveFile> Open(std::string_view path,
                                              std::chrono::milliseconds patience);
-    ExclusiveFile(ExclusiveFile&& other) noexcept;
-    ExclusiveFile& operator=(ExclusiveFile&& other) noexcept;
+    ExclusiveFile(ExclusiveFile&& other) noexcept = default;
+    ExclusiveFile& operator=(ExclusiveFile&& other) noexcept = default;
     ExclusiveFile(const ExclusiveFile&) = delete;
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
-    ~ExclusiveFile();
+    ~ExclusiveFile() = default;
 
     // Writes `bytes` at the end of the file with one write. A short write (a full disk)
     // is undone: the file is cut back to its length before, and the result is false.
     bool Append(std::string_view bytes);
 
   private:
-    struct Handle;  // the open file, as the host system names it
-    explicit ExclusiveFile(std::unique_ptr<Handle> handle);
-    std::unique_ptr<Handle> m_handle;
+    struct Handle;  // the open file, as the host system names it; each backend's
+    explicit ExclusiveFile(Handle* handle) : m_handle(handle) {}
+    std::unique_ptr<Handle, DeletePart<Handle>> m_handle;
 };
 
 // Rewrites a file under an exclusive lock: `edit` receives the current contents ("" for
@@ -122,3 +124,5 @@ int FileOpCount(FileOp op);
 void FailFileOp(FileOp op, int nth);
 
 }  // namespace platform
+
+KESTROVIN_PART(platform::ExclusiveFile::Handle);

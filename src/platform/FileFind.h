@@ -148,3 +148,5 @@ class FileFind {
 };
 
 }  // namespace platform
+
+KESTROVIN_COPYABLE_PART(platform::FoundEntry::Impl);

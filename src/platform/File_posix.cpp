@@ -18,6 +18,7 @@
 
 #include "platform/FileDescriptor_posix.h"
 #include "platform/FileShared.h"
+#include "platform/PartOps.h"
 #include "platform/PathMap.h"
 
 namespace platform {
@@ -357,13 +358,8 @@ std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
     if (!fd || !IsRegularFile(fd.Get(), &st) || (st.st_mode & 0222) == 0 ||
         !LockExclusive(fd.Get(), Clock::now() + patience))
         return std::nullopt;
-    return ExclusiveFile(std::make_unique<Handle>(Handle{std::move(fd)}));
+    return ExclusiveFile(new Handle{std::move(fd)});
 }
-
-ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) {}
-ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept = default;
-ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept = default;
-ExclusiveFile::~ExclusiveFile() = default;
 
 bool ExclusiveFile::Append(std::string_view bytes) {
     struct stat before;
@@ -460,3 +456,5 @@ bool CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
 }
 
 }  // namespace platform
+
+KESTROVIN_PART_OPS(platform::ExclusiveFile::Handle);

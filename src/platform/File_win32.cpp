@@ -15,6 +15,7 @@
 
 #include "platform/File.h"
 #include "platform/FileShared.h"
+#include "platform/PartOps.h"
 #include "platform/PathMap.h"
 #include "platform/WinApi_win32.h"
 
@@ -334,13 +335,8 @@ std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
     if (!handle || !IsRegular(handle.Get(), &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
         return std::nullopt;
-    return ExclusiveFile(std::make_unique<Handle>(Handle{std::move(handle)}));
+    return ExclusiveFile(new Handle{std::move(handle)});
 }
-
-ExclusiveFile::ExclusiveFile(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) {}
-ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept = default;
-ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept = default;
-ExclusiveFile::~ExclusiveFile() = default;
 
 bool ExclusiveFile::Append(std::string_view bytes) {
     if (!m_handle || !m_handle->file)
@@ -459,3 +455,5 @@ bool CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
 }
 
 }  // namespace platform
+
+KESTROVIN_PART_OPS(platform::ExclusiveFile::Handle);

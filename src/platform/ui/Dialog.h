@@ -151,3 +151,5 @@ class CDialog : public CWnd {
 };
 
 }  // namespace platform::ui
+
+KESTROVIN_PART(platform::ui::CDialog::Backend);
