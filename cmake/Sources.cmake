@@ -1,7 +1,8 @@
 # Every target both programs are built from, defined once, with its sources and the
 # libraries it uses: the SHARED part, and the part of the POSIX (Linux) or the WIN32
-# (Windows) build. Each build's own setup comes before this file (CMakeLists.txt for
-# Linux, cmake/Windows.cmake); what a build adds of its own comes after it.
+# (Windows) build. The options every target is compiled with come before this file;
+# what a build adds of its own comes after it: the rest of CMakeLists.txt for Linux,
+# cmake/Windows.cmake for Windows.
 
 # The items of a part list that belong to this build.
 function(kestrovin_part out)

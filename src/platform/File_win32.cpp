@@ -260,9 +260,7 @@ bool CreateOneDirectory(std::string_view path) {
 
 bool IsDirectory(std::string_view path) {
     auto full = win32::SystemPath(path);
-    if (!full)
-        return false;
-    const DWORD attributes = GetFileAttributesW(full->c_str());
+    const DWORD attributes = full ? GetFileAttributesW(full->c_str()) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
@@ -282,9 +280,7 @@ bool PathExists(std::string_view path) {
 
 bool MayBeWritten(std::string_view path) {
     auto full = win32::SystemPath(path);
-    if (!full)
-        return false;
-    const DWORD attributes = GetFileAttributesW(full->c_str());
+    const DWORD attributes = full ? GetFileAttributesW(full->c_str()) : INVALID_FILE_ATTRIBUTES;
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
     const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
