@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/Text.h"
@@ -302,30 +303,45 @@ bool ClickControl(CDialog& dialog, int id) {
     return ClickAt(dialog, hwnd, Centre(client), Clicks::Single);
 }
 
+namespace {
+
+// A tree item as the screen shows it: the tree, the item and the rectangle of its text.
+struct ShownTreeItem {
+    HWND tree;
+    ::HTREEITEM item;
+    RECT text;
+};
+
+std::optional<ShownTreeItem> ShownItem(CDialog& dialog, int id, const std::string& text) {
+    ShownTreeItem shown{Reachable(dialog, id), nullptr, {}};
+    if (shown.tree != nullptr)
+        shown.item = TreeItem(dialog, id, text);
+    if (shown.item == nullptr || !ItemRect(shown.tree, shown.item, true, shown.text) ||
+        !ShownIn(shown.tree, shown.text))
+        return std::nullopt;
+    return shown;
+}
+
+}  // namespace
+
 bool ClickTreeItem(CDialog& dialog, int id, const std::string& text) {
-    const HWND tree = Reachable(dialog, id);
-    const ::HTREEITEM item = tree == nullptr ? nullptr : TreeItem(dialog, id, text);
-    RECT rect{};
-    if (item == nullptr || !ItemRect(tree, item, true, rect) || !ShownIn(tree, rect))
-        return false;
+    const auto shown = ShownItem(dialog, id, text);
     // On the text, where the tree takes the click.
-    return ClickAt(dialog, tree, Centre(rect), Clicks::Single);
+    return shown && ClickAt(dialog, shown->tree, Centre(shown->text), Clicks::Single);
 }
 
 bool ClickTreeItemButton(CDialog& dialog, int id, const std::string& text) {
-    const HWND tree = Reachable(dialog, id);
-    const ::HTREEITEM item = tree == nullptr ? nullptr : TreeItem(dialog, id, text);
-    RECT rect{};
-    if (item == nullptr || !ItemRect(tree, item, true, rect) || !ShownIn(tree, rect))
+    const auto shown = ShownItem(dialog, id, text);
+    if (!shown)
         return false;
     // The button lies left of the text; the tree itself says where.
-    const int y = (rect.top + rect.bottom) / 2;
-    for (int x = rect.left - 1; x >= 0; --x) {
+    const int y = (shown->text.top + shown->text.bottom) / 2;
+    for (int x = shown->text.left - 1; x >= 0; --x) {
         TVHITTESTINFO hit{};
         hit.pt = POINT{x, y};
-        SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-        if (hit.hItem == item && (hit.flags & TVHT_ONITEMBUTTON))
-            return ClickAt(dialog, tree, hit.pt, Clicks::Single);
+        SendMessageW(shown->tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.hItem == shown->item && (hit.flags & TVHT_ONITEMBUTTON))
+            return ClickAt(dialog, shown->tree, hit.pt, Clicks::Single);
     }
     return false;
 }
