@@ -110,28 +110,28 @@ kestrovin_sources(krules
 kestrovin_links(krules SHARED kplatform)
 
 # The program's dialog: its resources, the window's own units, and the dialog's members
-# beside the rules they use (*Dlg.cpp).
+# (ui/*Dlg.cpp), which move data between the controls and the rules of krules.
 add_library(kestrovin STATIC)
 kestrovin_sources(kestrovin
   SHARED src/app/ConfigApp.cpp
          src/app/LoginFormDlg.cpp
          src/app/StartupDlg.cpp
-         src/catalog/CatalogScannerDlg.cpp
-         src/catalog/SkinSelectionDlg.cpp
-         src/game/GameListDlg.cpp
-         src/game/GameProfileDlg.cpp
-         src/game/NewGameDlg.cpp
-         src/game/RunCopyListsDlg.cpp
-         src/player/NewPlayerDlg.cpp
-         src/player/PlayerProfileDlg.cpp
-         src/player/SaveCommandDlg.cpp
          src/res/Dialogs.cpp
          src/res/Strings.cpp
-         src/storage/StorageDlg.cpp
          src/ui/BitmapStatic.cpp
+         src/ui/CatalogScannerDlg.cpp
          src/ui/ConfigDlg.cpp
+         src/ui/GameListDlg.cpp
+         src/ui/GameProfileDlg.cpp
          src/ui/Layout.cpp
+         src/ui/NewGameDlg.cpp
+         src/ui/NewPlayerDlg.cpp
          src/ui/Pages.cpp
+         src/ui/PlayerProfileDlg.cpp
+         src/ui/RunCopyListsDlg.cpp
+         src/ui/SaveCommandDlg.cpp
+         src/ui/SkinSelectionDlg.cpp
+         src/ui/StorageDlg.cpp
          src/ui/StringTable.cpp
          src/ui/TabTree.cpp)
 kestrovin_links(kestrovin SHARED krules kplatform_ui)
@@ -251,21 +251,21 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/app/LoginFormDlg_test.cpp
          src/app/Screens_test.cpp
          src/app/StartupDlg_test.cpp
-         src/catalog/SkinSelectionDlg_test.cpp
-         src/game/GameListDlg_test.cpp
-         src/game/NewGameDlg_test.cpp
-         src/game/RunCopyListsDlg_test.cpp
-         src/player/SaveCommandDlg_test.cpp
          src/ui/BitmapStatic_test.cpp
+         src/ui/GameListDlg_test.cpp
          src/ui/Layout_test.cpp
+         src/ui/NewGameDlg_test.cpp
          src/ui/Pages_test.cpp
+         src/ui/RunCopyListsDlg_test.cpp
+         src/ui/SaveCommandDlg_test.cpp
+         src/ui/SkinSelectionDlg_test.cpp
          src/ui/StringTable_test.cpp
          src/ui/TabTree_test.cpp
   POSIX  src/app/BadInput_test.cpp
-         src/game/GameProfileDlg_test.cpp
-         src/player/NewPlayerDlg_test.cpp
-         src/player/PlayerProfileDlg_test.cpp
          src/res/HelpMessages_test.cpp
+         src/ui/GameProfileDlg_test.cpp
+         src/ui/NewPlayerDlg_test.cpp
+         src/ui/PlayerProfileDlg_test.cpp
   WIN32  src/res/Manifest_win32_test.cpp)
 
 # The Qt dialog framework and drawing.
