@@ -61,24 +61,29 @@ ProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     const auto add = [&](const char* section, std::string_view key, std::string_view value) {
         out.writes.push_back({section, key, value});
     };
+    // The entries, the empty key that ends the list, and no entry in the list's slots after
+    // it: one left there (a removed one) would come back for a reader that goes on past
+    // the empty key. An empty slot stays as the file has it.
+    const auto addList = [&](const char* section, const std::vector<std::string>& list,
+                             int limit, const auto& asSaved) {
+        const std::size_t slots = static_cast<std::size_t>(limit);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            add(section, keep(section + std::to_string(i)), asSaved(list[i]));
+        if (list.size() < slots)
+            add(section, keep(section + std::to_string(list.size())), "");
+        for (std::size_t i = list.size() + 1; i < slots; ++i)
+            out.writes.push_back({section, keep(section + std::to_string(i)), "", true});
+    };
     add("GLOBAL", "NAME", data.name);
     add("GLOBAL", "INFO", data.info);
     add("GLOBAL", "SKIN", data.skin);
     add("GLOBAL", "GAMEDIR", data.gameDir);
     add("GLOBAL", "URL", data.url);
-    for (std::size_t i = 0; i < data.copyList.size(); ++i) {
-        add("COPY", keep("COPY" + std::to_string(i)), data.copyList[i]);
-    }
-    if (data.copyList.size() < static_cast<std::size_t>(kMaxCopyEntries)) {
-        add("COPY", keep("COPY" + std::to_string(data.copyList.size())), "");
-    }
-    for (std::size_t i = 0; i < data.runList.size(); ++i) {
-        add("RUN", keep("RUN" + std::to_string(i)),
-            keep(RunEntryAsSaved(data.runList[i], data.gameDir)));
-    }
-    if (data.runList.size() < static_cast<std::size_t>(kMaxRunEntries)) {
-        add("RUN", keep("RUN" + std::to_string(data.runList.size())), "");
-    }
+    addList("COPY", data.copyList, kMaxCopyEntries,
+            [](const std::string& entry) -> std::string_view { return entry; });
+    addList("RUN", data.runList, kMaxRunEntries, [&](const std::string& entry) {
+        return keep(RunEntryAsSaved(entry, data.gameDir));
+    });
     return out;
 }
 

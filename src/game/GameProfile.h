@@ -38,8 +38,9 @@ std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir);
 
 // The writes that save a profile, in order: GLOBAL's five keys, the copy entries
 // unchanged and, when fewer than 25, an empty key after them, then the run entries as
-// RunEntryAsSaved writes them and, when fewer than 5, an empty key. They point into `data`,
-// which must outlive them.
+// RunEntryAsSaved writes them and, when fewer than 5, an empty key. The list's later slots
+// (up to 25 or 5) are emptied where the file holds an entry in them, so none stays behind
+// the empty key. They point into `data`, which must outlive them.
 ProfileWrites BuildGameProfileWrites(const GameProfileData& data);
 
 // Writes a profile in one replacement; `createOnly` refuses an existing file.

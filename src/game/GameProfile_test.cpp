@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/IniFile.h"
@@ -83,12 +85,52 @@ TEST(GameProfileFile, OneSaveReplacesTheFileOnceWithTheBytesOfSingleWrites) {
     };
     for (const auto& w : writes)
         ASSERT_TRUE(platform::WriteProfileString(single, w[0], w[1], w[2]));
+    // COPY3 stood behind the list's end.
+    ASSERT_TRUE(platform::WriteProfileString(single, "COPY", "COPY3", ""));
 
     platform::ResetFileOps();
     ASSERT_TRUE(WriteGameProfile(tree.Text("one.ucfg"), data));
 
     EXPECT_EQ(platform::FileOpCount(platform::FileOp::Rename), 1);
     EXPECT_EQ(tree.Read("one.ucfg"), tree.Read("single.ucfg"));
+}
+
+TEST(GameProfileFile, ASavedListLeavesNoEntryBehindItsEnd) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<std::string> runs;
+        std::string after;
+    } cases[] = {
+        {"two of three removed",
+         "[RUN]\r\nRUN0=a\r\nRUN1=b\r\nRUN2=c\r\n",
+         {"a"},
+         "[RUN]\r\nRUN0=a\r\nRUN1=\r\nRUN2=\r\n"},
+        {"entries hidden behind an empty one, empty slots and keys past the limit kept",
+         "[RUN]\r\nRUN0=a\r\nRUN1= \r\nRUN2=\r\nRUN3=x\r\nRUN4=y\r\nRUN5=z\r\n",
+         {"a"},
+         "[RUN]\r\nRUN0=a\r\nRUN1=\r\nRUN2=\r\nRUN3=\r\nRUN4=\r\nRUN5=z\r\n"},
+        {"all removed",
+         "[RUN]\r\nRUN0=a\r\nRUN1=b\r\n",
+         {},
+         "[RUN]\r\nRUN0=\r\nRUN1=\r\n"},
+        {"a full list", "[RUN]\r\n", {"1", "2", "3", "4", "5"},
+         "[RUN]\r\nRUN0=1\r\nRUN1=2\r\nRUN2=3\r\nRUN3=4\r\nRUN4=5\r\n"},
+    };
+    TempTree tree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.Write("race.ucfg", c.before);
+        GameProfileData data;
+        data.runList = c.runs;
+        ASSERT_TRUE(WriteGameProfile(tree.Text("race.ucfg"), data));
+        const std::string bytes = tree.Read("race.ucfg");
+        const std::size_t run = bytes.find("[RUN]");
+        EXPECT_EQ(bytes.substr(run, bytes.find('[', run + 1) - run), c.after);
+        EXPECT_EQ(ParseGameProfile(IniSnapshot::OfBytes(bytes)).runList, c.runs);
+        // The copy list's slots were never there: nothing but its empty key is added.
+        EXPECT_EQ(platform::IniKeyNames(bytes, "COPY"), std::vector<std::string>{"COPY0"});
+    }
 }
 
 TEST(GameProfileFile, CreateOnlyLeavesAnExistingFileAlone) {

@@ -240,6 +240,11 @@ std::string ReadProfileString(std::string_view path, std::string_view section,
 
 bool ApplyProfileWrites(std::string& text, std::span<const ProfileWrite> writes) {
     for (const ProfileWrite& w : writes) {
+        if (w.onlyIfSet && ReadIniText(text, w.section, w.key).empty()) {
+            if (CallerName(w.section).empty() || CallerName(w.key).empty())
+                return false;
+            continue;
+        }
         if (!WriteIniText(text, w.section, w.key, w.value))
             return false;
     }

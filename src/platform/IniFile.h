@@ -44,6 +44,9 @@ struct ProfileWrite {
     std::string_view section;
     std::string_view key;
     std::string_view value;
+    // Only a key that reads as a value other than "" is written (in place); a missing or
+    // empty key is left as it is.
+    bool onlyIfSet = false;
 };
 
 // Applies the writes to INI text in order; false at the first that names nothing (the text

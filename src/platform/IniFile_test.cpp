@@ -17,7 +17,7 @@ using testing_support::TempTree;
 // One golden case: a file's bytes (none: no file), reads and writes in order, and the
 // bytes expected afterwards.
 struct Step {
-    enum Kind { Read, Write, RefusedWrite } kind;
+    enum Kind { Read, Write, RefusedWrite, WriteIfSet } kind;
     std::string section, key, value;  // for a read: the value expected
 };
 struct Golden {
@@ -35,6 +35,9 @@ Step W(std::string s, std::string k, std::string v) {
 }
 Step Refused(std::string s, std::string k, std::string v) {
     return {Step::RefusedWrite, s, k, v};
+}
+Step IfSet(std::string s, std::string k, std::string v) {
+    return {Step::WriteIfSet, s, k, v};
 }
 
 const std::string kLong(300, 'v');
@@ -179,6 +182,11 @@ const Golden kWriteCases[] = {
      {W("A", "k", "2"), W("A", "k", "3")},
      "[A]\r\nk=3\r\n"},
     {"the same after LF-only lines", "[A]\nk=1", {W("A", "K", "2")}, "[A]\nk=2\r\n"},
+    {"a write only if set replaces a value in place and leaves missing and empty keys alone",
+     "[RUN]\r\nRUN0=a\r\nRUN1=\r\nrun2 = c\r\n;RUN3=d\r\nRUN4=\" \"\r\n[X]\r\nRUN3=x\r\n",
+     {IfSet("RUN", "RUN1", "z"), IfSet("RUN", "RUN2", ""), IfSet("RUN", "RUN3", ""),
+      IfSet("RUN", "RUN4", ""), IfSet("NONE", "RUN0", "")},
+     "[RUN]\r\nRUN0=a\r\nRUN1=\r\nrun2=\r\n;RUN3=d\r\nRUN4=\r\n[X]\r\nRUN3=x\r\n"},
     {"CP1251 bytes pass through unchanged",
      Cp("[GLOBAL]\r\nNAME=Анна\r\n"),
      {W("GLOBAL", "NAME", Cp("Пётр")), R("GLOBAL", "NAME", Cp("Пётр"))},
@@ -194,6 +202,11 @@ void RunGolden(const Golden& g) {
     for (const Step& s : g.steps) {
         if (s.kind == Step::Read) {
             EXPECT_EQ(ReadProfileString(path, s.section, s.key), s.value)
+                << s.section << "/" << s.key;
+        } else if (s.kind == Step::WriteIfSet) {
+            ProfileWrite write{s.section, s.key, s.value};
+            write.onlyIfSet = true;
+            EXPECT_TRUE(WriteProfileStrings(path, std::span(&write, 1)))
                 << s.section << "/" << s.key;
         } else {
             EXPECT_EQ(WriteProfileString(path, s.section, s.key, s.value), s.kind == Step::Write)
