@@ -23,3 +23,25 @@ std::string WithCopyTarget(std::string_view entry, std::string_view target) {
     return platform::SplitAt(entry, "=", platform::SplitPart::Before) + "=" + kGameDirPlaceholder +
            std::string(target);
 }
+
+ListChange AppendEntry(std::vector<std::string>& list, std::string entry, int limit) {
+    if (limit < 0 || list.size() >= static_cast<std::size_t>(limit))
+        return ListChange::Full;
+    list.push_back(std::move(entry));
+    return ListChange::Done;
+}
+
+ListChange RemoveEntry(std::vector<std::string>& list, std::size_t index) {
+    if (index >= list.size())
+        return ListChange::NoEntry;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    return ListChange::Done;
+}
+
+ListChange SetCopyTarget(std::vector<std::string>& list, std::size_t index,
+                         std::string_view target) {
+    if (index >= list.size())
+        return ListChange::NoEntry;
+    list[index] = WithCopyTarget(list[index], target);
+    return ListChange::Done;
+}

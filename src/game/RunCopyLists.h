@@ -2,8 +2,10 @@
 // The run and copy lists of a game profile: how their entries are shown, offered and
 // edited.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // An entry as its list shows it: %GAMEDIR% replaced by the game directory.
 std::string EntryAsShown(std::string_view entry, std::string_view gameDir);
@@ -20,3 +22,20 @@ std::string CopyTargetOf(std::string_view entry);
 // A copy entry with a new target typed by hand: the text before its first "=", "=",
 // %GAMEDIR% and `target`.
 std::string WithCopyTarget(std::string_view entry, std::string_view target);
+
+// How a change of a run or copy list ended.
+enum class ListChange {
+    Done,
+    Full,     // the list holds its limit of entries already; nothing was added
+    NoEntry,  // no entry has that index; nothing changed
+};
+
+// Appends `entry` to a list of at most `limit` entries (kMaxRunEntries, kMaxCopyEntries).
+ListChange AppendEntry(std::vector<std::string>& list, std::string entry, int limit);
+
+// Removes the entry at `index`; the entries after it move up, so the list keeps no gap.
+ListChange RemoveEntry(std::vector<std::string>& list, std::size_t index);
+
+// Gives the copy entry at `index` the target typed by hand (WithCopyTarget).
+ListChange SetCopyTarget(std::vector<std::string>& list, std::size_t index,
+                         std::string_view target);

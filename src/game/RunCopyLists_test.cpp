@@ -1,8 +1,11 @@
 #include "game/RunCopyLists.h"
 
+#include "game/GameProfile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,26 @@ TEST(RunCopyListRules, EntriesAreShownOfferedAndRetargetedAsTheListsKeepThem) {
         EXPECT_EQ(CopyTargetOf(c.entry), c.target);
         EXPECT_EQ(WithCopyTarget(c.entry, c.typed), c.retargeted);
     }
+}
+
+TEST(RunCopyListRules, ChangesStayWithinTheLimitAndLeaveNoGap) {
+    std::vector<std::string> runs;
+    for (int i = 0; i < kMaxRunEntries; ++i)
+        EXPECT_EQ(AppendEntry(runs, "r" + std::to_string(i), kMaxRunEntries), ListChange::Done);
+    EXPECT_EQ(AppendEntry(runs, "extra", kMaxRunEntries), ListChange::Full);
+    EXPECT_EQ(runs.size(), static_cast<std::size_t>(kMaxRunEntries));
+
+    EXPECT_EQ(RemoveEntry(runs, 1), ListChange::Done);
+    EXPECT_EQ(RemoveEntry(runs, 1), ListChange::Done);
+    EXPECT_EQ(runs, (std::vector<std::string>{"r0", "r3", "r4"}));
+    EXPECT_EQ(RemoveEntry(runs, 3), ListChange::NoEntry);
+    EXPECT_EQ(AppendEntry(runs, "again", kMaxRunEntries), ListChange::Done);
+
+    std::vector<std::string> copies(kMaxCopyEntries, "\\a=%GAMEDIR%\\a");
+    EXPECT_EQ(AppendEntry(copies, "\\b", kMaxCopyEntries), ListChange::Full);
+    EXPECT_EQ(SetCopyTarget(copies, 24, "\\cfg\\a"), ListChange::Done);
+    EXPECT_EQ(copies[24], "\\a=%GAMEDIR%\\cfg\\a");
+    EXPECT_EQ(SetCopyTarget(copies, 25, "\\x"), ListChange::NoEntry);
 }
 
 }  // namespace

@@ -22,10 +22,7 @@ void Fill(CListBox& list, const CStringArray& entries, const std::string& gameDi
 // Removes the entry of the list's current line; false when there is none.
 bool RemoveSelected(CListBox& list, CStringArray& entries) {
     const std::optional<std::size_t> line = SelectedEntry(list, entries.size());
-    if (!line)
-        return false;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*line));
-    return true;
+    return line && RemoveEntry(entries, *line) == ListChange::Done;
 }
 
 }  // namespace
@@ -99,9 +96,7 @@ void CConfigDlg::OnClickedSetCopyTarget() {
     if (m_copyEditIndex < 0)
         return;
     const std::string target = ItemText(IDC_GAME_URL);
-    if (static_cast<std::size_t>(m_copyEditIndex) >= m_copyList.size())
-        return;
-    std::string& entry = m_copyList[m_copyEditIndex];
-    entry = WithCopyTarget(entry, target);
-    FillCopyList();
+    if (SetCopyTarget(m_copyList, static_cast<std::size_t>(m_copyEditIndex), target) ==
+        ListChange::Done)
+        FillCopyList();
 }

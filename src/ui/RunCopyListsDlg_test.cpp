@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/IniFile.h"
@@ -346,6 +347,28 @@ TEST_F(RunCopyListsTest, RemoveTakesOutTheSelectedEntryOnly) {
         EXPECT_EQ(Lines(c.list), c.left);  // no placeholders: the lines are the entries
         EXPECT_EQ(Dialog().GetDlgItemAs<CListBox>(c.list)->GetCurSel(), -1);
     }
+}
+
+// What the list no longer shows must not stay in the file behind its end, where a reader
+// that goes on past the empty key would still find it.
+TEST_F(RunCopyListsTest, EntriesRemovedAndSavedLeaveNoneBehindTheListsEnd) {
+    m_tree.Write(kFile,
+                 "[GLOBAL]\r\nNAME=Race\r\n[COPY]\r\nCOPY0=\\a=A\r\nCOPY1=\\b=B\r\nCOPY2=\\c=C\r\n"
+                 "[RUN]\r\nRUN0=a.exe\r\nRUN1=b.exe\r\nRUN2=c.exe\r\n");
+    for (const auto [page, list, remove] : {std::tuple{IDS_PAGE_RUN_FILES, IDC_RUN_LIST, IDC_REMOVE_RUN},
+                                            {IDS_PAGE_COPY_FILES, IDC_COPY_LIST, IDC_REMOVE_COPY}}) {
+        OpenRace(page);
+        for (int i = 0; i < 2; ++i) {
+            ClickLine(list, 0);
+            Click(remove);
+        }
+        Click(IDC_SAVE);
+    }
+    const std::string saved = m_tree.Read(kFile);
+    EXPECT_NE(saved.find("[RUN]\r\nRUN0=c.exe\r\nRUN1=\r\nRUN2=\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[COPY]\r\nCOPY0=\\c=C\r\nCOPY1=\r\nCOPY2=\r\n"), std::string::npos)
+        << saved;
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(RunCopyListsTest, ATargetEditedBySetIsSavedWithTheProfile) {

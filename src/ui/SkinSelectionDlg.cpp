@@ -35,11 +35,10 @@ void CConfigDlg::OnCatalogDblClk() {
     // copy.
     if (IsPageShown(Page::RunFiles)) {
         ShowItems({IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN}, SW_SHOW);
-        if (m_runList.size() >= static_cast<std::size_t>(kMaxRunEntries)) {
+        if (AppendEntry(m_runList, entry, kMaxRunEntries) == ListChange::Full) {
             ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
         }
-        m_runList.push_back(entry);
         FillRunList();
         return;
     }
@@ -48,11 +47,11 @@ void CConfigDlg::OnCatalogDblClk() {
         ShowItems({IDC_COPY_LIST, IDC_ADD_COPY, IDC_REMOVE_COPY, IDC_LABEL_SECOND, IDC_GAME_URL,
                    IDC_SET_COPY},
                   SW_SHOW);
-        if (m_copyList.size() >= static_cast<std::size_t>(kMaxCopyEntries)) {
+        if (AppendEntry(m_copyList, WithoutPrefix(entry, UsersDir(m_baseDir)), kMaxCopyEntries) ==
+            ListChange::Full) {
             ShowWarning(this, LoadText(IDS_LIST_FULL));
             return;
         }
-        m_copyList.push_back(WithoutPrefix(entry, UsersDir(m_baseDir)));
         FillCopyList();
         return;
     }
