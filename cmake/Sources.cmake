@@ -100,12 +100,14 @@ kestrovin_sources(krules
          src/catalog/SkinSelection.cpp
          src/game/GameList.cpp
          src/game/GameProfile.cpp
+         src/game/NewGame.cpp
          src/game/RunCopyLists.cpp
          src/player/NewPlayer.cpp
          src/player/PasswordScrambler.cpp
          src/player/PlayerProfile.cpp
          src/storage/BasePaths.cpp
          src/storage/EventLog.cpp
+         src/storage/EventRecords.cpp
          src/storage/ProfileAccess.cpp)
 kestrovin_links(krules SHARED kplatform)
 
@@ -231,6 +233,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/check/StoreCheck_test.cpp
          src/game/GameList_test.cpp
          src/game/GameProfile_test.cpp
+         src/game/NewGame_test.cpp
          src/game/RunCopyLists_test.cpp
          src/player/NewPlayer_test.cpp
          src/player/PasswordScrambler_test.cpp
@@ -238,6 +241,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/storage/BasePaths_test.cpp
          src/storage/Concurrency_test.cpp
          src/storage/EventLog_test.cpp
+         src/storage/EventRecords_test.cpp
          src/storage/ProfileAccess_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
          src/catalog/ConcurrentWalk_test.cpp)

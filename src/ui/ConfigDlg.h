@@ -13,6 +13,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
 #include "res/Resource.h"
+#include "storage/EventRecords.h"
 #include "storage/ProfileAccess.h"
 #include "ui/BitmapStatic.h"
 #include "ui/Pages.h"
@@ -36,6 +37,7 @@ class CConfigDlg : public platform::ui::CDialog {
     bool ReadBaseDir();
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
+    bool WriteLog(const EventRecord& record) { return WriteLog(record.log, record.text); }
     // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
     // or wrote last); then asks whether to overwrite it. `onDisk` becomes what was written.
     SaveOutcome SaveProfileFile(const std::string& path,
@@ -183,11 +185,6 @@ std::optional<std::size_t> SelectedEntry(const List& list, std::size_t entries) 
     if (line < 0 || static_cast<std::size_t>(line) >= entries)
         return std::nullopt;
     return static_cast<std::size_t>(line);
-}
-
-// A text between double quotation marks, as titles and log lines show names.
-inline std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
 }
 
 // The text of the tab tree's root item.

@@ -34,13 +34,8 @@ void CConfigDlg::OnClickedSave() {
         case SaveOutcome::Cancelled:
             return;
     }
-    if (playerPage) {
-        WriteLog("main",
-                 "[USER]:" + Quoted(m_playerName) + " saved [USER PROFILE]:" + Quoted(m_playerDir));
-    } else {
-        WriteLog("main",
-                 "[USER]:" + Quoted(m_playerName) + " saved [GAME PROFILE]:" + Quoted(m_gameFile));
-    }
+    WriteLog(playerPage ? PlayerSavedRecord(m_playerName, m_playerDir)
+                        : GameSavedRecord(m_playerName, m_gameFile));
 }
 
 void CConfigDlg::OpenEditor(const std::string& title) {
@@ -71,7 +66,7 @@ void CConfigDlg::LoginStep() {
         FillNewPlayer();
         BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
         ShowWelcome();
-        WriteLog("newuser", "[USER PROFILE]:" + m_playerDir);
+        WriteLog(NewPlayerRecord(m_playerDir));
         return;
     }
 
@@ -94,7 +89,7 @@ void CConfigDlg::LoginStep() {
     // template edits what each new player inherits.
     if (!PasswordMatches(m_playerPassword, ItemText(IDC_PASSWORD), dir, m_alphabetPlain,
                          m_alphabetStored)) {
-        WriteLog("access", "[USER]:" + Quoted(m_playerName) + " enter wrong password.");
+        WriteLog(WrongPasswordRecord(m_playerName));
         ShowWarning(this, LoadText(IDS_WRONG_PASSWORD));
         return;
     }
