@@ -82,3 +82,21 @@ PasswordAlphabets ReadPasswordAlphabets(const std::string& configFile, std::stri
             "that differ at every position";
     return {std::string(kAlphabetPlain), std::string(kAlphabetStored)};
 }
+
+std::string StoredPasswordFor(std::string_view typed, std::string_view playerDir,
+                              const PasswordAlphabets& alphabets) {
+    return ScramblePassword(PasswordKeyText(typed, playerDir), alphabets.plain, alphabets.stored);
+}
+
+std::optional<std::string> StoredPasswordMoved(std::string_view stored, std::string_view fromDir,
+                                               std::string_view toDir,
+                                               const PasswordAlphabets& alphabets) {
+    if (stored.empty() || stored.find_first_not_of(alphabets.stored) != std::string_view::npos)
+        return std::nullopt;
+    const std::string key = UnscramblePassword(stored, alphabets.plain, alphabets.stored);
+    const std::string tail = PasswordKeyText("", fromDir);
+    if (key.size() < tail.size() || key.compare(key.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    return StoredPasswordFor(std::string_view(key).substr(0, key.size() - tail.size()), toDir,
+                             alphabets);
+}

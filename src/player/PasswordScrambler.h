@@ -2,6 +2,7 @@
 // The stored form of a password: the password key text passed character by character
 // through a fixed substitution between two orders of the same 85 characters.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,3 +50,16 @@ std::string UnscramblePassword(std::string_view text, std::string_view plain = k
 bool PasswordMatches(const std::string& stored, const std::string& typed,
                      const std::string& playerDir, std::string_view plain = kAlphabetPlain,
                      std::string_view storedAlphabet = kAlphabetStored);
+
+// The stored form of the password `typed` for the player directory `playerDir`
+// ("\users\anna"), as a save stores it.
+std::string StoredPasswordFor(std::string_view typed, std::string_view playerDir,
+                              const PasswordAlphabets& alphabets);
+
+// A stored form that belongs to `fromDir`, stored anew for `toDir` (a player directory
+// copied or renamed keeps its password so). None when the form admits no password of
+// `fromDir`: the unformatted literal, a character outside the alphabets, or a form bound
+// to another directory.
+std::optional<std::string> StoredPasswordMoved(std::string_view stored, std::string_view fromDir,
+                                               std::string_view toDir,
+                                               const PasswordAlphabets& alphabets);

@@ -88,4 +88,29 @@ TEST(PasswordScramblerTest, OnlyTwoDerangedOrdersOfTheRepertoireAreValidAlphabet
         EXPECT_EQ(AreValidAlphabets(c.plain, c.stored), c.valid) << c.stored;
 }
 
+TEST(PasswordScramblerTest, APasswordMovedToAnotherDirectoryPassesThereAndOnlyThere) {
+    const PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
+    const std::string stored = StoredPasswordFor("pw1!", "\\users\\anna", alphabets);
+    EXPECT_EQ(stored, ScramblePassword("pw1!usersanna"));
+    EXPECT_TRUE(PasswordMatches(stored, "pw1!", "\\users\\anna"));
+
+    const std::optional<std::string> moved =
+        StoredPasswordMoved(stored, "\\users\\anna", "\\users\\anna2", alphabets);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(PasswordMatches(*moved, "pw1!", "\\users\\anna2"));
+    EXPECT_FALSE(PasswordMatches(*moved, "pw1!", "\\users\\anna"));
+    // The empty password moves too.
+    const std::optional<std::string> empty = StoredPasswordMoved(
+        StoredPasswordFor("", "\\users\\anna", alphabets), "\\users\\anna", "\\users\\b", alphabets);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(PasswordMatches(*empty, "", "\\users\\b"));
+
+    // Forms that admit no password of the first directory have nothing to move.
+    for (const std::string& bad : {std::string(kUnformattedPassword), std::string(),
+                                   StoredPasswordFor("pw1!", "\\users\\boris", alphabets)}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(StoredPasswordMoved(bad, "\\users\\anna", "\\users\\x", alphabets));
+    }
+}
+
 }  // namespace

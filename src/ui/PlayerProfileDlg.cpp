@@ -37,7 +37,8 @@ SaveOutcome CConfigDlg::SavePlayerProfile() {
     // stored one; an edit nobody touched keeps the file's own, which it never showed.
     const auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD);
     if (password != nullptr && password->GetModify())
-        m_playerPassword = ScramblePassword(PasswordKeyText(ItemText(IDC_PASSWORD), m_playerDir));
+        m_playerPassword = StoredPasswordFor(ItemText(IDC_PASSWORD), m_playerDir,
+                                             {m_alphabetPlain, m_alphabetStored});
     m_created = ItemText(IDC_CREATED);
     m_lastLogon = ItemText(IDC_LAST_LOGON);
     // The writes point into `data`, which outlives them.
