@@ -1,10 +1,19 @@
 #pragma once
-// A new player made from the template player.
+// A new player made from the template player: its directory, the copy of the template,
+// and its profile. The editor takes these steps with its window between them; a program
+// without a window takes them all at once (MakeNewPlayer).
 
 #include <cstddef>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "player/PasswordScrambler.h"
+#include "player/PlayerProfile.h"
+#include "storage/ProfileAccess.h"
 
 // At most this many names of files left out of a new player are listed; a count stands
 // for the rest.
@@ -16,3 +25,57 @@ inline constexpr std::size_t kListedFailures = 10;
 // shown from there on, as a user finds it in the base directory; others whole.
 std::string CopyFailureText(std::string_view heading, std::string_view more,
                             const std::string& baseDir, const std::vector<std::string>& failed);
+
+// The directory name of a player made at `when` (local time): "user_0502143015". The year
+// is not part of it.
+std::string NewPlayerDirName(std::time_t when);
+
+// Makes the directory of a player made at `when` in <base>\users. Its name, or none when
+// it cannot be made (made in the same second, no users directory, no right to write);
+// nothing is changed then.
+std::optional<std::string> MakeNewPlayerDirectory(const std::string& baseDir, std::time_t when);
+
+// What the editor asks of a new player's profile.
+struct NewPlayerRequest {
+    std::string name;      // NAME; empty: the directory's name
+    std::string password;  // the password as typed
+    PasswordAlphabets alphabets;
+    std::string stamp;  // LASTLOGON and CREATED (PlayerStamp of the moment)
+};
+
+// The profile of a new player in `playerDir` ("\users\user_..." or "users\user_..."): the
+// template copy's values (SKIN_DEFAULT, LOG, ACCESS) with the request's NAME, both stamps
+// and its password stored for that directory.
+PlayerProfileData NewPlayerProfile(PlayerProfileData copied, const std::string& playerDir,
+                                   const NewPlayerRequest& request);
+
+struct NewPlayerSave {
+    CheckedSave save;
+    PlayerProfileData data;  // what was (or was to be) written
+};
+
+// Writes the new player's profile over the template's copy in its directory: all seven
+// keys, every other byte of the copy kept. A missing copy is made anew.
+NewPlayerSave SaveNewPlayerProfile(const std::string& baseDir, const std::string& playerDir,
+                                   const NewPlayerRequest& request);
+
+// Copies the template's directory into a new player's: true when everything was copied;
+// what was not is added to `failed`.
+using TemplateCopy = std::function<bool(const std::string& templateDir,
+                                        const std::string& playerDir,
+                                        std::vector<std::string>* failed)>;
+
+// The copy of the platform's directory copy.
+bool CopyTemplate(const std::string& templateDir, const std::string& playerDir,
+                  std::vector<std::string>* failed);
+
+struct NewPlayer {
+    std::string playerDir;            // "\users\user_..."; empty when none could be made
+    std::vector<std::string> copyFailed;  // template files that were left out
+    NewPlayerSave saved;
+};
+
+// A whole new player made at `when`, as the editor makes one: the directory, every
+// template file, the profile. The stamp of the request, when empty, is made of `when`.
+NewPlayer MakeNewPlayer(const std::string& baseDir, std::time_t when, NewPlayerRequest request,
+                        const TemplateCopy& copy = CopyTemplate);

@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/SysInfo.h"
+#include "storage/ProfileAccess.h"
+#include "testing/TempTree.h"
+
 namespace {
+
+using testing_support::Cp;
+using testing_support::LocalTime;
+using testing_support::TempTree;
 
 TEST(NewPlayerRules, TheCopyFailureNamesWhatALeftOutFileIsCalledInTheBaseDirectory) {
     const std::string base = "D:\\launcher\\base";
@@ -31,6 +39,65 @@ TEST(NewPlayerRules, TheCopyFailureNamesWhatALeftOutFileIsCalledInTheBaseDirecto
     };
     for (const Case& c : cases)
         EXPECT_EQ(CopyFailureText("Missing:", "and more: ", base, c.failed), c.text) << c.name;
+}
+
+// The template with a profile, a game profile and a file of its own; the new player gets
+// all of it, with its own NAME, stamps and password.
+TEST(NewPlayerRules, ANewPlayerIsTheTemplatesCopyWithItsOwnNameStampsAndPassword) {
+    TempTree tree;
+    const std::string templateProfile = Cp(
+        "[GLOBAL]\r\nNAME=Шаблон\r\nPASSWORD=x\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=07\r\n"
+        "ACCESS=2\r\nEXTRA=kept\r\n");
+    tree.Write("base/users/default/user.lcfg", templateProfile);
+    tree.Write("base/users/default/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\n");
+    tree.Write("base/users/default/notes.txt", "n");
+    const std::string base = tree.Text("base");
+    platform::SetSystemNamesForTests({[] { return std::optional<std::string>("PC1"); },
+                                      [] { return std::optional<std::string>("admin"); }});
+    const PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
+    const std::time_t when = LocalTime(2006, 5, 2, 14, 30, 15);
+
+    const NewPlayer made = MakeNewPlayer(base, when, {"", "pw", alphabets, ""});
+    platform::SetSystemNamesForTests({});
+
+    ASSERT_EQ(made.playerDir, "\\users\\user_0502143015");
+    EXPECT_TRUE(made.copyFailed.empty());
+    EXPECT_EQ(made.saved.save.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/race.ucfg"), "[GLOBAL]\r\nNAME=Race\r\n");
+    EXPECT_EQ(tree.Read("base/users/user_0502143015/notes.txt"), "n");
+    const std::string stamp = "02-05-2006 14:30:15 on Computer:PC1 User:admin";
+    EXPECT_EQ(tree.Read("base/users/user_0502143015/user.lcfg"),
+              Cp("[GLOBAL]\r\nNAME=user_0502143015\r\nPASSWORD=") +
+                  ScramblePassword("pwusersuser_0502143015") +
+                  "\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=7\r\nACCESS=2\r\nEXTRA=kept\r\nLASTLOGON=" +
+                  stamp + "\r\nCREATED=" + stamp + "\r\n");
+    EXPECT_EQ(made.saved.save.bytes, tree.Read("base/users/user_0502143015/user.lcfg"));
+    EXPECT_EQ(tree.Read("base/users/default/user.lcfg"), templateProfile);
+
+    // A name given is the NAME; the same second again makes nothing.
+    EXPECT_EQ(MakeNewPlayer(base, when, {"Guest", "", alphabets, stamp}).playerDir, "");
+    const NewPlayer named = MakeNewPlayer(base, when + 1, {"Guest", "", alphabets, stamp});
+    ASSERT_EQ(named.playerDir, "\\users\\user_0502143016");
+    EXPECT_EQ(named.saved.data.name, "Guest");
+    EXPECT_TRUE(PasswordMatches(named.saved.data.password, "", named.playerDir));
+}
+
+TEST(NewPlayerRules, TheFilesTheCopyLeftOutAreNamedAndTheProfileIsMadeAll) {
+    TempTree tree;
+    tree.MakeDir("base/users/default");
+    const std::string base = tree.Text("base");
+    const PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
+    const auto failingCopy = [](const std::string& from, const std::string&,
+                                std::vector<std::string>* failed) {
+        failed->push_back(from + "\\user.lcfg");
+        return false;
+    };
+    const NewPlayer made =
+        MakeNewPlayer(base, LocalTime(2006, 5, 2, 14, 30, 15), {"", "", alphabets, "s"}, failingCopy);
+    EXPECT_EQ(made.copyFailed, std::vector<std::string>{base + "\\users\\default\\user.lcfg"});
+    EXPECT_EQ(made.saved.save.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(made.saved.data.name, "user_0502143015");
+    EXPECT_EQ(made.saved.data.created, "s");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The dialog's new player: made from the template, from the login form or the command line.
+// The steps are the rules' (player/NewPlayer.h); the window shows the copy's progress and
+// its failures between them.
 
 #include "platform/Clock.h"
-#include "platform/File.h"
 #include "platform/PathMap.h"
 #include "platform/ui/CopyProgress.h"
 #include "platform/ui/Services.h"
@@ -10,7 +11,6 @@
 #include "res/Titles.h"
 #include "storage/BasePaths.h"
 #include "storage/EventLog.h"
-#include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 
@@ -27,15 +27,14 @@ bool CConfigDlg::CreatePlayerProfile() {
 }
 
 bool CConfigDlg::MakeNewPlayerDirectory() {
-    const std::string name = platform::FormatTime(platform::Now(), "user_%m%d%H%M%S");
-    if (name.empty() || !platform::CreateOneDirectory(NewPlayerDir(m_baseDir, name)))
+    const std::optional<std::string> name = ::MakeNewPlayerDirectory(m_baseDir, platform::Now());
+    if (!name)
         return false;
-    m_playerDir = "users\\" + name;
+    m_playerDir = "users\\" + *name;
     return true;
 }
 
 void CConfigDlg::FillNewPlayer() {
-    const std::string name = m_playerDir.substr(m_playerDir.rfind('\\') + 1);
     std::vector<std::string> failed;
     platform::ui::CWaitCursor wait;
     const bool copied =
@@ -46,21 +45,25 @@ void CConfigDlg::FillNewPlayer() {
         platform::ui::MessageBox(this, CopyFailureText(failed), kProgramName,
                                  platform::ui::MB_ICONERROR);
     }
+    const NewPlayerRequest request{
+        {},
+        ItemText(IDC_PASSWORD),
+        {m_alphabetPlain, m_alphabetStored},
+        PlayerStamp(platform::Now(), QuerySystemName(kComputerName), QuerySystemName(kUserName))};
+    const NewPlayerSave saved = SaveNewPlayerProfile(m_baseDir, m_playerDir, request);
     BuildTabTree(SavedPlayerProfilePath(m_baseDir, m_playerDir));
-
-    m_playerName = name;
-    SetItemText(IDC_PLAYER_NAME, name);
-    const std::string stamp =
-        PlayerStamp(platform::Now(), QuerySystemName(kComputerName), QuerySystemName(kUserName));
-    m_lastLogon = stamp;
-    SetItemText(IDC_LAST_LOGON, stamp);
-    m_created = stamp;
-    SetItemText(IDC_CREATED, stamp);
-    // The template's stored form is bound to the template's directory: the new player's
-    // password is always made from the edit, typed at the login step or empty.
+    // What the save wrote is on screen; when it failed, the new player's values are all the
+    // same, so that the next Save writes them.
+    m_playerName = saved.data.name;
+    SetItemText(IDC_PLAYER_NAME, m_playerName);
+    m_lastLogon = saved.data.lastLogon;
+    SetItemText(IDC_LAST_LOGON, m_lastLogon);
+    m_created = saved.data.created;
+    SetItemText(IDC_CREATED, m_created);
+    // The password typed stays the one a later save stores, never the template's form.
     if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
         password->SetModify(true);
-    if (SavePlayerProfile() == SaveOutcome::Failed)
+    if (saved.save.outcome != SaveOutcome::Saved)
         ShowWarning(this, LoadText(IDS_SAVE_FAILED));
 }
 
