@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   fonts-dejavu-core fonts-dejavu-extra
-  findutils coreutils util-linux procps jq
+  findutils coreutils util-linux procps jq python3
   fuse3 libfuse3-dev
   g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine zip unzip
   fp-utils
