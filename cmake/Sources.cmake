@@ -123,6 +123,7 @@ kestrovin_sources(kestrovin
          src/ui/BitmapStatic.cpp
          src/ui/CatalogScannerDlg.cpp
          src/ui/ConfigDlg.cpp
+         src/ui/DialogItems.cpp
          src/ui/GameListDlg.cpp
          src/ui/GameProfileDlg.cpp
          src/ui/Layout.cpp
