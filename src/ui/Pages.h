@@ -8,22 +8,6 @@
 
 #include "ui/Layout.h"
 
-// The pages, named after the tab tree items that open them, in the order in which an
-// item's text is recognised.
-enum class Page {
-    Welcome,  // the tree's root item
-    PlayerGeneral,
-    PlayerSkin,
-    PlayerSettings,
-    GameList,
-    NoGame,  // the hint shown for a game page while no game profile is open
-    GameGeneral,
-    GameSkin,
-    CopyFiles,
-    RunFiles,
-    None,  // an item no page has: every editor control stays hidden
-};
-
 // The title a page sets (the page switch first sets "waiting for order").
 enum class PageTitle { Player, Game };
 

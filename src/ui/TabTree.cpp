@@ -23,7 +23,8 @@ void CConfigDlg::BuildTabTree(std::string path) {
     if (tree == nullptr)
         return;
     tree->ShowWindow(SW_SHOW);
-    tree->MoveWindow(kTreePlace.x, kTreePlace.y, kTreePlace.width, kTreePlace.height);
+    const Place place = EditorPlaceOf(IDC_TAB_TREE);
+    tree->MoveWindow(place.x, place.y, place.width, place.height);
     tree->DeleteAllItems();
     const auto root = tree->InsertItem(TreeRootText());
     const auto player =
