@@ -118,6 +118,7 @@ kestrovin_sources(kestrovin
   SHARED src/app/ConfigApp.cpp
          src/app/LoginFormDlg.cpp
          src/app/StartupDlg.cpp
+         src/res/ControlTable.cpp
          src/res/Dialogs.cpp
          src/res/Strings.cpp
          src/ui/BitmapStatic.cpp
@@ -256,6 +257,7 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/app/LoginFormDlg_test.cpp
          src/app/Screens_test.cpp
          src/app/StartupDlg_test.cpp
+         src/res/ControlTable_test.cpp
          src/ui/BitmapStatic_test.cpp
          src/ui/GameListDlg_test.cpp
          src/ui/Layout_test.cpp

@@ -20,12 +20,11 @@ void CConfigDlg::ShowLoginForm() {
     m_comboPlayers.SetCurSel(0);
 
     for (const ControlPlace& p : LoginFormPlaces()) {
-        MoveItem(p.id, p.x, p.y, p.width, p.height);
+        MoveItem(p.id, p.place);
         if (p.captionId != 0)
             SetItemText(p.id, LoadText(p.captionId));
     }
-    ShowItems({IDC_PLAYERS, IDC_LABEL_NAME, IDC_LABEL_DIR, IDC_PASSWORD, IDC_SAVE, IDC_EXIT},
-              SW_SHOW);
+    ShowItems(LoginFormControls(), SW_SHOW);
     MoveWindow(kLoginWindow.x, kLoginWindow.y, kLoginWindow.width, kLoginWindow.height);
     SetWindowText(LoginFormTitle(LoadText(IDS_LOGIN_TITLE)));
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-// The one dialog with every control of every page.
+// The one dialog with every control of every page: a control for each row of ControlRows().
 const platform::ui::DialogTemplate& ConfigDialogTemplate();
 
 // The program icon at a given size in pixels (square), drawn by the program itself.

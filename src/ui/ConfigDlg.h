@@ -56,10 +56,9 @@ class CConfigDlg : public platform::ui::CDialog {
     void OnSelchangedTabTree();
     // The page of the tab tree's selected item (PageOfItem); none when no item is selected.
     std::optional<Page> SelectedPage(bool gameOpen) const;
-    // Takes a page's steps in order.
-    void OpenPage(const PageRow& row);
-    // Only a page's status line and the controls it shows and moves, `except` left out.
-    void ShowPageControls(const PageRow& row, int except);
+    // Takes a page's steps in order; opened from elsewhere than its tree item, without those
+    // that are the item's own (PageStep::itemOnly, ControlRow::itemOnly).
+    void OpenPage(const PageRow& row, PageOpening opening = PageOpening::FromItem);
     // True while the control that only the page shows is visible.
     bool IsPageShown(Page page) const;
     void OnChangePlayerName();
@@ -170,7 +169,6 @@ class CConfigDlg : public platform::ui::CDialog {
     const platform::ui::MessageMap* GetMessageMap() const override;
 
   private:
-    void TakePageSteps(const PageRow& row, bool controlsOnly, int except);
     void FillPage(PageFill fill);
     std::string PageFieldText(PageText field) const;
 

@@ -24,8 +24,8 @@ std::string CConfigDlg::GameFileOf(std::size_t line) const {
 
 void CConfigDlg::ShowGameGeneralControls() {
     // The tree still shows the game list's item: the Save button and the game's title come
-    // with the general page itself.
-    ShowPageControls(PageRowOf(Page::GameGeneral), IDC_SAVE);
+    // when the general page's own item is chosen.
+    OpenPage(PageRowOf(Page::GameGeneral), PageOpening::FromGameList);
 }
 
 void CConfigDlg::OpenGameProfile(const std::string& file) {

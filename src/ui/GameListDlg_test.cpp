@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/GameProfile.h"
+#include "res/Dialogs.h"
 #include "testing/DialogFixture.h"
 #include "testing/UiTesting.h"
 #include "ui/Layout.h"
@@ -133,6 +134,70 @@ TEST_F(GameListTest, OpeningShowsTheGeneralSettingsWithTheNewGameButton) {
     // Neither the title nor the tree follows: the user is still on the game list page.
     EXPECT_EQ(Title(), title);
     EXPECT_EQ(SelectedTreeText(), LoadText(IDS_PAGE_GAME_LIST));
+}
+
+// Opening a profile takes the general page's own steps: the screen is the one its tree item
+// shows, but for what goes by the selected item (Save, the title) and with "GAME".
+TEST_F(GameListTest, OpeningShowsTheGeneralPageAsItsItemDoesButSaveAndTheTitle) {
+    WriteProfile("race.ucfg", "NAME=Race\r\nINFO=" + Cp("Гонки") +
+                                  "\r\nGAMEDIR=D:\\Games\\Race\r\nURL=race.example\r\n");
+    Start({"user:anna"});
+    struct Screen {
+        std::set<int> shown;
+        std::map<int, std::string> texts;
+        std::map<int, std::vector<int>> places;
+    };
+    const auto look = [this] {
+        Screen screen;
+        for (const auto& c : ConfigDialogTemplate().controls) {
+            if (Visible(c.id))
+                screen.shown.insert(c.id);
+            screen.texts[c.id] = Text(c.id);
+            const platform::ui::CRect r = Place(c.id);
+            screen.places[c.id] = {r.left, r.top, r.Width(), r.Height()};
+        }
+        return screen;
+    };
+    OpenGameList();
+    const std::string listTitle = Title();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    const Screen opened = look();
+    EXPECT_EQ(Title(), listTitle);
+
+    SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
+    Screen page = look();
+
+    EXPECT_EQ(Title(), "KestrovinConfig: edit game \"Race\"");
+    EXPECT_EQ(page.shown.erase(IDC_SAVE), 1u);
+    page.shown.insert(IDC_NEW_GAME);
+    EXPECT_EQ(opened.shown, page.shown);
+    EXPECT_EQ(opened.texts, page.texts);
+    EXPECT_EQ(opened.places, page.places);
+}
+
+// A step of the general page runs on opening a profile too, unless it is the item's own.
+TEST_F(GameListTest, OpeningTakesEveryStepOfTheGeneralPageButThoseOfItsItem) {
+    WriteProfile("race.ucfg", "NAME=Race\r\nGAMEDIR=D:\\Games\\Race\r\n");
+    Start({"user:anna"});
+    OpenGameList();
+    DoubleClickLine(IDC_GAME_LIST, 0);
+    const PageRow& general = PageRowOf(Page::GameGeneral);
+    std::vector<PageStep> steps(general.steps.begin(), general.steps.end());
+    steps.push_back(
+        {.kind = PageStep::SetText, .id = IDC_LABEL_SECOND, .field = PageText::GameDirectory});
+    steps.push_back(
+        {.kind = PageStep::SetText, .id = IDC_HINT, .field = PageText::Empty, .itemOnly = true});
+    const PageRow row{general.page, general.item, general.marker, general.saves, steps};
+    Dialog().SetItemText(IDC_HINT, "kept");
+
+    Dialog().OpenPage(row, PageOpening::FromGameList);
+    EXPECT_EQ(Text(IDC_LABEL_SECOND), "D:\\Games\\Race +");
+    EXPECT_EQ(Text(IDC_HINT), "kept");
+    EXPECT_FALSE(Visible(IDC_SAVE));
+
+    Dialog().OpenPage(row, PageOpening::FromItem);
+    EXPECT_EQ(Text(IDC_HINT), "");
+    EXPECT_TRUE(Visible(IDC_SAVE));
 }
 
 TEST_F(GameListTest, OpeningAgainReloadsTheFileWithTheWebSiteEditBackInPlace) {

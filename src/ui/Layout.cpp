@@ -1,86 +1,70 @@
 #include "ui/Layout.h"
-#include "storage/BasePaths.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/Text.h"
 #include "platform/ui/Services.h"
+#include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 
-using platform::ui::SW_HIDE;
 using platform::ui::SW_SHOW;
 
 namespace {
 
-constexpr ControlPlace kPlaces[] = {
-    {IDC_LINE_TOP, 0, 20, 1000, 1, 0},
-    {IDC_LINE_BOTTOM, 0, 337, 1000, 1, 0},
-    {IDC_LINE_SIDE, 1000, 10, 1, 300, 0},  // outside every window size the program uses
-    {IDC_EXIT, 500, 340, 55, 22, 0},
-    {IDC_PLAYERS, 80, 20, 200, 100, 0},
-    {IDC_SAVE, 435, 340, 55, 22, 0},
-    {IDC_STATUS, 10, 343, 350, 20, 0},
-    {IDC_HINT, 160, 30, 400, 200, 0},
-    {IDC_LABEL_GAMES, 170, 30, 80, 40, IDS_LABEL_GAMES},
-    {IDC_GAME_LIST, 260, 30, 300, 150, 0},
-    {IDC_LABEL_NAME, 190, 30, 50, 20, IDS_LABEL_NAME},
-    {IDC_PLAYER_NAME, 250, 27, 230, 20, 0},
-    {IDC_LABEL_DIR, 190, 57, 90, 20, IDS_LABEL_DIR},
-    {IDC_PLAYER_DIR, 280, 55, 200, 20, 0},
-    {IDC_LABEL_LOGON, 190, 85, 70, 20, IDS_LABEL_LOGON},
-    {IDC_LAST_LOGON, 280, 85, 200, 45, 0},
-    {IDC_LABEL_CREATED, 190, 140, 70, 20, IDS_LABEL_CREATED},
-    {IDC_CREATED, 280, 140, 200, 45, 0},
-    {IDC_PASSWORD, 280, 190, 200, 22, 0},
-    {IDC_LABEL_SKIN, 190, 30, 70, 20, IDS_LABEL_SKIN},
-    {IDC_PLAYER_SKIN, 265, 27, 190, 20, 0},
-    {IDC_GAME_NAME, 250, 27, 210, 20, 0},
-    {IDC_LABEL_URL, 160, 57, 50, 20, IDS_LABEL_URL},
-    {IDC_GAME_URL, 250, 55, 290, 20, 0},
-    {IDC_LABEL_INFO, 160, 85, 70, 20, IDS_LABEL_INFO},
-    {IDC_GAME_INFO, 250, 85, 290, 100, 0},
-    {IDC_GAME_DIR, 250, 195, 290, 20, 0},
-    {IDC_NEW_GAME, 260, 310, 250, 20, IDS_NEW_GAME},
-    {IDC_GAME_SKIN, 265, 27, 190, 20, 0},
-    {IDC_BROWSE_SKINS, 455, 27, 20, 20, 0},
-    {IDC_PREVIEW, 270, 70, 180, 180, 0},
-    {IDC_CATALOG, 270, 70, 180, 180, 0},
-    {IDC_LABEL_COPY, 160, 30, 200, 20, IDS_LABEL_COPY},
-    {IDC_COPY_LIST, 170, 50, 320, 137, 0},
-    {IDC_ADD_COPY, 495, 75, 60, 20, 0},
-    {IDC_REMOVE_COPY, 495, 140, 60, 20, 0},
-    {IDC_LABEL_SECOND, 170, 210, 320, 20, 0},
-    {IDC_SET_COPY, 495, 232, 60, 20, 0},
-    {IDC_LABEL_RUN, 160, 30, 120, 20, IDS_LABEL_RUN},
-    {IDC_RUN_LIST, 170, 50, 320, 110, 0},
-    {IDC_ADD_RUN, 495, 60, 60, 20, 0},
-    {IDC_REMOVE_RUN, 495, 90, 60, 20, 0},
-};
+template <class Keep, class Make>
+auto FromRows(Keep keep, Make make) {
+    std::vector<decltype(make(ControlRows().front()))> list;
+    for (const ControlRow& row : ControlRows()) {
+        if (keep(row))
+            list.push_back(make(row));
+    }
+    return list;
+}
 
-constexpr ControlPlace kLoginPlaces[] = {
-    {IDC_LABEL_NAME, 10, 23, 70, 22, 0}, {IDC_LABEL_DIR, 10, 53, 70, 22, IDS_LABEL_PASSWORD},
-    {IDC_PASSWORD, 80, 50, 200, 22, 0},  {IDC_SAVE, 150, 80, 70, 22, IDS_LOGIN_BUTTON},
-    {IDC_EXIT, 230, 80, 55, 22, 0},      {IDC_LINE_BOTTOM, 0, 71, 1000, 1, 0},
-};
-
-constexpr int kEditorControls[] = {
-    IDC_LABEL_NAME,  IDC_PLAYER_NAME,   IDC_LABEL_DIR,    IDC_PLAYER_DIR, IDC_LABEL_SKIN,
-    IDC_PLAYER_SKIN, IDC_BROWSE_SKINS,  IDC_CATALOG,      IDC_SAVE,       IDC_LABEL_LOGON,
-    IDC_LAST_LOGON,  IDC_LABEL_CREATED, IDC_CREATED,      IDC_PREVIEW,    IDC_HINT,
-    IDC_GAME_NAME,   IDC_GAME_DIR,      IDC_LABEL_URL,    IDC_GAME_URL,   IDC_GAME_SKIN,
-    IDC_LABEL_COPY,  IDC_COPY_LIST,     IDC_LABEL_RUN,    IDC_RUN_LIST,   IDC_GAME_LIST,
-    IDC_NEW_GAME,    IDC_LABEL_GAMES,   IDC_LABEL_INFO,   IDC_GAME_INFO,  IDC_ADD_COPY,
-    IDC_SET_COPY,    IDC_REMOVE_COPY,   IDC_LABEL_SECOND, IDC_ADD_RUN,    IDC_REMOVE_RUN,
-};
+std::vector<int> HiddenInTurn() {
+    std::vector<const ControlRow*> rows =
+        FromRows([](const ControlRow& row) { return row.hidden != 0; },
+                 [](const ControlRow& row) { return &row; });
+    std::sort(rows.begin(), rows.end(),
+              [](const ControlRow* a, const ControlRow* b) { return a->hidden < b->hidden; });
+    std::vector<int> ids;
+    for (const ControlRow* row : rows)
+        ids.push_back(row->id);
+    return ids;
+}
 
 }  // namespace
 
 std::span<const ControlPlace> EditorPlaces() {
-    return kPlaces;
+    static const std::vector<ControlPlace> places =
+        FromRows([](const ControlRow& row) { return row.layout != LayoutStep::None; },
+                 [](const ControlRow& row) {
+                     return ControlPlace{row.id, row.editor, row.editorCaption};
+                 });
+    return places;
 }
+
 std::span<const int> EditorControls() {
-    return kEditorControls;
+    static const std::vector<int> ids = HiddenInTurn();
+    return ids;
 }
+
 std::span<const ControlPlace> LoginFormPlaces() {
-    return kLoginPlaces;
+    static const std::vector<ControlPlace> places =
+        FromRows([](const ControlRow& row) { return row.login.has_value(); },
+                 [](const ControlRow& row) {
+                     return ControlPlace{row.id, *row.login, row.loginCaption};
+                 });
+    return places;
+}
+
+std::span<const int> LoginFormControls() {
+    static const std::vector<int> ids =
+        FromRows([](const ControlRow& row) { return row.loginShown; },
+                 [](const ControlRow& row) { return row.id; });
+    return ids;
 }
 
 Place CatalogOverListPlace() {
@@ -88,11 +72,8 @@ Place CatalogOverListPlace() {
 }
 
 Place EditorPlaceOf(int id) {
-    for (const ControlPlace& p : kPlaces) {
-        if (p.id == id)
-            return {p.x, p.y, p.width, p.height};
-    }
-    return {};
+    const ControlRow* row = ControlRowOf(id);
+    return row ? row->editor : Place{};
 }
 
 std::string CConfigDlg::LoadText(int id) {
@@ -100,25 +81,24 @@ std::string CConfigDlg::LoadText(int id) {
 }
 
 void CConfigDlg::LayoutControls() {
-    for (const ControlPlace& p : kPlaces) {
-        MoveItem(p.id, p.x, p.y, p.width, p.height);
-        if (p.captionId != 0)
+    for (const ControlPlace& p : EditorPlaces()) {
+        MoveItem(p.id, p.place);
+        if (p.captionId == kTemplateText)
+            SetItemText(p.id, platform::Utf8ToCp1251(ControlRowOf(p.id)->text));
+        else if (p.captionId != 0)
             SetItemText(p.id, LoadText(p.captionId));
     }
-    // Layout changes no visibility but these: the dialog can always be left, saved from
-    // and tells its status.
-    ShowItem(IDC_EXIT, SW_SHOW);
-    ShowItem(IDC_SAVE, SW_SHOW);
-    SetItemText(IDC_SAVE, "Save");
-    ShowItem(IDC_STATUS, SW_SHOW);
+    // Layout changes no visibility but of the rows that say so.
+    for (const ControlRow& row : ControlRows()) {
+        if (row.layout == LayoutStep::MoveAndShow)
+            ShowItem(row.id, SW_SHOW);
+    }
     m_preview.LoadFromFile(SkinPicturePath(m_baseDir, m_playerSkin));
 }
 
 void CConfigDlg::ShowEditorControls(int command) {
-    ShowItem(IDC_PLAYERS, command);
-    ShowItem(IDC_PASSWORD, command);
     MoveItem(IDC_HINT, EditorPlaceOf(IDC_HINT));
-    ShowItems(kEditorControls, command);
+    ShowItems(EditorControls(), command);
 }
 
 void CConfigDlg::PlayerToControls() {

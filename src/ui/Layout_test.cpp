@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "res/Dialogs.h"
+
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
 
@@ -85,20 +91,69 @@ TEST_F(LayoutTest, EveryControlGetsItsEditorPlaceAndCaption) {
 TEST_F(LayoutTest, ShowEditorControlsHidesEveryEditorControlButNotTheFrame) {
     Start({"template state"});
     Dialog().LayoutControls();
-    for (int id : EditorControls())
-        Dialog().ShowItem(id, SW_SHOW);
+    for (const auto& c : ConfigDialogTemplate().controls)
+        Dialog().ShowItem(c.id, SW_SHOW);
     Dialog().MoveItem(IDC_HINT, 1, 2, 3, 4);
     Dialog().ShowEditorControls(SW_HIDE);
-    for (int id : EditorControls())
-        EXPECT_FALSE(Visible(id)) << id;
-    EXPECT_FALSE(Visible(IDC_PLAYERS));
-    EXPECT_FALSE(Visible(IDC_PASSWORD));
-    for (int id : {IDC_EXIT, IDC_LINE_TOP, IDC_LINE_BOTTOM, IDC_LINE_SIDE, IDC_STATUS})
-        EXPECT_TRUE(Visible(id)) << id;
+    const std::span<const int> editor = EditorControls();
+    for (const auto& c : ConfigDialogTemplate().controls) {
+        const bool hides = std::find(editor.begin(), editor.end(), c.id) != editor.end();
+        EXPECT_NE(Visible(c.id), hides) << c.id;
+    }
     EXPECT_EQ(Place(IDC_HINT).left, 160);
     EXPECT_EQ(Place(IDC_HINT).Height(), 200);
-    // Every editor control of the template is in the list, and only those.
-    EXPECT_EQ(EditorControls().size(), 35u);
+}
+
+// Which control takes the focus when the focused one is hidden depends on the order in
+// which they are hidden.
+TEST(LayoutOrderTest, EditorControlsAreHiddenInTheirOrder) {
+    const std::vector<int> order = {
+        IDC_PLAYERS,    IDC_PASSWORD,    IDC_LABEL_NAME,  IDC_PLAYER_NAME,   IDC_LABEL_DIR,
+        IDC_PLAYER_DIR, IDC_LABEL_SKIN,  IDC_PLAYER_SKIN, IDC_BROWSE_SKINS,  IDC_CATALOG,
+        IDC_SAVE,       IDC_LABEL_LOGON, IDC_LAST_LOGON,  IDC_LABEL_CREATED, IDC_CREATED,
+        IDC_PREVIEW,    IDC_HINT,        IDC_GAME_NAME,   IDC_GAME_DIR,      IDC_LABEL_URL,
+        IDC_GAME_URL,   IDC_GAME_SKIN,   IDC_LABEL_COPY,  IDC_COPY_LIST,     IDC_LABEL_RUN,
+        IDC_RUN_LIST,   IDC_GAME_LIST,   IDC_NEW_GAME,    IDC_LABEL_GAMES,   IDC_LABEL_INFO,
+        IDC_GAME_INFO,  IDC_ADD_COPY,    IDC_SET_COPY,    IDC_REMOVE_COPY,   IDC_LABEL_SECOND,
+        IDC_ADD_RUN,    IDC_REMOVE_RUN,
+    };
+    const std::span<const int> editor = EditorControls();
+    EXPECT_EQ(std::vector<int>(editor.begin(), editor.end()), order);
+}
+
+// Each list taken from the rows names controls of the template, each once.
+TEST(LayoutOrderTest, TheListsTakenFromTheRowsHoldEachOfTheirControlsOnce) {
+    const auto ids = [](std::span<const ControlPlace> places) {
+        std::vector<int> list;
+        for (const ControlPlace& p : places)
+            list.push_back(p.id);
+        return list;
+    };
+    const auto spanned = [](std::span<const int> list) {
+        return std::vector<int>(list.begin(), list.end());
+    };
+    const std::pair<const char*, std::vector<int>> lists[] = {
+        {"editor places", ids(EditorPlaces())},
+        {"editor controls", spanned(EditorControls())},
+        {"login places", ids(LoginFormPlaces())},
+        {"login controls", spanned(LoginFormControls())},
+    };
+    std::vector<int> all;
+    for (const auto& c : ConfigDialogTemplate().controls)
+        all.push_back(c.id);
+    std::sort(all.begin(), all.end());
+    for (const auto& [what, list] : lists) {
+        SCOPED_TRACE(what);
+        std::vector<int> sorted = list;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), sorted.begin(), sorted.end()));
+    }
+    // The layout places every control but the tree, which takes its place when it is filled.
+    std::vector<int> placed = ids(EditorPlaces());
+    placed.push_back(IDC_TAB_TREE);
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, all);
 }
 
 TEST_F(LayoutTest, EditChangesReachTheFieldsButTheWebSiteOnlyOffTheCopyPage) {

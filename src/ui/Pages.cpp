@@ -11,11 +11,8 @@ constexpr PageStep Status(int text) {
 constexpr PageStep Fill(PageFill fill) {
     return {.kind = PageStep::Fill, .fill = fill};
 }
-constexpr PageStep Show(int id) {
-    return {.kind = PageStep::Show, .id = id};
-}
-constexpr PageStep Show(std::span<const int> ids) {
-    return {.kind = PageStep::Show, .ids = ids};
+constexpr PageStep ShowControls() {
+    return {.kind = PageStep::ShowControls};
 }
 constexpr PageStep Move(int id, Place place) {
     return {.kind = PageStep::Move, .id = id, .place = place};
@@ -32,97 +29,83 @@ constexpr PageStep Hint(int text) {
 constexpr PageStep Title(PageTitle title) {
     return {.kind = PageStep::Title, .title = title};
 }
+// A step that is the tree item's own: a page opened from elsewhere leaves it out.
+constexpr PageStep ItemOnly(PageStep step) {
+    step.itemOnly = true;
+    return step;
+}
 
 constexpr PageStep kWelcome[] = {Hint(IDS_HINT_WELCOME)};
 
-constexpr int kPlayerGeneralShown[] = {
-    IDC_LABEL_NAME, IDC_PLAYER_NAME,   IDC_LABEL_DIR, IDC_PLAYER_DIR, IDC_LABEL_LOGON,
-    IDC_LAST_LOGON, IDC_LABEL_CREATED, IDC_CREATED,   IDC_SAVE,       IDC_PASSWORD,
-};
 constexpr PageStep kPlayerGeneral[] = {
     Status(IDS_STATUS_PLAYER_GENERAL),
     Move(IDC_LABEL_DIR, {190, 57, 90, 20}),
-    Show(kPlayerGeneralShown),
+    ShowControls(),
     Caption(IDC_LABEL_SECOND, IDS_LABEL_PASSWORD),
     Move(IDC_LABEL_SECOND, {190, 190, 90, 22}),
-    Show(IDC_LABEL_SECOND),
-    Caption(IDC_HINT, IDS_HINT_PASSWORD),
     Move(IDC_HINT, {280, 215, 200, 110}),
-    Show(IDC_HINT),
+    Hint(IDS_HINT_PASSWORD),
     Title(PageTitle::Player),
 };
 
-constexpr int kPlayerSkinShown[] = {IDC_LABEL_SKIN, IDC_PLAYER_SKIN, IDC_BROWSE_SKINS, IDC_PREVIEW,
-                                    IDC_SAVE};
 constexpr PageStep kPlayerSkin[] = {
     Status(IDS_STATUS_PLAYER_SKIN),
     Fill(PageFill::PlayerSkinPreview),
-    Show(kPlayerSkinShown),
+    ShowControls(),
     Title(PageTitle::Player),
 };
 
 constexpr PageStep kPlayerSettings[] = {Hint(IDS_HINT_PLAYER_SETTINGS)};
 
-constexpr int kGameListShown[] = {IDC_LABEL_GAMES, IDC_GAME_LIST};
 constexpr PageStep kGameList[] = {
-    Status(IDS_STATUS_GAME_LIST),         Fill(PageFill::GameList), Show(kGameListShown),
+    Status(IDS_STATUS_GAME_LIST),         Fill(PageFill::GameList), ShowControls(),
     Move(IDC_HINT, {250, 190, 300, 120}), Hint(IDS_HINT_GAME_LIST),
 };
 
 constexpr PageStep kNoGame[] = {Hint(IDS_HINT_NO_GAME)};
 
-constexpr int kGameGeneralLabels[] = {IDC_LABEL_DIR, IDC_LABEL_URL};
-constexpr int kGameGeneralShown[] = {IDC_LABEL_INFO, IDC_GAME_INFO, IDC_LABEL_NAME,
-                                     IDC_GAME_NAME,  IDC_GAME_DIR,  IDC_SAVE};
+// Also the screen of a game profile just opened from the game list, where the tree still
+// selects the list's item: what goes by the selected item is left out there (the title
+// here, the Save button by its row).
 constexpr PageStep kGameGeneral[] = {
     Status(IDS_STATUS_GAME_GENERAL),
     Move(IDC_LABEL_DIR, {160, 198, 290, 20}),
-    Show(kGameGeneralLabels),
+    ShowControls(),
     // The label of the copy list is hidden, so the web site goes back into its field.
     SetText(IDC_GAME_URL, PageText::WebSite),
-    Show(IDC_GAME_URL),
     Move(IDC_GAME_URL, {250, 55, 290, 20}),
-    Show(kGameGeneralShown),
-    Title(PageTitle::Game),
+    ItemOnly(Title(PageTitle::Game)),
 };
 
-constexpr int kGameSkinShown[] = {IDC_LABEL_SKIN, IDC_GAME_SKIN, IDC_BROWSE_SKINS, IDC_PREVIEW,
-                                  IDC_SAVE};
 constexpr PageStep kGameSkin[] = {
     Status(IDS_STATUS_GAME_SKIN),
     Fill(PageFill::GameSkinPreview),
-    Show(kGameSkinShown),
+    ShowControls(),
     Title(PageTitle::Game),
 };
 
-constexpr int kCopyFilesShown[] = {IDC_LABEL_COPY, IDC_COPY_LIST,   IDC_ADD_COPY,
-                                   IDC_SET_COPY,   IDC_REMOVE_COPY, IDC_SAVE};
 constexpr PageStep kCopyFiles[] = {
     Status(IDS_STATUS_COPY_FILES),
     Fill(PageFill::CopyList),
-    Show(kCopyFilesShown),
+    ShowControls(),
     Title(PageTitle::Game),
     Caption(IDC_LABEL_COPY, IDS_PAGE_COPY_FILES),
     // The web site's edit becomes the copy target's; the label of the copy list shows
     // already, so emptying it leaves the web site as it is.
     Move(IDC_GAME_URL, {230, 230, 260, 22}),
-    Show(IDC_GAME_URL),
     SetText(IDC_GAME_URL, PageText::Empty),
     // The player page leaves this label narrow over the hint's row; the game directory in
     // front of the path edit needs its own row to be read.
     Move(IDC_LABEL_SECOND, {170, 210, 320, 20}),
-    Show(IDC_LABEL_SECOND),
     SetText(IDC_LABEL_SECOND, PageText::GameDirectory),
     Move(IDC_HINT, {170, 190, 320, 22}),
     Hint(IDS_HINT_COPY_TARGET),
 };
 
-constexpr int kRunFilesShown[] = {IDC_LABEL_RUN, IDC_RUN_LIST, IDC_ADD_RUN, IDC_REMOVE_RUN,
-                                  IDC_SAVE};
 constexpr PageStep kRunFiles[] = {
     Status(IDS_STATUS_RUN_FILES),
     Fill(PageFill::RunList),
-    Show(kRunFilesShown),
+    ShowControls(),
     Title(PageTitle::Game),
 };
 
@@ -159,4 +142,13 @@ const PageRow& PageRowOf(Page page) {
             return row;
     }
     return kNoPage;
+}
+
+std::vector<int> ControlsShownOn(Page page, PageOpening opening) {
+    std::vector<int> ids;
+    for (const ControlRow& row : ControlRows()) {
+        if (row.pages.Has(page) && (opening == PageOpening::FromItem || !row.itemOnly))
+            ids.push_back(row.id);
+    }
+    return ids;
 }

@@ -1,28 +1,14 @@
 #pragma once
-// The editor's pages as data. A page is a set of the dialog's controls made visible, some
-// moved or captioned, with a status text, a hint and a title: one row of a table per page,
-// which the page switch walks and which every handler that depends on the page reads.
+// The editor's pages as data. A page is a set of the dialog's controls made visible (the
+// controls whose rows name the page, res/ControlTable.h), some moved or captioned, with a
+// status text, a hint and a title: one row of a table per page, which the page switch walks
+// and which every handler that depends on the page reads.
 
 #include <span>
 #include <string_view>
+#include <vector>
 
-#include "ui/Layout.h"
-
-// The pages, named after the tab tree items that open them, in the order in which an
-// item's text is recognised.
-enum class Page {
-    Welcome,  // the tree's root item
-    PlayerGeneral,
-    PlayerSkin,
-    PlayerSettings,
-    GameList,
-    NoGame,  // the hint shown for a game page while no game profile is open
-    GameGeneral,
-    GameSkin,
-    CopyFiles,
-    RunFiles,
-    None,  // an item no page has: every editor control stays hidden
-};
+#include "res/ControlTable.h"
 
 // The title a page sets (the page switch first sets "waiting for order").
 enum class PageTitle { Player, Game };
@@ -46,26 +32,35 @@ enum class PageText {
     GameDirectory,  // the game directory and " +", in front of the copy target
 };
 
+// How a page is opened. Save and the window's title go by the tree's selected item, so a
+// page shown while the tree selects another item (the general page of a game profile just
+// opened from the game list) leaves out what is that item's own.
+enum class PageOpening {
+    FromItem,      // from the page's own tree item
+    FromGameList,  // the general page, by opening a game profile from the game list
+};
+
 // One step of opening a page. Steps run in their order, which matters: an edit's change
 // handler runs as soon as its text is set, and sees what is visible at that moment.
 struct PageStep {
     enum Kind {
-        Status,   // the status line := text
-        Fill,     // the page's data: fill
-        Show,     // show control id, or every control of ids
-        Move,     // move control id to place
-        Caption,  // the caption of control id := text
-        SetText,  // the text of control id := field
-        Hint,     // the hint := text, then show it
-        Title,    // the window title := title
+        Status,        // the status line := text
+        Fill,          // the page's data: fill
+        ShowControls,  // show the controls whose rows name the page
+        Move,          // move control id to place
+        Caption,       // the caption of control id := text
+        SetText,       // the text of control id := field
+        Hint,          // the hint := text, then show it
+        Title,         // the window title := title
     } kind;
     int id = 0;
     int text = 0;  // a string-table id
-    std::span<const int> ids = {};
     Place place = {};
     PageFill fill = {};
     PageText field = {};
     PageTitle title = {};
+    // Taken only when the page is opened from its own tree item.
+    bool itemOnly = false;
 };
 
 struct PageRow {
@@ -84,3 +79,7 @@ Page PageOfItem(std::string_view text, bool gameOpen);
 
 // The row of a page (Page::None has one without steps).
 const PageRow& PageRowOf(Page page);
+
+// The controls whose rows name `page`, in template order; opened from elsewhere than its
+// tree item, without those that are the item's own.
+std::vector<int> ControlsShownOn(Page page, PageOpening opening);

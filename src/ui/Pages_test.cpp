@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "res/Resource.h"
 #include "ui/StringTable.h"
@@ -54,6 +56,39 @@ TEST(PagesTest, SaveWritesThePlayerOnPlayerPagesAndTheGameOnGamePagesOnly) {
         EXPECT_EQ(PageRowOf(page).saves, saves) << static_cast<int>(page);
     }
     EXPECT_TRUE(PageRowOf(Page::None).steps.empty());
+}
+
+constexpr Page kAllPages[] = {Page::Welcome,        Page::PlayerGeneral, Page::PlayerSkin,
+                              Page::PlayerSettings, Page::GameList,      Page::NoGame,
+                              Page::GameGeneral,    Page::GameSkin,      Page::CopyFiles,
+                              Page::RunFiles,       Page::None};
+
+bool Shows(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Save goes by the tree's selected item: its button shows where that item's page saves,
+// and not on a page shown while the tree selects another item.
+TEST(PagesTest, TheSaveButtonShowsOnThePagesThatSave) {
+    for (Page page : kAllPages) {
+        SCOPED_TRACE(static_cast<int>(page));
+        EXPECT_EQ(Shows(ControlsShownOn(page, PageOpening::FromItem), IDC_SAVE),
+                  PageRowOf(page).saves != PageSave::Nothing);
+        EXPECT_FALSE(Shows(ControlsShownOn(page, PageOpening::FromGameList), IDC_SAVE));
+    }
+}
+
+// A page is told on the screen by its marker, so no other page may show it.
+TEST(PagesTest, APagesMarkerIsShownByThatPageAlone) {
+    for (Page page : kAllPages) {
+        const int marker = PageRowOf(page).marker;
+        if (marker == 0)
+            continue;
+        SCOPED_TRACE(marker);
+        for (Page other : kAllPages) {
+            EXPECT_EQ(Shows(ControlsShownOn(other, PageOpening::FromItem), marker), other == page);
+        }
+    }
 }
 
 }  // namespace

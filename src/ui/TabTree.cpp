@@ -23,7 +23,8 @@ void CConfigDlg::BuildTabTree(std::string path) {
     if (tree == nullptr)
         return;
     tree->ShowWindow(SW_SHOW);
-    tree->MoveWindow(kTreePlace.x, kTreePlace.y, kTreePlace.width, kTreePlace.height);
+    const Place place = EditorPlaceOf(IDC_TAB_TREE);
+    tree->MoveWindow(place.x, place.y, place.width, place.height);
     tree->DeleteAllItems();
     const auto root = tree->InsertItem(TreeRootText());
     const auto player =
@@ -57,56 +58,41 @@ std::optional<Page> CConfigDlg::SelectedPage(bool gameOpen) const {
     return PageOfItem(tree->GetItemText(item), gameOpen);
 }
 
-void CConfigDlg::OpenPage(const PageRow& row) {
-    TakePageSteps(row, /*controlsOnly=*/false, 0);
-}
-
-void CConfigDlg::ShowPageControls(const PageRow& row, int except) {
-    TakePageSteps(row, /*controlsOnly=*/true, except);
-}
-
 bool CConfigDlg::IsPageShown(Page page) const {
     const int marker = PageRowOf(page).marker;
     return marker != 0 && IsItemVisible(marker);
 }
 
-void CConfigDlg::TakePageSteps(const PageRow& row, bool controlsOnly, int except) {
+void CConfigDlg::OpenPage(const PageRow& row, PageOpening opening) {
     for (const PageStep& step : row.steps) {
+        if (step.itemOnly && opening != PageOpening::FromItem)
+            continue;
         switch (step.kind) {
             case PageStep::Status:
                 SetStatusText(LoadText(step.text));
                 break;
             case PageStep::Fill:
-                if (!controlsOnly)
-                    FillPage(step.fill);
+                FillPage(step.fill);
                 break;
-            case PageStep::Show: {
-                const std::span<const int> ids =
-                    step.ids.empty() ? std::span(&step.id, 1) : step.ids;
-                for (int id : ids) {
-                    if (id != except)
-                        ShowItem(id, SW_SHOW);
-                }
+            case PageStep::ShowControls:
+                ShowItems(ControlsShownOn(row.page, opening), SW_SHOW);
                 break;
-            }
             case PageStep::Move:
-                MoveItem(step.id, step.place.x, step.place.y, step.place.width, step.place.height);
+                MoveItem(step.id, step.place);
                 break;
             case PageStep::Caption:
                 SetItemText(step.id, LoadText(step.text));
                 break;
             case PageStep::SetText:
-                if (!controlsOnly)
-                    SetItemText(step.id, PageFieldText(step.field));
+                SetItemText(step.id, PageFieldText(step.field));
                 break;
             case PageStep::Hint:
                 ShowHint(step.text);
                 break;
             case PageStep::Title:
-                if (!controlsOnly)
-                    SetWindowText(step.title == PageTitle::Player
-                                      ? PlayerPageTitle(Quoted(m_playerName))
-                                      : GamePageTitle(Quoted(m_gameName)));
+                SetWindowText(step.title == PageTitle::Player
+                                  ? PlayerPageTitle(Quoted(m_playerName))
+                                  : GamePageTitle(Quoted(m_gameName)));
                 break;
         }
     }

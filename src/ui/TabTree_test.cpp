@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <span>
 
 #include "res/Dialogs.h"
 #include "testing/DialogFixture.h"
+#include "ui/Layout.h"
 #include "ui/StringTable.h"
 
 namespace {
@@ -26,18 +29,23 @@ class TabTreeTest : public DialogTest {
         DoubleClickLine(IDC_GAME_LIST, 0);
         ASSERT_EQ(Dialog().m_gameFile, "race.ucfg");
     }
-    // The controls a page shows, leaving out those every page keeps.
+    // The controls a page shows, leaving out the frame that every page keeps.
     std::set<int> Shown() {
         std::set<int> shown;
-        for (const auto& c : ConfigDialogTemplate().controls) {
-            if (c.id == IDC_EXIT || c.id == IDC_TAB_TREE || c.id == IDC_STATUS ||
-                c.id == IDC_LINE_TOP || c.id == IDC_LINE_BOTTOM || c.id == IDC_LINE_SIDE) {
-                continue;
-            }
-            if (Visible(c.id))
-                shown.insert(c.id);
+        for (int id : EditorControls()) {
+            if (Visible(id))
+                shown.insert(id);
         }
         return shown;
+    }
+    // The frame: what the page switch leaves as it is, in sight on every page.
+    void ExpectTheFrame() {
+        const std::span<const int> editor = EditorControls();
+        for (const auto& c : ConfigDialogTemplate().controls) {
+            if (std::find(editor.begin(), editor.end(), c.id) == editor.end()) {
+                EXPECT_TRUE(Visible(c.id)) << c.id;
+            }
+        }
     }
 };
 
@@ -145,6 +153,7 @@ TEST_F(TabTreeTest, EachPageShowsItsOwnControls) {
         Dialog().SetStatusText("before");
         SelectTreeItem(p.item);
         EXPECT_EQ(Shown(), p.shown);
+        ExpectTheFrame();
         EXPECT_EQ(Title(), p.title);
         EXPECT_EQ(Text(IDC_STATUS), p.status ? LoadText(p.status) : "before");
         if (p.hint) {
