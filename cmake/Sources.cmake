@@ -156,6 +156,21 @@ add_executable(kestrovin-check src/tools/CheckMain.cpp)
 target_link_libraries(kestrovin-check PRIVATE kcheck)
 target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
+# The layers point one way: each folder includes only from the folders below it, and no
+# circle of calls joins the files of the program's libraries (the dialog framework is left
+# out: each of its classes is split into a shared part and a backend's part that call each
+# other through their virtual functions). Each build registers these after its tests.
+function(kestrovin_layer_tests)
+  add_test(NAME layers.includes COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py includes
+                                        ${CMAKE_SOURCE_DIR}/src)
+  set(objects)
+  foreach(library kplatform krules kestrovin kcheck)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  add_test(NAME layers.calls COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py calls
+                                     ${CMAKE_NM} ${objects})
+endfunction()
+
 # ---- Test helpers -------------------------------------------------------------------
 
 # Helpers shared by the tests, all in src/testing: temporary trees, several editors at

@@ -90,6 +90,8 @@ foreach(program ${KESTROVIN_TEST_PROGRAMS})
   endif()
 endforeach()
 
+kestrovin_layer_tests()
+
 # The same clicks through the Linux program (from the Linux build directory) and this one,
 # and the files both leave behind compared byte for byte; screenshots in
 # e2e/windows_journey/.

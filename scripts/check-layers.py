@@ -108,7 +108,7 @@ def strongly_connected(graph):
 
 def source_name(obj):
     # .../CMakeFiles/<target>.dir/src/ui/TabTree.cpp.o -> src/ui/TabTree.cpp
-    m = re.search(r"\.dir/(.*)\.(o|obj)$", obj)
+    m = re.search(r"\.dir/(?:\./)?(.*)\.(o|obj)$", obj)
     return m.group(1) if m else obj
 
 
@@ -140,7 +140,9 @@ def main(argv):
     if len(argv) >= 3 and argv[1] == "includes":
         faults = check_includes(argv[2])
     elif len(argv) >= 4 and argv[1] == "calls":
-        faults = check_calls(argv[2], argv[3:])
+        # CMake passes each library's objects as one ";"-separated list.
+        objects = [obj for arg in argv[3:] for obj in arg.split(";") if obj]
+        faults = check_calls(argv[2], objects)
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -28,3 +28,8 @@ void CConfigDlg::ShowLoginForm() {
     MoveWindow(kLoginWindow.x, kLoginWindow.y, kLoginWindow.width, kLoginWindow.height);
     SetWindowText(LoginFormTitle(LoadText(IDS_LOGIN_TITLE)));
 }
+
+void CConfigDlg::OnSelendokPlayers() {
+    if (m_comboPlayers.GetCurSel() < 0)
+        m_comboPlayers.SetCurSel(0);
+}

@@ -3,6 +3,7 @@
 
 #include "ui/ConfigDlg.h"
 
+#include "platform/ui/Services.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
 
@@ -63,4 +64,10 @@ const MessageMap* CConfigDlg::GetMessageMap() const {
             {Notification::Clicked, IDC_NEW_GAME, Handler(&CConfigDlg::OnClickedNewGame)},
         }};
     return &map;
+}
+
+bool CConfigDlg::OnHelpInfo() {
+    platform::ui::CWaitCursor wait;
+    platform::ui::OpenDocument("kestrovinconfig.chm");
+    return true;
 }

@@ -9,6 +9,14 @@
 
 using platform::ui::CWnd;
 
+std::string CConfigDlg::LoadText(int id) {
+    return ::LoadText(id);
+}
+
+void CConfigDlg::SetStatusText(const std::string& text) {
+    SetItemText(IDC_STATUS, text);
+}
+
 std::string CConfigDlg::ItemText(int id) const {
     const CWnd* item = GetDlgItem(id);
     return item ? item->GetWindowText() : std::string();

@@ -1,11 +1,8 @@
-// The dialog's game list: the player's game profiles, and opening one of them.
+// The dialog's game list: the player's game profiles.
 
 #include "game/GameList.h"
 #include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
-
-using platform::ui::SW_HIDE;
-using platform::ui::SW_SHOW;
 
 void CConfigDlg::FillGameList() {
     m_gameFiles.clear();
@@ -22,26 +19,3 @@ std::string CConfigDlg::GameFileOf(std::size_t line) const {
     return GameEntryFile(m_gameFiles[line]);
 }
 
-void CConfigDlg::ShowGameGeneralControls() {
-    // The tree still shows the game list's item: the Save button and the game's title come
-    // when the general page's own item is chosen.
-    OpenPage(PageRowOf(Page::GameGeneral), PageOpening::FromGameList);
-}
-
-void CConfigDlg::OpenGameProfile(const std::string& file) {
-    m_gameFile = file;
-    LoadGameProfile();
-    GameToControls();
-    ShowEditorControls(SW_HIDE);
-    if (auto* label = GetDlgItem(IDC_LABEL_URL))
-        label->SetFocus();
-    ShowGameGeneralControls();
-}
-
-void CConfigDlg::OnDblclkGameList() {
-    const std::optional<std::size_t> line = SelectedEntry(m_listGames, m_gameFiles.size());
-    if (!line)
-        return;
-    OpenGameProfile(GameFileOf(*line));
-    ShowItem(IDC_NEW_GAME, SW_SHOW);
-}

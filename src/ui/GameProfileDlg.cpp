@@ -1,9 +1,13 @@
-// The dialog's open game profile: its fields loaded from the file and saved into it.
+// The dialog's open game profile: opened from the game list, its fields loaded from the file,
+// kept as they are edited and saved into it.
 
 #include "game/GameProfile.h"
 #include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
+
+using platform::ui::SW_HIDE;
+using platform::ui::SW_SHOW;
 
 void CConfigDlg::LoadGameProfile() {
     // One read of the file gives every value and both lists.
@@ -26,4 +30,42 @@ SaveOutcome CConfigDlg::SaveGameProfile() {
     const ProfileWrites w = BuildGameProfileWrites(data);
     return SaveProfileFile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), w.writes,
                            m_gameOnDisk);
+}
+
+void CConfigDlg::ShowGameGeneralControls() {
+    // The tree still shows the game list's item: the Save button and the game's title come
+    // when the general page's own item is chosen.
+    OpenPage(PageRowOf(Page::GameGeneral), PageOpening::FromGameList);
+}
+
+void CConfigDlg::OpenGameProfile(const std::string& file) {
+    m_gameFile = file;
+    LoadGameProfile();
+    GameToControls();
+    ShowEditorControls(SW_HIDE);
+    if (auto* label = GetDlgItem(IDC_LABEL_URL))
+        label->SetFocus();
+    ShowGameGeneralControls();
+}
+
+void CConfigDlg::OnDblclkGameList() {
+    const std::optional<std::size_t> line = SelectedEntry(m_listGames, m_gameFiles.size());
+    if (!line)
+        return;
+    OpenGameProfile(GameFileOf(*line));
+    ShowItem(IDC_NEW_GAME, SW_SHOW);
+}
+
+void CConfigDlg::OnChangeGameName() {
+    m_gameName = ItemText(IDC_GAME_NAME);
+}
+
+void CConfigDlg::OnChangeGameInfo() {
+    m_gameInfo = ItemText(IDC_GAME_INFO);
+}
+
+void CConfigDlg::OnChangeGameUrl() {
+    // On the copy files page the same edit holds a copy target, which is no web site.
+    if (!IsPageShown(Page::CopyFiles))
+        m_gameUrl = ItemText(IDC_GAME_URL);
 }

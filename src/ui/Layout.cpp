@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/Text.h"
-#include "platform/ui/Services.h"
 #include "storage/BasePaths.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
@@ -76,10 +75,6 @@ Place EditorPlaceOf(int id) {
     return row ? row->editor : Place{};
 }
 
-std::string CConfigDlg::LoadText(int id) {
-    return ::LoadText(id);
-}
-
 void CConfigDlg::LayoutControls() {
     for (const ControlPlace& p : EditorPlaces()) {
         MoveItem(p.id, p.place);
@@ -117,35 +112,3 @@ void CConfigDlg::GameToControls() {
     SetItemText(IDC_GAME_DIR, m_gameDir);
 }
 
-void CConfigDlg::SetStatusText(const std::string& text) {
-    SetItemText(IDC_STATUS, text);
-}
-
-void CConfigDlg::OnChangePlayerName() {
-    m_playerName = ItemText(IDC_PLAYER_NAME);
-}
-
-void CConfigDlg::OnChangeGameName() {
-    m_gameName = ItemText(IDC_GAME_NAME);
-}
-
-void CConfigDlg::OnChangeGameInfo() {
-    m_gameInfo = ItemText(IDC_GAME_INFO);
-}
-
-void CConfigDlg::OnChangeGameUrl() {
-    // On the copy files page the same edit holds a copy target, which is no web site.
-    if (!IsPageShown(Page::CopyFiles))
-        m_gameUrl = ItemText(IDC_GAME_URL);
-}
-
-void CConfigDlg::OnSelendokPlayers() {
-    if (m_comboPlayers.GetCurSel() < 0)
-        m_comboPlayers.SetCurSel(0);
-}
-
-bool CConfigDlg::OnHelpInfo() {
-    platform::ui::CWaitCursor wait;
-    platform::ui::OpenDocument("kestrovinconfig.chm");
-    return true;
-}

@@ -52,3 +52,7 @@ SaveOutcome CConfigDlg::SavePlayerProfile() {
 std::string CConfigDlg::ScramblePassword(std::string text) {
     return ::ScramblePassword(text, m_alphabetPlain, m_alphabetStored);
 }
+
+void CConfigDlg::OnChangePlayerName() {
+    m_playerName = ItemText(IDC_PLAYER_NAME);
+}
