@@ -6,9 +6,12 @@
       lower layer (LAYERS below); no file of the program includes the test helpers.
   check-layers.py calls NM OBJECT...
       No circle of calls among the files of the program: an edge leads from an object
-      file to the one that defines a symbol it uses (strong definitions only, so inline
-      functions and templates of headers make no edge), and every strongly connected
-      group of more than one file is reported.
+      file to the one that defines a symbol it uses (a symbol defined in one object only,
+      so inline functions and templates that every user of a header holds make no edge),
+      and every strongly connected group of more than one file is reported. A service's
+      shared file and its backends' files (X.cpp, X_posix.cpp, X_win32.cpp) are one
+      service: the shared part makes the backend's part and the backend uses the shared
+      helpers.
 
 Exit status 0 when clean, 1 with every fault listed.
 """
@@ -107,20 +110,23 @@ def strongly_connected(graph):
 
 
 def source_name(obj):
-    # .../CMakeFiles/<target>.dir/src/ui/TabTree.cpp.o -> src/ui/TabTree.cpp
+    # .../CMakeFiles/<target>.dir/src/platform/File_posix.cpp.o -> src/platform/File.cpp
     m = re.search(r"\.dir/(?:\./)?(.*)\.(o|obj)$", obj)
-    return m.group(1) if m else obj
+    name = m.group(1) if m else obj
+    return re.sub(r"_(posix|win32)\.cpp$", ".cpp", name)
 
 
 def check_calls(nm, objects):
-    definer = {}
+    definers = {}  # symbol -> the objects that define it
     uses = {}
     for obj in objects:
-        name = source_name(obj)
         defined, used = symbols(nm, obj)
         for sym in defined:
-            definer.setdefault(sym, name)
-        uses[name] = used
+            definers.setdefault(sym, []).append(obj)
+        uses.setdefault(source_name(obj), set()).update(used)
+    # A symbol that several objects define (a template's or an inline function's copy, as
+    # the Windows object format marks them alike) belongs to none of them.
+    definer = {sym: source_name(where[0]) for sym, where in definers.items() if len(where) == 1}
     graph = {name: set() for name in uses}
     for name, used in uses.items():
         for sym in used:
