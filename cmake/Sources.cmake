@@ -142,12 +142,19 @@ add_executable(kestrovinconfig src/main.cpp)
 target_link_libraries(kestrovinconfig PRIVATE kestrovin)
 target_compile_definitions(kestrovinconfig PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
+# The store for the command-line programs: the JSON and TSV they print.
+add_library(kstore STATIC)
+kestrovin_sources(kstore
+  SHARED src/store/JsonWriter.cpp
+         src/store/TsvWriter.cpp)
+kestrovin_links(kstore SHARED krules)
+
 # The check of the whole store, a command-line program.
 add_library(kcheck STATIC)
 kestrovin_sources(kcheck
   SHARED src/check/CheckReport.cpp
          src/check/StoreCheck.cpp)
-kestrovin_links(kcheck SHARED krules)
+kestrovin_links(kcheck SHARED kstore)
 add_executable(kestrovin-check src/tools/CheckMain.cpp)
 target_link_libraries(kestrovin-check PRIVATE kcheck)
 target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
@@ -239,6 +246,8 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/storage/Concurrency_test.cpp
          src/storage/EventLog_test.cpp
          src/storage/ProfileAccess_test.cpp
+         src/store/JsonWriter_test.cpp
+         src/store/TsvWriter_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
          src/catalog/ConcurrentWalk_test.cpp)
 

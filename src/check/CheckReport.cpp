@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <map>
 
+#include "store/JsonWriter.h"
+#include "store/TsvWriter.h"
+
 namespace {
 
 struct KindText {
@@ -108,47 +111,6 @@ std::string SpecialSentence(const Finding& f, ReportLanguage language) {
     return {};
 }
 
-std::string JsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
-// A field of a tab-separated line: tabs and line breaks become blanks.
-std::string TsvField(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return text;
-}
-
 std::string Seconds(std::chrono::steady_clock::duration elapsed) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", std::chrono::duration<double>(elapsed).count());
@@ -203,37 +165,43 @@ std::string Text(const StoreReport& report, const std::string& baseDir, ReportLa
 }
 
 std::string Tsv(const StoreReport& report, ReportLanguage language) {
-    std::string out = "player\tfile\tkey\tkind\tinherited\tmessage\n";
+    std::string out = TsvLine({"player", "file", "key", "kind", "inherited", "message"});
     for (const Finding& f : report.findings) {
-        out += TsvField(f.player) + "\t" + TsvField(f.file) + "\t" + TsvField(f.key) + "\t" +
-               KindName(f.kind) + "\t" + (f.inherited ? "yes" : "no") + "\t" +
-               TsvField(Sentence(f, language)) + "\n";
+        out += TsvLine({f.player, f.file, f.key, KindName(f.kind), f.inherited ? "yes" : "no",
+                        Sentence(f, language)});
     }
     return out;
 }
 
 std::string Json(const StoreReport& report, const std::string& baseDir, ReportLanguage language) {
-    std::string out = "{\n  \"base\": " + JsonText(baseDir) + ",\n  \"findings\": [";
-    std::string sep = "\n";
+    std::string out;
+    JsonDocumentWriter json([&out](std::string_view text) { out += text; });
+    json.Member("base", JsonString(baseDir));
+    json.BeginArray("findings");
     for (const Finding& f : report.findings) {
-        out += sep + "    {\"player\": " + JsonText(f.player) + ", \"file\": " + JsonText(f.file) +
-               ", \"key\": " + JsonText(f.key) + ", \"kind\": " + JsonText(KindName(f.kind)) +
-               ", \"inherited\": " + (f.inherited ? "true" : "false") +
-               ", \"message\": " + JsonText(Sentence(f, language)) + "}";
-        sep = ",\n";
+        json.Element(JsonObject()
+                         .Text("player", f.player)
+                         .Text("file", f.file)
+                         .Text("key", f.key)
+                         .Text("kind", KindName(f.kind))
+                         .Bool("inherited", f.inherited)
+                         .Text("message", Sentence(f, language))
+                         .Str());
     }
-    out += report.findings.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"summary\": {\"findings\": " + std::to_string(report.findings.size()) +
-           ", \"kinds\": {";
-    sep = "";
-    for (const auto& [kind, count] : CountsOf(report)) {
-        out += sep + JsonText(KindName(kind)) + ": " + std::to_string(count);
-        sep = ", ";
-    }
-    out += "}, \"players\": " + std::to_string(report.players) +
-           ", \"game_profiles\": " + std::to_string(report.gameProfiles) +
-           ", \"skins\": " + std::to_string(report.skins) +
-           ", \"seconds\": " + Seconds(report.elapsed) + "}\n}\n";
+    json.EndArray();
+    JsonObject kinds;
+    for (const auto& [kind, count] : CountsOf(report))
+        kinds.Number(KindName(kind), static_cast<std::int64_t>(count));
+    json.Member("summary",
+                JsonObject()
+                    .Number("findings", static_cast<std::int64_t>(report.findings.size()))
+                    .Json("kinds", kinds.Str())
+                    .Number("players", static_cast<std::int64_t>(report.players))
+                    .Number("game_profiles", static_cast<std::int64_t>(report.gameProfiles))
+                    .Number("skins", static_cast<std::int64_t>(report.skins))
+                    .Json("seconds", Seconds(report.elapsed))
+                    .Str());
+    json.End();
     return out;
 }
 
