@@ -153,6 +153,7 @@ kestrovin_links(kstore SHARED krules)
 add_library(kcheck STATIC)
 kestrovin_sources(kcheck
   SHARED src/check/CheckReport.cpp
+         src/check/FindingKinds.cpp
          src/check/StoreCheck.cpp)
 kestrovin_links(kcheck SHARED kstore)
 add_executable(kestrovin-check src/tools/CheckMain.cpp)
@@ -235,6 +236,7 @@ kestrovin_test_program(platform_tests LIBRARIES ktesting
 kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
   SHARED src/catalog/CatalogScanner_test.cpp
          src/catalog/SkinSelection_test.cpp
+         src/check/FindingKinds_test.cpp
          src/check/StoreCheck_test.cpp
          src/game/GameList_test.cpp
          src/game/GameProfile_test.cpp

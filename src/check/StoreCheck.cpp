@@ -537,22 +537,6 @@ class Checker {
 
 }  // namespace
 
-const std::vector<FindingKind>& AllFindingKinds() {
-    static const std::vector<FindingKind> kinds = {
-        FindingKind::ProfileMissing,      FindingKind::ProfileUnreadable,
-        FindingKind::ProfileTooLarge,     FindingKind::ProfileNotIni,
-        FindingKind::NameEmpty,           FindingKind::PasswordUnformatted,
-        FindingKind::PasswordOtherPlayer, FindingKind::SkinMissing,
-        FindingKind::SkinPicture,         FindingKind::NameDuplicate,
-        FindingKind::GameDirMissing,      FindingKind::ListOverflow,
-        FindingKind::RunMissing,          FindingKind::CopyMissing,
-        FindingKind::SkinIncomplete,      FindingKind::StaleTemporary,
-        FindingKind::NameNotInCodePage,   FindingKind::LinkOutside,
-        FindingKind::NotWritable,
-    };
-    return kinds;
-}
-
 StoreReport CheckStore(const std::string& baseDir, const StoreCheckOptions& options,
                        CheckFailure& failure) {
     return Checker(baseDir, options).Run(failure);

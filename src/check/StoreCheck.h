@@ -10,32 +10,8 @@
 #include <vector>
 
 #include "catalog/CatalogScanner.h"
+#include "check/FindingKinds.h"
 #include "player/PasswordScrambler.h"
-
-enum class FindingKind {
-    ProfileMissing,       // a player directory without user.lcfg
-    ProfileUnreadable,    // a profile that cannot be read
-    ProfileTooLarge,      // a profile past the read limit
-    ProfileNotIni,        // a file without [GLOBAL]
-    NameEmpty,            // NAME empty
-    PasswordUnformatted,  // PASSWORD stored as the unformatted literal
-    PasswordOtherPlayer,  // PASSWORD bound to another directory, or empty
-    SkinMissing,          // SKIN_DEFAULT or SKIN naming no skin
-    SkinPicture,          // a skin whose picture the preview cannot show
-    NameDuplicate,        // two game profiles of one player with one NAME
-    GameDirMissing,       // GAMEDIR empty, missing or not a directory
-    ListOverflow,         // a RUN or COPY entry the editor does not show
-    RunMissing,           // a RUN program that does not exist
-    CopyMissing,          // a COPY source that does not exist
-    SkinIncomplete,       // a skin directory without skin.ini or title.bmp
-    StaleTemporary,       // a temporary of an interrupted save
-    NameNotInCodePage,    // a name code page 1251 cannot hold
-    LinkOutside,          // a link that leads out of the base directory
-    NotWritable,          // a place the editor writes that this user may not write
-};
-
-// Every kind, in the order above.
-const std::vector<FindingKind>& AllFindingKinds();
 
 // One finding. Texts are UTF-8.
 struct Finding {
