@@ -142,10 +142,12 @@ add_executable(kestrovinconfig src/main.cpp)
 target_link_libraries(kestrovinconfig PRIVATE kestrovin)
 target_compile_definitions(kestrovinconfig PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
-# The store for the command-line programs: the JSON and TSV they print.
+# The store for the command-line programs: one walk over every player, read side by side
+# and handed out in order, and the JSON and TSV they print.
 add_library(kstore STATIC)
 kestrovin_sources(kstore
   SHARED src/store/JsonWriter.cpp
+         src/store/StoreWalk.cpp
          src/store/TsvWriter.cpp)
 kestrovin_links(kstore SHARED krules)
 
@@ -249,9 +251,11 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/storage/EventLog_test.cpp
          src/storage/ProfileAccess_test.cpp
          src/store/JsonWriter_test.cpp
+         src/store/StoreWalk_test.cpp
          src/store/TsvWriter_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
-         src/catalog/ConcurrentWalk_test.cpp)
+         src/catalog/ConcurrentWalk_test.cpp
+         src/store/StoreWalk_posix_test.cpp)
 
 # The program's dialog, driven as a person drives it. The cases that set POSIX file modes
 # (a read-only or unreadable file, a locked directory) and the check of the help's

@@ -1,7 +1,7 @@
 #pragma once
 // A check of the whole store: every player, game profile and skin of a base directory,
-// read with the editor's own rules and walk, each file once. It says what is wrong, where
-// and why, and writes nothing.
+// read with the editor's own rules and the store walk (store/StoreWalk.h), each file
+// once. It says what is wrong, where and why, and writes nothing.
 
 #include <chrono>
 #include <cstddef>
@@ -25,11 +25,12 @@ struct Finding {
 };
 
 struct StoreCheckOptions {
-    // Only this player (the name of its directory below "users"); "" for the whole store.
-    std::string player;
+    // Only these players (the names of their directories below "users"); none for the
+    // whole store, its skins and its own places too.
+    std::vector<std::string> players;
     PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
     CatalogWalk walk;
-    // Called from the walking threads as players are done: players done, players found.
+    // Called on the caller's thread as players are read: players read, players found.
     std::function<void(std::size_t, std::size_t)> progress;
 };
 
@@ -39,6 +40,8 @@ struct StoreReport {
     std::size_t gameProfiles = 0;
     std::size_t skins = 0;
     std::chrono::steady_clock::duration elapsed{};
+    // With CheckFailure::NoSuchPlayer: the named players that are not there.
+    std::vector<std::string> playersNotFound;
 };
 
 // Why a check could not run.
