@@ -1,5 +1,6 @@
 #include "check/StoreCheck.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -145,6 +146,9 @@ class Checker {
         walk.players = m_options.players;
         walk.walk = m_options.walk;
         walk.progress = m_options.progress;
+        // Every finding is kept for the report anyway and each player is dropped once
+        // checked, so no player needs to wait for a slow one before it.
+        walk.ahead = std::numeric_limits<std::size_t>::max();
         const StoreWalkResult walked = WalkStore<PlayerFindings>(
             m_base, walk,
             [&](const StoreListing& listing) {
@@ -155,7 +159,7 @@ class Checker {
                 }
             },
             [&](StorePlayer& player) { return CheckPlayer(player); },
-            [&](StorePlayer&&, PlayerFindings&& found) {
+            [&](PlayerFindings&& found) {
                 report.gameProfiles += found.gameProfiles;
                 for (Finding& f : found.findings)
                     report.findings.push_back(std::move(f));

@@ -183,21 +183,26 @@ std::vector<platform::FoundEntry> AllPlayers(const std::string& users,
 // caller's thread share.
 class Pipeline {
   public:
-    Pipeline(std::size_t count, std::size_t ahead) : m_count(count), m_ahead(ahead) {}
+    // At most `threads` walking threads wait for their turn at once, each for another
+    // player, and those players follow one another: each waits on a signal of its own, so
+    // a player taken wakes the one thread whose turn it makes and no other.
+    Pipeline(std::size_t count, std::size_t ahead, std::size_t threads)
+        : m_count(count), m_ahead(ahead), m_turns(std::max<std::size_t>(1, threads)) {}
 
     // A walking thread: waits until player `index` is within `ahead` of the next to be
     // taken; false when the walk has stopped.
     bool MayRead(std::size_t index) {
         std::unique_lock lock(m_mutex);
-        m_takenChanged.wait(lock, [&] { return m_stopped || index < m_taken + m_ahead; });
+        // Players are claimed in order, so `index` is never below m_taken.
+        m_turns[index % m_turns.size()].wait(
+            lock, [&] { return m_stopped || index - m_taken < m_ahead; });
         return !m_stopped;
     }
 
-    void Ready(StorePlayer player) {
+    void Ready(std::size_t index, store_walk::Taking taking) {
         {
             const std::lock_guard lock(m_mutex);
-            const std::size_t index = player.index;
-            m_ready.emplace(index, std::move(player));
+            m_ready.emplace(index, std::move(taking));
             ++m_read;
         }
         m_readyChanged.notify_all();
@@ -212,7 +217,7 @@ class Pipeline {
                 m_failed = std::move(failed);
             m_stopped = true;
         }
-        m_takenChanged.notify_all();
+        NotifyEveryTurn();
         m_readyChanged.notify_all();
     }
 
@@ -224,9 +229,9 @@ class Pipeline {
         m_readyChanged.notify_all();
     }
 
-    // The caller's thread: hands each player to `take` in order and the count read to
-    // `progress` as it grows, until every player is taken or the walk failed.
-    void Deliver(const StoreWalkOptions& options, const StoreVisitor& visitor) {
+    // The caller's thread: runs each player's taking in order and hands the count read
+    // to `progress` as it grows, until every player is taken or the walk failed.
+    void Deliver(const StoreWalkOptions& options) {
         std::size_t reported = 0;
         for (std::size_t next = 0; next < m_count;) {
             std::unique_lock lock(m_mutex);
@@ -236,7 +241,7 @@ class Pipeline {
             if (m_failed)
                 return;
             const std::size_t read = m_read;
-            auto player = m_ready.extract(next);
+            auto taking = m_ready.extract(next);
             const bool walkEnded = m_walkEnded;
             lock.unlock();
             if (read != reported) {
@@ -244,18 +249,19 @@ class Pipeline {
                 if (options.progress)
                     options.progress(read, m_count);
             }
-            if (player.empty()) {
+            if (taking.empty()) {
                 if (walkEnded)
                     return;  // stopped before this player: nothing more comes
                 continue;
             }
-            if (visitor.take)
-                visitor.take(std::move(player.mapped()));
-            player = {};  // the player goes before another may be read in its place
+            taking.mapped()();
+            taking = {};  // what it held goes before another may be read in its place
             lock.lock();
             m_taken = ++next;
             lock.unlock();
-            m_takenChanged.notify_all();
+            // The player whose turn this makes: the one `ahead` after the last taken.
+            if (m_ahead <= m_count)
+                m_turns[(next - 1 + m_ahead) % m_turns.size()].notify_all();
         }
     }
 
@@ -264,7 +270,7 @@ class Pipeline {
             const std::lock_guard lock(m_mutex);
             m_stopped = true;
         }
-        m_takenChanged.notify_all();
+        NotifyEveryTurn();
     }
 
     std::exception_ptr Failed() {
@@ -273,12 +279,17 @@ class Pipeline {
     }
 
   private:
+    void NotifyEveryTurn() {
+        for (std::condition_variable& turn : m_turns)
+            turn.notify_all();
+    }
+
     const std::size_t m_count;
     const std::size_t m_ahead;
     std::mutex m_mutex;
-    std::condition_variable m_takenChanged;
+    std::vector<std::condition_variable> m_turns;  // by player, modulo their number
     std::condition_variable m_readyChanged;
-    std::map<std::size_t, StorePlayer> m_ready;
+    std::map<std::size_t, store_walk::Taking> m_ready;
     std::size_t m_taken = 0;
     std::size_t m_read = 0;
     bool m_stopped = false;
@@ -288,8 +299,9 @@ class Pipeline {
 
 }  // namespace
 
-StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& options,
-                          const StoreVisitor& visitor) {
+StoreWalkResult store_walk::Walk(const std::string& baseDir, const StoreWalkOptions& options,
+                                 const std::function<void(const StoreListing&)>& listed,
+                                 const std::function<Taking(StorePlayer&&)>& read) {
     StoreWalkResult result;
     if (!platform::IsDirectory(baseDir)) {
         result.failure = StoreWalkFailure::NoBaseDirectory;
@@ -310,13 +322,13 @@ StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& op
         return result;
     }
     result.players = listing.players = players.size();
-    if (visitor.listed)
-        visitor.listed(listing);
+    if (listed)
+        listed(listing);
 
     const PlayerReader reader(baseDir);
     const std::size_t ahead =
         options.ahead > 0 ? options.ahead : std::max<std::size_t>(1, 2 * options.walk.threads);
-    Pipeline pipeline(players.size(), ahead);
+    Pipeline pipeline(players.size(), ahead, options.walk.threads);
     // The walk runs on a thread of its own and its helpers, so the caller's thread is free
     // to take each player as soon as it is read.
     std::jthread walk([&] {
@@ -325,10 +337,7 @@ StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& op
                 if (!pipeline.MayRead(i))
                     return;
                 try {
-                    StorePlayer player = reader.Read(i, players[i]);
-                    if (visitor.examine)
-                        visitor.examine(player);
-                    pipeline.Ready(std::move(player));
+                    pipeline.Ready(i, read(reader.Read(i, players[i])));
                 } catch (...) {
                     pipeline.Fail(std::current_exception());
                     throw;
@@ -341,7 +350,7 @@ StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& op
     });
     std::exception_ptr callerFailed;
     try {
-        pipeline.Deliver(options, visitor);
+        pipeline.Deliver(options);
     } catch (...) {
         callerFailed = std::current_exception();
     }
@@ -352,4 +361,17 @@ StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& op
     if (const std::exception_ptr failed = pipeline.Failed())
         std::rethrow_exception(failed);
     return result;
+}
+
+StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& options,
+                          const StoreVisitor& visitor) {
+    return store_walk::Walk(baseDir, options, visitor.listed, [&](StorePlayer&& player) {
+        if (visitor.examine)
+            visitor.examine(player);
+        auto held = std::make_shared<StorePlayer>(std::move(player));
+        return store_walk::Taking([held, &visitor] {
+            if (visitor.take)
+                visitor.take(std::move(*held));
+        });
+    });
 }

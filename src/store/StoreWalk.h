@@ -6,14 +6,14 @@
 // their players from it.
 //
 // Memory: the walk keeps the list of players (one found entry each) and at most
-// `StoreWalkOptions::ahead` players read but not yet taken; a player is dropped once the
-// caller's take returns. A caller that keeps nothing of a player beyond its take (it
-// writes as it goes) holds that much and no more, however large the store.
+// `StoreWalkOptions::ahead` players read but not yet taken (each with its bytes and the
+// open directories of its entries); a player is dropped once the caller's take returns.
+// A caller that keeps nothing of a player beyond its take (it writes as it goes) holds
+// that much and no more, however large the store.
 
 #include <cstddef>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,7 +29,7 @@ struct StoreWalkOptions {
     // How many players are read at once, as the catalog walks take their branches.
     CatalogWalk walk;
     // How many players may be read ahead of the one the caller takes next; 0: twice
-    // walk.threads.
+    // walk.threads. More keeps the threads busy behind a slow player and holds more.
     std::size_t ahead = 0;
     // Called on the caller's thread as players are read: players read, players found.
     std::function<void(std::size_t, std::size_t)> progress;
@@ -127,36 +127,44 @@ struct StoreVisitor {
 // "users": every directory and every link there (a link out of the base is given with
 // linkOut set and not followed). Below a player: its directory is searched once, its
 // profile and each game profile the game list shows read once, links out of the base
-// given and not followed. The first exception a call throws ends the walk and is thrown
-// again here once every thread has stopped.
+// given and not followed. A player that takes long holds up the take of those after it,
+// and at most `ahead` of them are read meanwhile. The first exception a call throws ends
+// the walk and is thrown again here once every thread has stopped.
 StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& options,
                           const StoreVisitor& visitor);
 
-// The same with a result per player: `examine(player)` on the walking threads makes it,
-// `take(std::move(player), std::move(result))` gets it on the caller's thread, in order.
-// The results wait with their players, so memory stays bounded as above.
+// The same for a caller that needs of a player only what it makes of it: `examine` makes
+// a result on the walking threads, the player (its bytes, and the open directories its
+// entries hold) is dropped there, and `take` gets the result on the caller's thread in
+// list order. What waits for its turn is the results, at most `ahead` of them.
 template <typename Result>
 StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& options,
                           const std::function<void(const StoreListing&)>& listed,
                           const std::function<Result(StorePlayer&)>& examine,
-                          const std::function<void(StorePlayer&&, Result&&)>& take) {
-    std::mutex mutex;
-    std::map<std::size_t, Result> made;
-    StoreVisitor visitor;
-    visitor.listed = listed;
-    visitor.examine = [&](StorePlayer& player) {
-        Result result = examine(player);
-        const std::lock_guard lock(mutex);
-        made.insert_or_assign(player.index, std::move(result));
-    };
-    visitor.take = [&](StorePlayer&& player) {
-        Result result;
-        {
-            const std::lock_guard lock(mutex);
-            auto node = made.extract(player.index);
-            result = std::move(node.mapped());
-        }
-        take(std::move(player), std::move(result));
-    };
-    return WalkStore(baseDir, options, visitor);
+                          const std::function<void(Result&&)>& take);
+
+// ---- How the two are made -------------------------------------------------------------
+
+namespace store_walk {
+
+// What waits on the walking threads for its turn to be taken.
+using Taking = std::function<void()>;
+
+// The walk: `read` on the walking threads turns each player into what the caller's thread
+// runs in list order.
+StoreWalkResult Walk(const std::string& baseDir, const StoreWalkOptions& options,
+                     const std::function<void(const StoreListing&)>& listed,
+                     const std::function<Taking(StorePlayer&&)>& read);
+
+}  // namespace store_walk
+
+template <typename Result>
+StoreWalkResult WalkStore(const std::string& baseDir, const StoreWalkOptions& options,
+                          const std::function<void(const StoreListing&)>& listed,
+                          const std::function<Result(StorePlayer&)>& examine,
+                          const std::function<void(Result&&)>& take) {
+    return store_walk::Walk(baseDir, options, listed, [&](StorePlayer&& player) {
+        auto result = std::make_shared<Result>(examine(player));
+        return store_walk::Taking([result, &take] { take(std::move(*result)); });
+    });
 }

@@ -351,26 +351,35 @@ TEST_F(StoreWalkTest, AFailureInExamineOrTakeEndsTheWalkAndReachesTheCaller) {
     }
 }
 
-// The same walk with a result per player: each result comes with its own player.
-TEST_F(StoreWalkTest, AResultMadeOnAWalkingThreadComesWithItsPlayer) {
+// The same walk with a result per player: each result comes in its player's turn, and the
+// players themselves are gone by then.
+TEST_F(StoreWalkTest, AResultMadeOnAWalkingThreadComesInItsPlayersTurn) {
     for (int i = 0; i < 20; ++i)
         m_tree.Write("base/users/p" + std::to_string(10 + i) + "/user.lcfg",
                      Profile("N" + std::to_string(10 + i)));
     StoreWalkOptions options;
     options.walk = {5, {}};
+    options.ahead = 3;
+    std::atomic<std::size_t> examined{0};
+    std::size_t taken = 0, mostAhead = 0;
     std::vector<std::string> pairs;
     const StoreWalkResult result = WalkStore<std::string>(
         Base(), options, {},
-        [](StorePlayer& player) {
-            return platform::ReadIniText(*player.profile.bytes, "GLOBAL", "NAME");
+        [&](StorePlayer& player) {
+            ++examined;
+            return player.dirName + "=" +
+                   platform::ReadIniText(*player.profile.bytes, "GLOBAL", "NAME");
         },
-        [&](StorePlayer&& player, std::string&& name) {
-            pairs.push_back(player.dirName + "=" + name);
+        [&](std::string&& pair) {
+            mostAhead = std::max(mostAhead, examined - taken);
+            pairs.push_back(std::move(pair));
+            ++taken;
         });
     ASSERT_EQ(result.failure, StoreWalkFailure::None);
     ASSERT_EQ(pairs.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(pairs[i], "p" + std::to_string(10 + i) + "=N" + std::to_string(10 + i));
+    EXPECT_LE(mostAhead, 3u);
 }
 
 }  // namespace
