@@ -146,12 +146,22 @@ add_executable(kestrovinconfig src/main.cpp)
 target_link_libraries(kestrovinconfig PRIVATE kestrovin)
 target_compile_definitions(kestrovinconfig PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
+# The store for the command-line programs: one walk over every player, read side by side
+# and handed out in order, and the JSON and TSV they print.
+add_library(kstore STATIC)
+kestrovin_sources(kstore
+  SHARED src/store/JsonWriter.cpp
+         src/store/StoreWalk.cpp
+         src/store/TsvWriter.cpp)
+kestrovin_links(kstore SHARED krules)
+
 # The check of the whole store, a command-line program.
 add_library(kcheck STATIC)
 kestrovin_sources(kcheck
   SHARED src/check/CheckReport.cpp
+         src/check/FindingKinds.cpp
          src/check/StoreCheck.cpp)
-kestrovin_links(kcheck SHARED krules)
+kestrovin_links(kcheck SHARED kstore)
 add_executable(kestrovin-check src/tools/CheckMain.cpp)
 target_link_libraries(kestrovin-check PRIVATE kcheck)
 target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
@@ -164,7 +174,7 @@ function(kestrovin_layer_tests)
   add_test(NAME layers.includes COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py includes
                                         ${CMAKE_SOURCE_DIR}/src)
   set(objects)
-  foreach(library kplatform krules kestrovin kcheck)
+  foreach(library kplatform krules kestrovin kstore kcheck)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
   endforeach()
   add_test(NAME layers.calls COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py calls
@@ -247,6 +257,7 @@ kestrovin_test_program(platform_tests LIBRARIES ktesting
 kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
   SHARED src/catalog/CatalogScanner_test.cpp
          src/catalog/SkinSelection_test.cpp
+         src/check/FindingKinds_test.cpp
          src/check/StoreCheck_test.cpp
          src/game/GameList_test.cpp
          src/game/GameProfile_test.cpp
@@ -260,8 +271,12 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/storage/EventLog_test.cpp
          src/storage/EventRecords_test.cpp
          src/storage/ProfileAccess_test.cpp
+         src/store/JsonWriter_test.cpp
+         src/store/StoreWalk_test.cpp
+         src/store/TsvWriter_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
-         src/catalog/ConcurrentWalk_test.cpp)
+         src/catalog/ConcurrentWalk_test.cpp
+         src/store/StoreWalk_posix_test.cpp)
 
 # The program's dialog, driven as a person drives it. The cases that set POSIX file modes
 # (a read-only or unreadable file, a locked directory) and the check of the help's

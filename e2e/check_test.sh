@@ -19,6 +19,22 @@ chmod 755 "$dir"
 "$demo" --broken "$dir/store" >/dev/null
 "$demo" "$dir/clean" >/dev/null
 
+# entries <directory>: how many players or skins the check reads there, counted on the
+# demo itself, so a case added to the demo changes no number here: every directory and
+# link whose name code page 1251 can hold, the temporaries of a save left out.
+entries() {
+  local name count=0
+  while IFS= read -r -d '' name; do
+    [[ $name == .kestrovin-* ]] && continue
+    iconv -f UTF-8 -t CP1251 <<<"$name" >/dev/null 2>&1 && count=$((count + 1))
+  done < <(find "$1" -mindepth 1 -maxdepth 1 \( -type d -o -type l \) -printf '%f\0')
+  echo "$count"
+}
+players=$(entries "$dir/store/base/users")
+skins=$(entries "$dir/store/base/skins")
+clean_players=$(entries "$dir/clean/base/users")
+((players > 0 && skins > 0 && clean_players > 0)) || fail "the demo bases hold no players or skins"
+
 # run <expected status> <command...>: output into $out, standard error into $err.
 out=
 err=
@@ -46,8 +62,9 @@ diff <(jq -r '.findings[] | [.player, .file, .key, .kind,
   fail "JSON findings differ"
 [[ $(jq '.summary.findings' <<<"$out") == "$(wc -l <"$expected")" ]] || fail "JSON summary count"
 [[ $(jq '[.summary.kinds[]] | add' <<<"$out") == "$(wc -l <"$expected")" ]] || fail "JSON kinds"
-jq -e '.summary.players == 16 and .summary.game_profiles > 0 and .summary.skins == 4' \
-  <<<"$out" >/dev/null || fail "JSON summary: $(jq -c .summary <<<"$out")"
+jq -e --argjson players "$players" --argjson skins "$skins" \
+  '.summary.players == $players and .summary.game_profiles > 0 and .summary.skins == $skins' \
+  <<<"$out" >/dev/null || fail "JSON summary: $(jq -c .summary <<<"$out"), not $players players, $skins skins"
 
 LC_ALL=C.UTF-8 run 1 "$check"
 # (tabs become a separator that is no blank, so empty fields stay fields)
@@ -60,8 +77,8 @@ while IFS=$'\x1f' read -r player file key kind inherited; do
   fi
 done < <(tr '\t' '\037' <"$expected")
 grep -q "^Находок: $(wc -l <"$expected") (" <<<"$out" || fail "text summary"
-grep -q '^Прочитано: игроков 16, профилей игр [0-9]*, скинов 4; время [0-9.]* с$' <<<"$out" ||
-  fail "text read counts"
+grep -q "^Прочитано: игроков $players, профилей игр [0-9]*, скинов $skins; время [0-9.]* с\$" \
+  <<<"$out" || fail "text read counts"
 LC_ALL=C.UTF-8 run 1 "$check" --lang en
 grep -qxF 'Player \users\copied' <<<"$out" || fail "--lang en: group"
 grep -q 'no typed password can pass the login' <<<"$out" || fail "--lang en: sentence"
@@ -84,6 +101,15 @@ run 1 "$check" --player copied --format tsv
 [[ $(tail -n +2 <<<"$out" | cut -f1-5) == "$(grep -F 'users\copied' "$expected")" ]] ||
   fail "--player copied: $out"
 run 0 "$check" --player viktor
+# Several players: theirs in list order, whatever the order they are named in; one that is
+# not there stops it.
+run 1 "$check" --player twins --player Copied --player viktor --format tsv
+named=$(grep -F -e 'users\copied' -e 'users\twins' "$expected")
+[[ $(tail -n +2 <<<"$out" | cut -f1-5) == "$named" ]] || fail "three named players: $out"
+run 1 "$check" --player twins --player copied --format json
+[[ $(jq '.summary.players' <<<"$out") == 2 ]] || fail "two named players, not two read"
+run 2 "$check" --player copied --player nobody
+[[ "$err" == *"нет игрока users\\nobody"* ]] || fail "--player copied --player nobody: $err"
 run 2 "$check" --player nobody
 [[ "$err" == *"нет игрока users\\nobody"* ]] || fail "--player nobody: $err"
 run 2 "$check" --player ../clean
@@ -157,7 +183,7 @@ if [[ -n "$sharesim" && -x "$sharesim" && -e /dev/fuse ]] && command -v script >
       >/dev/null 2>&1 || true
     fusermount3 -u "$mnt" 2>/dev/null || true
     wait "$sim" 2>/dev/null || true
-    grep -q 'проверено игроков: [0-9]* из 4' "$dir/typescript" ||
+    grep -q "проверено игроков: [0-9]* из $clean_players" "$dir/typescript" ||
       fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
   else
     kill "$sim" 2>/dev/null || true

@@ -4,13 +4,10 @@
 
 #include <string>
 
+#include "check/FindingKinds.h"
 #include "check/StoreCheck.h"
 
-enum class ReportLanguage { Russian, English };
 enum class ReportFormat { Text, Tsv, Json };
-
-// The short name of a kind ("name-empty").
-std::string KindName(FindingKind kind);
 
 // The finding in one sentence of the language, with "every new player inherits this"
 // added for the template player's.

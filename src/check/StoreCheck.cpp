@@ -1,6 +1,6 @@
 #include "check/StoreCheck.h"
 
-#include <atomic>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "player/PlayerProfile.h"
 #include "storage/BasePaths.h"
 #include "storage/ProfileAccess.h"
+#include "store/StoreWalk.h"
 
 namespace {
 
@@ -127,58 +128,47 @@ std::optional<std::string> ProgramOf(const std::string& shown, SharedAnswers& an
     return std::nullopt;
 }
 
+// What the check of one player found.
+struct PlayerFindings {
+    std::vector<Finding> findings;
+    std::size_t gameProfiles = 0;  // read
+};
+
 class Checker {
   public:
     Checker(std::string baseDir, const StoreCheckOptions& options)
-        : m_base(std::move(baseDir)),
-          m_options(options),
-          m_answers(m_base),
-          m_canonicalBase(platform::CanonicalHostPath(m_base)) {}
+        : m_base(std::move(baseDir)), m_options(options), m_answers(m_base) {}
 
     StoreReport Run(CheckFailure& failure) {
         const auto started = std::chrono::steady_clock::now();
         StoreReport report;
-        failure = CheckFailure::None;
-        if (!platform::IsDirectory(m_base)) {
-            failure = CheckFailure::NoBaseDirectory;
-            return report;
-        }
-        platform::FileFind users;
-        const std::string pattern = m_options.player.empty() ? "\\*.*" : "\\" + m_options.player;
-        if (!platform::IsDirectory(UsersDir(m_base))) {
-            failure = CheckFailure::NoUsersDirectory;
-            return report;
-        }
-        std::vector<platform::FoundEntry> players;
-        if (users.FindFile(UsersDir(m_base) + pattern)) {
-            while (users.FindNextFile()) {
-                if (!users.IsDots() && (users.IsDirectory() || users.IsLink()))
-                    players.push_back(users.Current());
-            }
-        }
-        if (!m_options.player.empty() && players.empty()) {
-            failure = CheckFailure::NoSuchPlayer;
-            return report;
-        }
-        if (m_options.player.empty()) {
-            CheckStoreItself(users.LeftOut(), report.findings);
-            report.skins = CheckSkins(report.findings);
-        }
-        report.players = players.size();
-
-        std::vector<std::vector<Finding>> found(players.size());
-        std::vector<std::size_t> profiles(players.size());
-        std::atomic<std::size_t> done{0};
-        WalkSideBySide(players.size(), m_options.walk, [&](std::size_t i) {
-            profiles[i] = CheckPlayer(players[i], found[i]);
-            const std::size_t now = ++done;
-            if (m_options.progress)
-                m_options.progress(now, players.size());
-        });
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            report.gameProfiles += profiles[i];
-            for (Finding& f : found[i])
-                report.findings.push_back(std::move(f));
+        StoreWalkOptions walk;
+        walk.players = m_options.players;
+        walk.walk = m_options.walk;
+        walk.progress = m_options.progress;
+        // Every finding is kept for the report anyway and each player is dropped once
+        // checked, so no player needs to wait for a slow one before it.
+        walk.ahead = std::numeric_limits<std::size_t>::max();
+        const StoreWalkResult walked = WalkStore<PlayerFindings>(
+            m_base, walk,
+            [&](const StoreListing& listing) {
+                report.players = listing.players;
+                if (m_options.players.empty()) {
+                    CheckStoreItself(listing.leftOut, report.findings);
+                    report.skins = CheckSkins(report.findings);
+                }
+            },
+            [&](StorePlayer& player) { return CheckPlayer(player); },
+            [&](PlayerFindings&& found) {
+                report.gameProfiles += found.gameProfiles;
+                for (Finding& f : found.findings)
+                    report.findings.push_back(std::move(f));
+            });
+        failure = FailureOf(walked.failure);
+        if (failure != CheckFailure::None) {
+            StoreReport none;
+            none.playersNotFound = walked.notFound;
+            return none;
         }
         report.elapsed = std::chrono::steady_clock::now() - started;
         return report;
@@ -198,13 +188,17 @@ class Checker {
         return U(path);
     }
 
-    // True when a link leads somewhere below the base directory.
-    bool LeadsInside(const platform::FoundEntry& entry, std::string& target) const {
+    // True when a link of the skins leads somewhere below the base directory (the walk
+    // judges the players' links alike).
+    bool LeadsInside(const platform::FoundEntry& entry, std::string& target) {
         const auto to = entry.CanonicalHostPath();
         target = to.value_or("");
-        if (!to || !m_canonicalBase)
+        // Asked when the first link is met: most stores have none.
+        if (!m_canonicalBase)
+            m_canonicalBase = platform::CanonicalHostPath(m_base);
+        if (!to || !*m_canonicalBase)
             return false;
-        const std::string& base = *m_canonicalBase;
+        const std::string& base = **m_canonicalBase;
         return *to == base || (to->size() > base.size() && to->compare(0, base.size(), base) == 0 &&
                                (*to)[base.size()] == '/');
     }
@@ -317,86 +311,81 @@ class Checker {
 
     // ---- A player ------------------------------------------------------------------------
 
-    // Checks one player; the number of game profiles read.
-    std::size_t CheckPlayer(const platform::FoundEntry& entry, std::vector<Finding>& out) {
-        const std::string playerDir = "\\users\\" + entry.GetFileName();
-        const std::string dirPath = PlayerDirPath(m_base, playerDir);
-        const std::string rel = Rel(dirPath);
-        std::size_t profiles = 0;
-        std::string target;
-        if (entry.IsLink() && !LeadsInside(entry, target)) {
-            out.push_back(Make(FindingKind::LinkOutside, rel, {}, target));
-        } else if (entry.IsDirectory()) {
-            profiles = CheckPlayerDirectory(entry, playerDir, out);
+    static CheckFailure FailureOf(StoreWalkFailure failure) {
+        switch (failure) {
+            case StoreWalkFailure::None:
+                break;
+            case StoreWalkFailure::NoBaseDirectory:
+                return CheckFailure::NoBaseDirectory;
+            case StoreWalkFailure::NoUsersDirectory:
+                return CheckFailure::NoUsersDirectory;
+            case StoreWalkFailure::NoSuchPlayer:
+                return CheckFailure::NoSuchPlayer;
         }
-        const bool inherited = platform::EqualsNoCaseCp1251(playerDir, "\\users\\default");
+        return CheckFailure::None;
+    }
+
+    // Checks one player as the walk read it, on a walking thread.
+    PlayerFindings CheckPlayer(const StorePlayer& player) {
+        PlayerFindings found;
+        std::vector<Finding>& out = found.findings;
+        if (player.linkOut)
+            out.push_back(
+                Make(FindingKind::LinkOutside, Rel(player.path), {}, player.linkOut->target));
+        else if (player.isDirectory)
+            found.gameProfiles = CheckPlayerDirectory(player, out);
+        const bool inherited = platform::EqualsNoCaseCp1251(player.playerDir, "\\users\\default");
         for (Finding& f : out) {
-            f.player = U(playerDir);
+            f.player = U(player.playerDir);
             f.inherited = inherited;
         }
-        return profiles;
+        return found;
     }
 
-    std::size_t CheckPlayerDirectory(const platform::FoundEntry& dir, const std::string& playerDir,
-                                     std::vector<Finding>& out) {
-        const std::string dirPath = PlayerDirPath(m_base, playerDir);
-        platform::FileFind find;
-        std::optional<platform::FoundEntry> profile, cfg;
-        std::map<std::string, platform::FoundEntry> files;  // by lower-case name
-        if (find.FindFileIn(dir, "\\*.*")) {
-            while (find.FindNextFile()) {
-                if (find.IsDots())
-                    continue;
-                const std::string& name = find.GetFileName();
-                std::string target;
-                if (find.IsLink() && !LeadsInside(find.Current(), target)) {
-                    out.push_back(
-                        Make(FindingKind::LinkOutside, Rel(dirPath) + "\\" + U(name), {}, target));
-                    continue;
-                }
-                if (platform::EqualsNoCaseCp1251(name, "user.lcfg"))
-                    profile = find.Current();
-                else if (platform::EqualsNoCaseCp1251(name, "cfg") && find.IsDirectory())
-                    cfg = find.Current();
-                else if (!find.IsLink())
-                    files.emplace(platform::LowerCp1251(name), find.Current());
-            }
-        }
-        const std::string profilePath = SavedPlayerProfilePath(m_base, playerDir);
-        if (!profile) {
-            out.push_back(Make(FindingKind::ProfileMissing, Rel(profilePath)));
+    std::size_t CheckPlayerDirectory(const StorePlayer& player, std::vector<Finding>& out) {
+        for (const StoreLink& link : player.linksOut)
+            out.push_back(Make(FindingKind::LinkOutside, Rel(link.path), {}, link.target));
+        if (player.profile.failure == ReadFailure::Missing) {
+            out.push_back(Make(FindingKind::ProfileMissing, Rel(player.profile.path)));
         } else {
-            CheckPlayerProfile(profile->ReadBytes(platform::kMaxFileBytes), profilePath, playerDir,
-                               out);
-            NoteIfNotWritable(*profile, profilePath, out);
+            CheckPlayerProfile(player.profile, player.playerDir, out);
+            NoteIfNotWritable(player.profile.entry, player.profile.path, out);
         }
-        NoteIfNotWritable(dir, dirPath, out);
-        NoteLeftOut(dirPath, find.LeftOut(), out);
-        return cfg ? CheckGameProfiles(*cfg, playerDir, files, out) : 0;
+        NoteIfNotWritable(player.entry, player.path, out);
+        for (const LeftOutName& l : player.leftOut)
+            NoteLeftOut(l.dir, {l.entry}, out);
+        if (!player.cfg)
+            return 0;
+        // A file to copy is most often one of the player's own, which the search of the
+        // player's directory has seen already.
+        std::map<std::string, const platform::FoundEntry*> files;  // by lower-case name
+        for (const platform::FoundEntry& file : player.ownFiles)
+            files.emplace(platform::LowerCp1251(file.GetFileName()), &file);
+        return CheckGameProfiles(*player.cfg, player.playerDir, files, out);
     }
 
-    // True when the bytes are a profile; what is wrong otherwise is noted.
-    bool CheckReadable(const std::optional<std::string>& bytes, const std::string& path,
-                       std::vector<Finding>& out) const {
-        if (!bytes) {
-            out.push_back(Make(platform::FileCanBeOpened(path) ? FindingKind::ProfileTooLarge
-                                                               : FindingKind::ProfileUnreadable,
-                               Rel(path)));
+    // True when the file was read and is a profile; what is wrong otherwise is noted.
+    bool CheckReadable(const StoreFile& file, std::vector<Finding>& out) const {
+        if (!file.bytes) {
+            out.push_back(Make(file.failure == ReadFailure::TooLarge
+                                   ? FindingKind::ProfileTooLarge
+                                   : FindingKind::ProfileUnreadable,
+                               Rel(file.path)));
             return false;
         }
-        if (!platform::IniHasSection(*bytes, "GLOBAL")) {
-            out.push_back(Make(FindingKind::ProfileNotIni, Rel(path)));
+        if (!platform::IniHasSection(*file.bytes, "GLOBAL")) {
+            out.push_back(Make(FindingKind::ProfileNotIni, Rel(file.path)));
             return false;
         }
         return true;
     }
 
-    void CheckPlayerProfile(const std::optional<std::string>& bytes, const std::string& path,
-                            const std::string& playerDir, std::vector<Finding>& out) {
-        if (!CheckReadable(bytes, path, out))
+    void CheckPlayerProfile(const StoreFile& profile, const std::string& playerDir,
+                            std::vector<Finding>& out) {
+        if (!CheckReadable(profile, out))
             return;
-        const PlayerProfileData data = ParsePlayerProfile(IniSnapshot::OfBytes(*bytes));
-        const std::string file = Rel(path);
+        const PlayerProfileData data = ParsePlayerProfile(IniSnapshot::OfBytes(*profile.bytes));
+        const std::string file = Rel(profile.path);
         if (data.name.empty())
             out.push_back(Make(FindingKind::NameEmpty, file, "[GLOBAL] NAME"));
         if (data.password == kUnformattedPassword) {
@@ -425,24 +414,17 @@ class Checker {
 
     // ---- Game profiles --------------------------------------------------------------------
 
-    std::size_t CheckGameProfiles(const platform::FoundEntry& cfgEntry,
-                                  const std::string& playerDir,
-                                  const std::map<std::string, platform::FoundEntry>& playerFiles,
-                                  std::vector<Finding>& out) {
-        std::vector<std::string> catalog, entries, files;
-        std::vector<std::optional<std::string>> bytes;
-        std::vector<platform::FoundEntry> found;
-        std::vector<LeftOutName> leftOut;
-        const CatalogTarget target{catalog, entries, playerDir, &files, &bytes, &found, &leftOut};
-        const std::string cfg = PlayerCfgDir(m_base, playerDir);
-        ScanCatalogIn(cfgEntry, "\\*.*", "ucfg", target, CatalogWalk{1, {}});
+    std::size_t CheckGameProfiles(
+        const StoreCfg& cfg, const std::string& playerDir,
+        const std::map<std::string, const platform::FoundEntry*>& playerFiles,
+        std::vector<Finding>& out) {
         std::map<std::string, std::string> firstWithName;  // NAME -> its file
-        for (std::size_t i = 0; i < files.size() && i < bytes.size(); ++i) {
-            const std::string path = GameProfilePath(m_base, playerDir, files[i]);
-            if (!CheckReadable(bytes[i], path, out))
+        for (const StoreGameProfile& profile : cfg.gameProfiles) {
+            const StoreFile& read = profile.profile;
+            if (!CheckReadable(read, out))
                 continue;
-            const GameProfileData game = ParseGameProfile(IniSnapshot::OfBytes(*bytes[i]));
-            const std::string file = Rel(path);
+            const GameProfileData game = ParseGameProfile(IniSnapshot::OfBytes(*read.bytes));
+            const std::string file = Rel(read.path);
             if (game.name.empty()) {
                 out.push_back(Make(FindingKind::NameEmpty, file, "[GLOBAL] NAME"));
             } else if (auto [it, first] = firstWithName.emplace(game.name, file); !first) {
@@ -451,15 +433,14 @@ class Checker {
                 out.push_back(std::move(f));
             }
             CheckGameDirectory(game, file, out);
-            CheckLists(game, *bytes[i], file, playerDir, playerFiles, out);
+            CheckLists(game, *read.bytes, file, playerDir, playerFiles, out);
             CheckSkinReference(game.skin, file, "[GLOBAL] SKIN", out);
-            if (i < found.size())
-                NoteIfNotWritable(found[i], path, out);
+            NoteIfNotWritable(read.entry, read.path, out);
         }
-        NoteIfNotWritable(cfgEntry, cfg, out);  // new game profiles
-        for (const LeftOutName& l : leftOut)
+        NoteIfNotWritable(cfg.entry, cfg.path, out);  // new game profiles
+        for (const LeftOutName& l : cfg.leftOut)
             NoteLeftOut(l.dir, {l.entry}, out);
-        return files.size();
+        return cfg.gameProfiles.size();
     }
 
     void CheckGameDirectory(const GameProfileData& game, const std::string& file,
@@ -473,7 +454,7 @@ class Checker {
 
     void CheckLists(const GameProfileData& game, const std::string& bytes, const std::string& file,
                     const std::string& playerDir,
-                    const std::map<std::string, platform::FoundEntry>& playerFiles,
+                    const std::map<std::string, const platform::FoundEntry*>& playerFiles,
                     std::vector<Finding>& out) {
         NoteUnshown(bytes, "RUN", game.runList.size(), kMaxRunEntries, file, out);
         NoteUnshown(bytes, "COPY", game.copyList.size(), kMaxCopyEntries, file, out);
@@ -496,15 +477,16 @@ class Checker {
 
     // A file to copy is most often one of the player's own, which the search of the
     // player's directory has seen already; any other is looked for where it is.
-    bool CopySourceExists(const std::string& source, const std::string& playerDir,
-                          const std::map<std::string, platform::FoundEntry>& playerFiles) const {
+    bool CopySourceExists(
+        const std::string& source, const std::string& playerDir,
+        const std::map<std::string, const platform::FoundEntry*>& playerFiles) const {
         const std::string own =
             platform::LowerCp1251(playerDir.substr(std::string("\\users").size()) + "\\");
         const std::string lower = platform::LowerCp1251(source);
         if (lower.size() > own.size() && lower.compare(0, own.size(), own) == 0 &&
             lower.find('\\', own.size()) == std::string::npos) {
             const auto it = playerFiles.find(lower.substr(own.size()));
-            return it != playerFiles.end() && !it->second.IsDirectory();
+            return it != playerFiles.end() && !it->second->IsDirectory();
         }
         return platform::FileCanBeOpened(UsersDir(m_base) + source);
     }
@@ -532,26 +514,10 @@ class Checker {
     const std::string m_base;
     const StoreCheckOptions& m_options;
     SharedAnswers m_answers;
-    const std::optional<std::string> m_canonicalBase;
+    std::optional<std::optional<std::string>> m_canonicalBase;  // host path, once asked
 };
 
 }  // namespace
-
-const std::vector<FindingKind>& AllFindingKinds() {
-    static const std::vector<FindingKind> kinds = {
-        FindingKind::ProfileMissing,      FindingKind::ProfileUnreadable,
-        FindingKind::ProfileTooLarge,     FindingKind::ProfileNotIni,
-        FindingKind::NameEmpty,           FindingKind::PasswordUnformatted,
-        FindingKind::PasswordOtherPlayer, FindingKind::SkinMissing,
-        FindingKind::SkinPicture,         FindingKind::NameDuplicate,
-        FindingKind::GameDirMissing,      FindingKind::ListOverflow,
-        FindingKind::RunMissing,          FindingKind::CopyMissing,
-        FindingKind::SkinIncomplete,      FindingKind::StaleTemporary,
-        FindingKind::NameNotInCodePage,   FindingKind::LinkOutside,
-        FindingKind::NotWritable,
-    };
-    return kinds;
-}
 
 StoreReport CheckStore(const std::string& baseDir, const StoreCheckOptions& options,
                        CheckFailure& failure) {

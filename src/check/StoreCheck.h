@@ -1,7 +1,7 @@
 #pragma once
 // A check of the whole store: every player, game profile and skin of a base directory,
-// read with the editor's own rules and walk, each file once. It says what is wrong, where
-// and why, and writes nothing.
+// read with the editor's own rules and the store walk (store/StoreWalk.h), each file
+// once. It says what is wrong, where and why, and writes nothing.
 
 #include <chrono>
 #include <cstddef>
@@ -10,32 +10,8 @@
 #include <vector>
 
 #include "catalog/CatalogScanner.h"
+#include "check/FindingKinds.h"
 #include "player/PasswordScrambler.h"
-
-enum class FindingKind {
-    ProfileMissing,       // a player directory without user.lcfg
-    ProfileUnreadable,    // a profile that cannot be read
-    ProfileTooLarge,      // a profile past the read limit
-    ProfileNotIni,        // a file without [GLOBAL]
-    NameEmpty,            // NAME empty
-    PasswordUnformatted,  // PASSWORD stored as the unformatted literal
-    PasswordOtherPlayer,  // PASSWORD bound to another directory, or empty
-    SkinMissing,          // SKIN_DEFAULT or SKIN naming no skin
-    SkinPicture,          // a skin whose picture the preview cannot show
-    NameDuplicate,        // two game profiles of one player with one NAME
-    GameDirMissing,       // GAMEDIR empty, missing or not a directory
-    ListOverflow,         // a RUN or COPY entry the editor does not show
-    RunMissing,           // a RUN program that does not exist
-    CopyMissing,          // a COPY source that does not exist
-    SkinIncomplete,       // a skin directory without skin.ini or title.bmp
-    StaleTemporary,       // a temporary of an interrupted save
-    NameNotInCodePage,    // a name code page 1251 cannot hold
-    LinkOutside,          // a link that leads out of the base directory
-    NotWritable,          // a place the editor writes that this user may not write
-};
-
-// Every kind, in the order above.
-const std::vector<FindingKind>& AllFindingKinds();
 
 // One finding. Texts are UTF-8.
 struct Finding {
@@ -49,11 +25,12 @@ struct Finding {
 };
 
 struct StoreCheckOptions {
-    // Only this player (the name of its directory below "users"); "" for the whole store.
-    std::string player;
+    // Only these players (the names of their directories below "users"); none for the
+    // whole store, its skins and its own places too.
+    std::vector<std::string> players;
     PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
     CatalogWalk walk;
-    // Called from the walking threads as players are done: players done, players found.
+    // Called on the caller's thread as players are read: players read, players found.
     std::function<void(std::size_t, std::size_t)> progress;
 };
 
@@ -63,6 +40,8 @@ struct StoreReport {
     std::size_t gameProfiles = 0;
     std::size_t skins = 0;
     std::chrono::steady_clock::duration elapsed{};
+    // With CheckFailure::NoSuchPlayer: the named players that are not there.
+    std::vector<std::string> playersNotFound;
 };
 
 // Why a check could not run.

@@ -95,7 +95,7 @@ TEST_F(StoreCheckTest, APasswordMustBeBoundToItsOwnDirectoryInTheAlphabetsInForc
         SCOPED_TRACE(c.name);
         Player("anna", c.stored);
         StoreCheckOptions options;
-        options.player = "anna";
+        options.players = {"anna"};
         if (c.swappedAlphabets)
             options.alphabets = swapped;
         EXPECT_EQ(Found(options), c.found);
@@ -185,7 +185,8 @@ TEST_F(StoreCheckTest, TheTemplatesFindingsAreMarkedAndACheckThatCannotRunSaysWh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StoreCheckOptions options;
-        options.player = c.player;
+        if (!c.player.empty())
+            options.players = {c.player};
         report = CheckStore(c.base, options, failure);
         EXPECT_EQ(failure, c.failure);
         EXPECT_TRUE(report.findings.empty());

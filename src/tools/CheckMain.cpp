@@ -34,7 +34,8 @@ const char* const kUsage =
     "\n"
     "  --base DIR     the base directory (default: SERVER of system\\kestrovin.ini in the\n"
     "                 current directory, as the editor finds it)\n"
-    "  --player NAME  check only the player whose directory is users\\NAME\n"
+    "  --player NAME  check only the player whose directory is users\\NAME (again for\n"
+    "                 more players)\n"
     "  --format       text (default: grouped by player, with a summary, in the terminal's\n"
     "                 encoding), tsv or json (UTF-8)\n"
     "  --lang         language of the sentences: ru (default) or en\n"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
         Say(stderr, "kestrovin-check: an argument holds a character code page 1251 lacks\n");
         return kCouldNotRun;
     }
-    std::string base, player;
+    std::string base;
+    std::vector<std::string> players;
     ReportFormat format = ReportFormat::Text;
     ReportLanguage language = ReportLanguage::Russian;
     bool hasBase = false;
@@ -118,7 +120,9 @@ int main(int argc, char** argv) {
             base = (*args)[++i];
             hasBase = true;
         } else if (arg == "--player" && hasValue) {
-            player = (*args)[++i];
+            // An empty name names no player; with no other, the whole store is checked.
+            if (!(*args)[++i].empty())
+                players.push_back((*args)[i]);
         } else if (arg == "--format" && hasValue && (*args)[i + 1] == "text") {
             format = ReportFormat::Text;
             ++i;
@@ -138,10 +142,12 @@ int main(int argc, char** argv) {
         }
     }
     const bool ru = language == ReportLanguage::Russian;
-    if (player.find_first_of("\\/*?") != std::string::npos || player == "." || player == "..")
-        return CouldNotRun("имя игрока — это имя его каталога в users, без \\, /, * и ?",
-                           "a player is named by its directory in users, without \\, /, * or ?",
-                           ru);
+    for (const std::string& player : players) {
+        if (player.find_first_of("\\/*?") != std::string::npos || player == "." || player == "..")
+            return CouldNotRun("имя игрока — это имя его каталога в users, без \\, /, * и ?",
+                               "a player is named by its directory in users, without \\, /, * or ?",
+                               ru);
+    }
 
     std::string refused;
     const PasswordAlphabets alphabets = ReadPasswordAlphabets(kConfigFile, &refused);
@@ -157,7 +163,7 @@ int main(int argc, char** argv) {
             ru);
 
     StoreCheckOptions options;
-    options.player = player;
+    options.players = players;
     options.alphabets = alphabets;
     Progress progress(ru);
     options.progress = [&progress](std::size_t done, std::size_t total) {
@@ -176,9 +182,11 @@ int main(int argc, char** argv) {
         case CheckFailure::NoUsersDirectory:
             return CouldNotRun("в базе " + baseText + " нет каталога users",
                                "the base directory " + baseText + " has no users directory", ru);
-        case CheckFailure::NoSuchPlayer:
-            return CouldNotRun("нет игрока users\\" + platform::Cp1251ToUtf8(player),
-                               "there is no player users\\" + platform::Cp1251ToUtf8(player), ru);
+        case CheckFailure::NoSuchPlayer: {
+            const std::string player = platform::Cp1251ToUtf8(report.playersNotFound.at(0));
+            return CouldNotRun("нет игрока users\\" + player, "there is no player users\\" + player,
+                               ru);
+        }
     }
     platform::WriteText(stdout, FormatReport(report, baseText, format, language),
                         format == ReportFormat::Text ? platform::TextEncoding::Terminal
