@@ -36,14 +36,17 @@ bool CConfigDlg::MakeNewPlayerDirectory() {
 
 void CConfigDlg::FillNewPlayer() {
     const std::string name = m_playerDir.substr(m_playerDir.rfind('\\') + 1);
-    std::vector<std::string> failed;
+    std::vector<platform::CopyFailure> failed;
     platform::ui::CWaitCursor wait;
     const bool copied =
         platform::ui::CopyWithProgress(this, kProgramName, TemplatePlayerDir(m_baseDir),
                                        PlayerDirPath(m_baseDir, m_playerDir), &failed);
     wait.Restore();
     if (!copied) {
-        platform::ui::MessageBox(this, CopyFailureText(failed), kProgramName,
+        std::vector<std::string> names;
+        for (const platform::CopyFailure& f : failed)
+            names.push_back(f.path);
+        platform::ui::MessageBox(this, CopyFailureText(names), kProgramName,
                                  platform::ui::MB_ICONERROR);
     }
     BuildTabTree(SavedPlayerProfilePath(m_baseDir, m_playerDir));

@@ -19,7 +19,7 @@ bool CConfigDlg::FileExists(const std::string& path) {
 }
 
 bool CConfigDlg::WriteLog(std::string logName, std::string text) {
-    return ::WriteLog(m_baseDir, logName, text);
+    return static_cast<bool>(::WriteLog(m_baseDir, logName, text));
 }
 
 std::string CConfigDlg::QuerySystemName(int which) {
