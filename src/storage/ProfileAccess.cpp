@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/PathMap.h"
+#include "platform/Text.h"
 
 bool ReadBaseDir(std::string& baseDir) {
     std::string value = platform::ReadProfileString(kConfigFile, "CLIENT", "SERVER");
@@ -59,6 +61,18 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
     if (written.Failure().reason == FileFailure::Reason::ChangedOnDisk)
         return {SaveOutcome::ChangedOnDisk, std::move(seen), written.Failure()};
     return {SaveOutcome::Failed, {}, written.Failure()};
+}
+
+std::string SaveFailureText(std::string_view heading, const std::string& baseDir,
+                            const std::string& file, const platform::FileFailure& failure) {
+    const std::string base = platform::FullPathName(baseDir).value_or(baseDir);
+    std::string name = platform::FullPathName(file).value_or(file);
+    const bool below = name.size() > base.size() + 1 && name.compare(0, base.size(), base) == 0 &&
+                       name[base.size()] == '\\';
+    if (below)
+        name.erase(0, base.size() + 1);
+    return std::string(heading) + "\n" + name + "\n" +
+           platform::Utf8ToCp1251(platform::FailureLine(failure, platform::Language::Russian));
 }
 
 std::string TextAfterMarker(std::string_view fullPath, std::string_view marker) {

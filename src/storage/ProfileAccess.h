@@ -74,6 +74,12 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
                                       std::span<const platform::ProfileWrite> writes,
                                       const std::string& expected);
 
+// The message of a failed save of `file` (a path text): `heading`, then a line with the
+// file as a user finds it in the base directory `baseDir` ("users\anna\user.lcfg"; a file
+// elsewhere in full), then a line with why, in Russian. CP1251, as every program text.
+std::string SaveFailureText(std::string_view heading, const std::string& baseDir,
+                            const std::string& file, const platform::FileFailure& failure);
+
 // The text after `marker` ("\base") in a full path: the last (length - marker length -
 // position) characters, the position counting -1 when the marker does not occur. When it
 // occurs this is the text after its first occurrence.

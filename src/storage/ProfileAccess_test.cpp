@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include "platform/File.h"
+#include "platform/Text.h"
 #include "testing/FileFailures.h"
 #include "testing/TempTree.h"
 
 namespace {
 
+using testing_support::Cp;
 using testing_support::TempTree;
 using Reason = platform::FileFailure::Reason;
 
@@ -126,6 +128,48 @@ TEST_F(InTree, ACheckedWriteReplacesOnlyTheBytesItExpects) {
     m_tree.Write("other.lcfg", before);
     EXPECT_EQ(WriteIniValuesIfUnchanged("other.lcfg", std::span(&nothing, 1), before).failure,
               platform::FileFailure{Reason::EmptyName});
+}
+
+TEST_F(InTree, AFailedSaveIsNamedBelowTheBaseDirectoryWithItsReason) {
+    m_tree.MakeDir("base");
+    const std::string heading = Cp("Не удалось сохранить.");
+    struct Case {
+        const char* name;
+        std::string baseDir, file;
+        platform::FileFailure failure;
+        std::string text;
+    };
+    const std::string elsewhere = m_tree.Text("other/user.lcfg");
+    const Case cases[] = {
+        {"a player profile below a relative base",
+         "base",
+         "base\\\\users\\anna\\user.lcfg",
+         {Reason::ReadOnly},
+         heading + "\nusers\\anna\\user.lcfg\n" + Cp("файл только для чтения")},
+        {"a game profile below the base's full path",
+         m_tree.Text("base"),
+         m_tree.Text("base") + "\\users\\anna\\cfg\\race.ucfg",
+         {Reason::DiskFull},
+         heading + "\nusers\\anna\\cfg\\race.ucfg\n" + Cp("нет места на диске")},
+        {"a file beside the base under a longer name",
+         "base",
+         "base2\\x.lcfg",
+         {Reason::MissingDirectory},
+         heading + "\n" + m_tree.Text("base2/x.lcfg") + "\n" + Cp("нет такого каталога")},
+        {"a file elsewhere",
+         "base",
+         elsewhere,
+         {Reason::HeldByAnother},
+         heading + "\n" + elsewhere + "\n" +
+             Cp("файл занят другой программой дольше, чем программа ждёт")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveFailureText(heading, c.baseDir, c.file, c.failure), c.text) << c.name;
+    // The system's own error with its code and message.
+    const platform::FileFailure system{Reason::SystemError, 5};
+    EXPECT_EQ(SaveFailureText(heading, "base", "base\\user.lcfg", system),
+              heading + "\nuser.lcfg\n" +
+                  platform::Utf8ToCp1251(FailureLine(system, platform::Language::Russian)));
 }
 
 TEST(TextAfterMarkerTest, KeepsTheTailByLengthArithmetic) {

@@ -63,8 +63,8 @@ void CConfigDlg::FillNewPlayer() {
     // password is always made from the edit, typed at the login step or empty.
     if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
         password->SetModify(true);
-    if (SavePlayerProfile() == SaveOutcome::Failed)
-        ShowWarning(this, LoadText(IDS_SAVE_FAILED));
+    // A failed save says why itself.
+    SavePlayerProfile();
 }
 
 void CConfigDlg::ContinueNewProfile() {
