@@ -51,8 +51,8 @@ Player Load(const std::string& path) {
 
 bool Save(const std::string& baseDir, Player& p, const std::string& typed) {
     p.data.password = ScramblePassword(PasswordKeyText(typed, p.playerDir));
-    return platform::WriteProfileStrings(SavedPlayerProfilePath(baseDir, p.playerDir),
-                                         BuildPlayerProfileWrites(p.data).writes);
+    return static_cast<bool>(platform::WriteProfileStrings(
+        SavedPlayerProfilePath(baseDir, p.playerDir), BuildPlayerProfileWrites(p.data).writes));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ target_include_directories(kplatform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 kestrovin_sources(kplatform
   SHARED src/platform/Clock.cpp
          src/platform/File.cpp
+         src/platform/FileFailure.cpp
          src/platform/FileFind.cpp
          src/platform/IniFile.cpp
          src/platform/PathMap.cpp
@@ -44,6 +45,7 @@ kestrovin_sources(kplatform
   POSIX  src/platform/Clock_posix.cpp
          src/platform/Console_posix.cpp
          src/platform/FileDescriptor_posix.cpp
+         src/platform/FileFailure_posix.cpp
          src/platform/FileFind_posix.cpp
          src/platform/File_posix.cpp
          src/platform/PathMap_posix.cpp
@@ -51,6 +53,7 @@ kestrovin_sources(kplatform
          src/platform/SysInfo_posix.cpp
   WIN32  src/platform/Clock_win32.cpp
          src/platform/Console_win32.cpp
+         src/platform/FileFailure_win32.cpp
          src/platform/FileFind_win32.cpp
          src/platform/File_win32.cpp
          src/platform/PathMap_win32.cpp
@@ -193,11 +196,13 @@ kestrovin_sources(ktesting
   POSIX  src/testing/ChildProcess.cpp
          src/testing/Editors_posix.cpp
          src/testing/FileHold_posix.cpp
+         src/testing/FullDisk_posix.cpp
          src/testing/PipeGuard.cpp
          src/testing/ShareSim.cpp
          src/testing/TempTree_posix.cpp
   WIN32  src/testing/Editors_win32.cpp
          src/testing/FileHold_win32.cpp
+         src/testing/FullDisk_win32.cpp
          src/testing/TempTree_win32.cpp
          src/testing/WinProcess_win32.cpp)
 kestrovin_links(ktesting SHARED krules GTest::gtest)
@@ -236,7 +241,8 @@ endfunction()
 
 # The platform's services without a window, and the share simulator's own test.
 kestrovin_test_program(platform_tests LIBRARIES ktesting
-  SHARED src/platform/FileFind_test.cpp
+  SHARED src/platform/FileFailure_test.cpp
+         src/platform/FileFind_test.cpp
          src/platform/File_test.cpp
          src/platform/IniFile_test.cpp
          src/platform/PathMap_test.cpp

@@ -255,7 +255,8 @@ TEST_F(BadInputTest, PipesWhereFilesAreExpected) {
              SelectTreeItem(LoadText(IDS_PAGE_GAME_GENERAL));
              Click(IDC_SAVE);
          },
-         {LoadText(IDS_SAVE_FAILED)}},
+         {SaveFailedText("users\\anna\\cfg\\pipe.ucfg",
+                         platform::FileFailure::Reason::NotRegularFile)}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
@@ -346,7 +347,8 @@ TEST_F(BadInputTest, LinksWhereFilesAreWritten) {
     Type(IDC_PASSWORD, "pw");
     Click(IDC_SAVE);
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
+    EXPECT_EQ(m_boxes[0].text,
+              SaveFailedText("users\\bob\\user.lcfg", platform::FileFailure::Reason::Link));
 
     EXPECT_EQ(outside.Read("hook.sh"), "#!/bin/sh\n");
     EXPECT_EQ(outside.Read("bob.lcfg").find("Robert"), std::string::npos);

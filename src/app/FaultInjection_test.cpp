@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/File.h"
@@ -34,6 +35,9 @@ class FaultInjectionTest : public DialogTest {
     void FailEveryStep(const std::string& file, const std::function<void()>& open,
                        const std::function<void()>& save) {
         const std::string dir = std::filesystem::path(file).parent_path().string();
+        // The file as the warning names it: below the base directory, with "\\".
+        std::string shown = file.substr(std::string("base/").size());
+        std::replace(shown.begin(), shown.end(), '/', '\\');
         for (FileOp op : {FileOp::Write, FileOp::Fsync, FileOp::Rename}) {
             bool recordDropped = false;  // a run in which the log's own write failed
             for (int n = 1;; ++n) {
@@ -55,7 +59,12 @@ class FaultInjectionTest : public DialogTest {
                 EXPECT_EQ(EntriesIn(dir), entries) << "a temporary file was left behind";
                 if (now != m_new) {
                     ASSERT_EQ(m_boxes.size(), 1u) << "a failed save was not reported";
-                    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
+                    // The seam fails a write as a full disk does, a flush or a rename with
+                    // the system's own error.
+                    const std::string warning = SaveFailedText(
+                        shown, op == FileOp::Write ? platform::FileFailure::Reason::DiskFull
+                                                   : platform::FileFailure::Reason::SystemError);
+                    EXPECT_TRUE(m_boxes[0].text.starts_with(warning)) << m_boxes[0].text;
                 }
                 const std::string log = LogOf("main");
                 ASSERT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << "the log lost lines";

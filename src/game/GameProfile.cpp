@@ -89,5 +89,5 @@ ProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
 
 bool WriteGameProfile(const std::string& path, const GameProfileData& data, bool createOnly) {
     const ProfileWrites w = BuildGameProfileWrites(data);
-    return platform::WriteProfileStrings(path, w.writes, createOnly);
+    return static_cast<bool>(platform::WriteProfileStrings(path, w.writes, createOnly));
 }

@@ -18,7 +18,7 @@ bool InjectedFailure(FileOp op) {
     return g_failAt[i] != 0 && n == g_failAt[i];
 }
 
-bool ReadGrowing(
+ReadEnd ReadGrowing(
     std::size_t size, std::size_t limit, std::string& out,
     const std::function<std::ptrdiff_t(char* into, std::size_t asked, std::size_t offset)>& read) {
     out.resize(size + 1);
@@ -26,13 +26,13 @@ bool ReadGrowing(
     for (;;) {
         if (done == out.size()) {
             if (done > limit)
-                return false;
+                return ReadEnd::TooLarge;
             out.resize(std::min(out.size() + 4096, limit + 1));
         }
         const std::size_t asked = out.size() - done;
         const std::ptrdiff_t n = read(out.data() + done, asked, done);
         if (n < 0)
-            return false;
+            return ReadEnd::Failed;
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -42,9 +42,35 @@ bool ReadGrowing(
             break;
     }
     if (done > limit)
-        return false;
+        return ReadEnd::TooLarge;
     out.resize(done);
-    return true;
+    return ReadEnd::Whole;
+}
+
+FileResult EditFileAtomically(std::string_view path, const FileEdit& edit, bool createOnly) {
+    return EditFile(path, edit, createOnly ? EditMode::CreateOnly : EditMode::CreateOrReplace);
+}
+
+FileResult ReplaceFileIfUnchanged(std::string_view path, std::optional<std::string_view> expected,
+                                  std::string_view bytes) {
+    if (!expected) {
+        return EditFile(
+            path,
+            [bytes](std::string& text) {
+                text = bytes;
+                return FileResult();
+            },
+            EditMode::CreateOnly);
+    }
+    return EditFile(
+        path,
+        [bytes, expected](std::string& text) -> FileResult {
+            if (text != *expected)
+                return FileFailure{FileFailure::Reason::ChangedOnDisk};
+            text = bytes;
+            return {};
+        },
+        EditMode::ReplaceOnly);
 }
 
 bool IsTemporaryName(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 // The POSIX side of the platform's file services: the one owner of an open file
-// descriptor, the owner of a directory stream, and the one bounded reader of a file.
+// descriptor, the owner of a directory stream, the one bounded reader of a file, and what
+// an errno value means for a person.
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/FileFailure.h"
 
 namespace platform {
 
@@ -44,9 +47,17 @@ bool IsRegularFile(int fd, struct stat* out = nullptr);
 
 // The whole contents of the regular file open at `fd`, when it holds at most `limit`
 // bytes. The size is checked before anything is held, and again while reading, as the
-// file may grow meanwhile. False for anything else: not a regular file, too large, a
-// read error.
-bool ReadWhole(int fd, std::string& out, std::size_t limit);
+// file may grow meanwhile. Fails for anything else: not a regular file, too large, a read
+// error.
+FileResult ReadWhole(int fd, std::string& out, std::size_t limit);
+
+// The failure an errno value stands for. ENOENT (nothing at a host path) is MissingFile
+// where the directory of `host` exists, MissingDirectory where it does not or where there
+// is no host path at all (a path text whose drive is not mapped).
+FileFailure FailureOfErrno(int error, const std::string& host);
+
+// The failure of the last system call that failed (errno), as FailureOfErrno.
+FileFailure LastFailure(const std::string& host);
 
 // MayBeWritten (File.h) of `name` relative to the directory open at `dirFd` (AT_FDCWD
 // for a path), given whether it is a directory. Its status is asked of `status` only when

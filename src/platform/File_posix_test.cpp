@@ -22,6 +22,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "testing/ChildProcess.h"
 #include "testing/FileEdits.h"
+#include "testing/FileFailures.h"
 #include "testing/FileHold.h"
 #include "testing/PipeGuard.h"
 #include "testing/ShareSim.h"
@@ -33,9 +34,16 @@ namespace {
 using testing_support::AppendRecord;
 using testing_support::AsUnprivilegedUser;
 using testing_support::InChild;
+using testing_support::ReasonOf;
 using testing_support::Rewrite;
 using testing_support::TempTree;
+using Reason = FileFailure::Reason;
 using namespace std::chrono_literals;
+
+// The English text of a reason, for a child's report; "written" for none.
+std::string Said(const std::optional<Reason>& reason) {
+    return reason ? std::string(FailureText(*reason, Language::English)) : "written";
+}
 
 struct stat StatOf(const std::string& hostPath) {
     struct stat st {};
@@ -85,7 +93,7 @@ TEST(FileTest, EditFileAtomicallyKeepsPermissionsAndRefusesReadOnlyFiles) {
     chmod(tree.Host("shared.ini").c_str(), 0640);
     ASSERT_TRUE(EditFileAtomically(tree.Text("shared.ini"), [](std::string& s) {
         s += "+new";
-        return true;
+        return FileResult();
     }));
     EXPECT_EQ(tree.Read("shared.ini"), "old+new");
     struct stat st;
@@ -93,12 +101,16 @@ TEST(FileTest, EditFileAtomicallyKeepsPermissionsAndRefusesReadOnlyFiles) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 
     chmod(tree.Host("shared.ini").c_str(), 0444);
-    EXPECT_FALSE(EditFileAtomically(tree.Text("shared.ini"), [](std::string& s) {
-        s = "lost";
-        return true;
-    }));
+    EXPECT_EQ(ReasonOf(EditFileAtomically(tree.Text("shared.ini"),
+                                          [](std::string& s) {
+                                              s = "lost";
+                                              return FileResult();
+                                          })),
+              Reason::ReadOnly);
     EXPECT_EQ(tree.Read("shared.ini"), "old+new");
-    EXPECT_FALSE(EditFileAtomically(tree.Text("missing/x.ini"), [](std::string&) { return true; }));
+    EXPECT_EQ(ReasonOf(EditFileAtomically(tree.Text("missing/x.ini"),
+                                          [](std::string&) { return FileResult(); })),
+              Reason::MissingDirectory);
 }
 
 // ---- A hostile or failing file system ---------------------------------------------------
@@ -116,28 +128,49 @@ TEST(FileTest, PipesSocketsAndDevicesAreNeitherReadNorWrittenAndNeverBlock) {
     ASSERT_EQ(symlink("/dev/zero", tree.Host("device").c_str()), 0);  // reads follow links
     tree.MakeDir("directory");
 
+    // An operation that says why says that it is not a regular file; a change is refused
+    // the link to the device before it looks further. A test of opening and a picture
+    // only fail.
+    const std::optional<Reason> notRegular = Reason::NotRegularFile;
+    const auto failed = [](bool done) { return done ? FileResult() : FileResult(FileFailure{}); };
     const struct {
         const char* name;
-        std::function<bool(const std::string&)> run;  // on the path text
+        std::function<FileResult(const std::string&)> run;  // on the path text
+        std::optional<Reason> reason;                       // none: not asked
+        std::optional<Reason> deviceReason;                 // through the link to the device
     } operations[] = {
-        {"read", [](const std::string& p) { return ReadFileBytes(p).has_value(); }},
-        {"open test", [](const std::string& p) { return FileCanBeOpened(p); }},
-        {"replace", [](const std::string& p) { return Rewrite(p, "x"); }},
-        {"log open", [](const std::string& p) { return ExclusiveFile::Open(p, 0ms).has_value(); }},
+        {"read", [](const std::string& p) { return ReadFileBytes(p).Result(); }, notRegular,
+         notRegular},
+        {"open test", [&](const std::string& p) { return failed(FileCanBeOpened(p)); }, {}, {}},
+        {"replace", [](const std::string& p) { return Rewrite(p, "x"); }, notRegular, Reason::Link},
+        {"conditional replace",
+         [](const std::string& p) { return ReplaceFileIfUnchanged(p, "", "x"); }, notRegular,
+         Reason::Link},
+        {"conditional removal", [](const std::string& p) { return RemoveFileIfUnchanged(p, ""); },
+         notRegular, Reason::Link},
+        {"log open", [](const std::string& p) { return ExclusiveFile::Open(p, 0ms).Result(); },
+         notRegular, Reason::Link},
         {"picture",
          [&](const std::string& p) {
-             return Bitmap::LoadFile(tree.Host(p.substr(p.rfind('\\') + 1)), 0,
-                                     ClassicSystemColours())
-                 .has_value();
-         }},
+             return failed(
+                 Bitmap::LoadFile(tree.Host(p.substr(p.rfind('\\') + 1)), 0, ClassicSystemColours())
+                     .has_value());
+         },
+         {},
+         {}},
     };
     for (const char* name : {"pipe", "socket", "device", "directory"}) {
         for (const auto& operation : operations) {
             SCOPED_TRACE(std::string(operation.name) + " of the " + name);
-            bool done = true;
+            FileResult result;
             const auto took = testing_support::RunWithPipesGuarded(
-                {pipe}, 2s, [&] { done = operation.run(tree.Text(name)); });
-            EXPECT_FALSE(done);
+                {pipe}, 2s, [&] { result = operation.run(tree.Text(name)); });
+            EXPECT_FALSE(result);
+            const auto reason =
+                std::string(name) == "device" ? operation.deviceReason : operation.reason;
+            if (reason) {
+                EXPECT_EQ(ReasonOf(result), reason);
+            }
             EXPECT_LT(took, 2s);
         }
     }
@@ -152,19 +185,29 @@ TEST(FileTest, NoWriteFollowsALinkInTheLastName) {
     outside.Write("script.sh", "#!/bin/sh\n");
     ASSERT_EQ(symlink(outside.Host("script.sh").c_str(), tree.Host("user.lcfg").c_str()), 0);
     ASSERT_EQ(symlink(outside.Host("made.log").c_str(), tree.Host("dangling.log").c_str()), 0);
+    tree.MakeDir("users");
+    ASSERT_EQ(symlink(outside.Root().c_str(), tree.Host("users/anna").c_str()), 0);
     const struct {
         const char* name;
-        std::function<bool()> write;
+        std::function<FileResult()> write;
     } cases[] = {
         {"replacing a profile", [&] { return Rewrite(tree.Text("user.lcfg"), "[GLOBAL]\r\n"); }},
         {"making a new profile",
          [&] { return Rewrite(tree.Text("dangling.log"), "[GLOBAL]\r\n", /*createOnly=*/true); }},
         {"making or replacing", [&] { return Rewrite(tree.Text("dangling.log"), "[GLOBAL]\r\n"); }},
+        {"replacing what it holds",
+         [&] { return ReplaceFileIfUnchanged(tree.Text("user.lcfg"), "#!/bin/sh\n", "x"); }},
+        {"removing what it holds",
+         [&] { return RemoveFileIfUnchanged(tree.Text("user.lcfg"), "#!/bin/sh\n"); }},
         {"appending to a log", [&] { return AppendRecord(tree.Text("user.lcfg"), "anna\n"); }},
         {"making a log", [&] { return AppendRecord(tree.Text("dangling.log"), "anna\n"); }},
+        {"renaming a player directory",
+         [&] { return RenameDirectory(tree.Text("users/anna"), tree.Text("users/anne")); }},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(c.write()) << c.name;
+        EXPECT_EQ(ReasonOf(c.write()), Reason::Link) << c.name;
+    EXPECT_TRUE(S_ISLNK(StatOf(tree.Host("users/anna")).st_mode));
+    EXPECT_FALSE(tree.Exists("users/anne"));
     EXPECT_EQ(outside.Read("script.sh"), "#!/bin/sh\n");
     EXPECT_FALSE(outside.Exists("made.log"));
     EXPECT_TRUE(S_ISLNK(StatOf(tree.Host("user.lcfg")).st_mode));
@@ -186,7 +229,13 @@ TEST(FileTest, ARecordCutShortByAFullDiskIsTakenBack) {
                   auto file = ExclusiveFile::Open(tree.Text("day.log"), 0ms);
                   if (!file)
                       return "not opened";
-                  return file->Append(record) ? "a short write counted as done" : "";
+                  // The limit is no full disk: the system's own error says what it is.
+                  const FileResult appended = file->Append(record);
+                  if (appended)
+                      return "a short write counted as done";
+                  return appended.Failure() == FileFailure{Reason::SystemError, EFBIG}
+                             ? ""
+                             : FailureLine(appended.Failure(), Language::English);
               }),
               "");
     EXPECT_EQ(tree.Read("day.log"), "first\n");
@@ -204,11 +253,11 @@ TEST(FileTest, ALogIsAppendedToOnlyWhereTheUserMayWriteIt) {
     const struct {
         const char* name;
         mode_t mode;
-        bool byRoot, byUnprivileged;
+        std::optional<Reason> byRoot, byUnprivileged;  // why refused; none: written
     } cases[] = {
-        {"no-write-bit.log", 0444, false, false},
-        {"owners.log", 0644, true, false},
-        {"shared.log", 0666, true, true},
+        {"no-write-bit.log", 0444, Reason::ReadOnly, Reason::ReadOnly},
+        {"owners.log", 0644, std::nullopt, Reason::NoPermission},
+        {"shared.log", 0666, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         tree.Write(std::string("logs/") + c.name, "old\n");
@@ -217,9 +266,10 @@ TEST(FileTest, ALogIsAppendedToOnlyWhereTheUserMayWriteIt) {
     EXPECT_EQ(AsUnprivilegedUser([&] {
                   std::string wrong;
                   for (const auto& c : cases) {
-                      if (AppendRecord(tree.Text(std::string("logs/") + c.name), "nobody\n") !=
-                          c.byUnprivileged)
-                          wrong += std::string(c.name) + " ";
+                      const auto reason = ReasonOf(
+                          AppendRecord(tree.Text(std::string("logs/") + c.name), "nobody\n"));
+                      if (reason != c.byUnprivileged)
+                          wrong += std::string(c.name) + ": " + Said(reason) + " ";
                   }
                   return wrong;
               }),
@@ -227,9 +277,9 @@ TEST(FileTest, ALogIsAppendedToOnlyWhereTheUserMayWriteIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string("logs/") + c.name;
-        EXPECT_EQ(AppendRecord(tree.Text(file), "root\n"), c.byRoot);
-        EXPECT_EQ(tree.Read(file), std::string("old\n") + (c.byUnprivileged ? "nobody\n" : "") +
-                                       (c.byRoot ? "root\n" : ""));
+        EXPECT_EQ(ReasonOf(AppendRecord(tree.Text(file), "root\n")), c.byRoot);
+        EXPECT_EQ(tree.Read(file), std::string("old\n") + (c.byUnprivileged ? "" : "nobody\n") +
+                                       (c.byRoot ? "" : "root\n"));
         EXPECT_EQ(StatOf(tree.Host(file)).st_mode & 07777, c.mode);
     }
 }
@@ -247,15 +297,15 @@ TEST(FileTest, AFileIsReplacedOnlyWhenTheUserMayWriteIt) {
         const char* name;
         mode_t mode;
         gid_t group;
-        bool written;
-        uid_t newOwner;  // owner and group after the write
+        std::optional<Reason> refused;  // none: written
+        uid_t newOwner;                 // owner and group after the write
         gid_t newGroup;
     } cases[] = {
-        {"owners.lcfg", 0644, 0, false, 0, 0},
-        {"read-only.lcfg", 0444, kUnprivilegedGid, false, 0, kUnprivilegedGid},
+        {"owners.lcfg", 0644, 0, Reason::NoPermission, 0, 0},
+        {"read-only.lcfg", 0444, kUnprivilegedGid, Reason::ReadOnly, 0, kUnprivilegedGid},
         // The group stays where the writer belongs to it; the owner cannot be given away.
-        {"groups.lcfg", 0664, kUnprivilegedGid, true, kUnprivilegedUid, kUnprivilegedGid},
-        {"everyones.lcfg", 0666, 0, true, kUnprivilegedUid, kUnprivilegedGid},
+        {"groups.lcfg", 0664, kUnprivilegedGid, std::nullopt, kUnprivilegedUid, kUnprivilegedGid},
+        {"everyones.lcfg", 0666, 0, std::nullopt, kUnprivilegedUid, kUnprivilegedGid},
     };
     for (const auto& c : cases) {
         const std::string file = std::string("anna/") + c.name;
@@ -266,8 +316,10 @@ TEST(FileTest, AFileIsReplacedOnlyWhenTheUserMayWriteIt) {
     EXPECT_EQ(AsUnprivilegedUser([&] {
                   std::string wrong;
                   for (const auto& c : cases) {
-                      if (Rewrite(tree.Text(std::string("anna/") + c.name), "new") != c.written)
-                          wrong += std::string(c.name) + " ";
+                      const auto reason =
+                          ReasonOf(Rewrite(tree.Text(std::string("anna/") + c.name), "new"));
+                      if (reason != c.refused)
+                          wrong += std::string(c.name) + ": " + Said(reason) + " ";
                   }
                   return wrong;
               }),
@@ -275,14 +327,14 @@ TEST(FileTest, AFileIsReplacedOnlyWhenTheUserMayWriteIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string("anna/") + c.name;
-        EXPECT_EQ(tree.Read(file), c.written ? "new" : "old");
+        EXPECT_EQ(tree.Read(file), c.refused ? "old" : "new");
         const struct stat st = StatOf(tree.Host(file));
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_EQ(st.st_uid, c.newOwner);
         EXPECT_EQ(st.st_gid, c.newGroup);
     }
     // Root is refused a file without any write bit as well.
-    EXPECT_FALSE(Rewrite(tree.Text("anna/read-only.lcfg"), "root"));
+    EXPECT_EQ(ReasonOf(Rewrite(tree.Text("anna/read-only.lcfg"), "root")), Reason::ReadOnly);
     EXPECT_EQ(tree.Read("anna/read-only.lcfg"), "old");
 }
 
@@ -369,7 +421,7 @@ TEST(FileTest, ANewFileAppearsOnlyWithItsWholeContents) {
                           tree.Text("cfg\\new.ucfg"),
                           [](std::string&) {
                               raise(SIGKILL);
-                              return true;
+                              return FileResult();
                           },
                           createOnly);
                       return std::string("the writer lived on");
@@ -452,10 +504,11 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     const auto start = std::chrono::steady_clock::now();
-    const bool saved = EditFileAtomically(tree.Text("busy.ini"), [](std::string& s) {
-        WriteIniText(s, "A", "MAIN", "1");
-        return true;
-    });
+    const bool saved =
+        static_cast<bool>(EditFileAtomically(tree.Text("busy.ini"), [](std::string& s) {
+            WriteIniText(s, "A", "MAIN", "1");
+            return FileResult();
+        }));
     const auto waited = std::chrono::steady_clock::now() - start;
     waitpid(chain, nullptr, 0);
     close(ready[0]);
@@ -465,6 +518,84 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
                        << " ms";
     EXPECT_GE(waited, 1400ms);
     EXPECT_EQ(ReadProfileString(tree.Text("busy.ini"), "A", "MAIN"), "1");
+}
+
+// What the user's rights do not allow is refused as such: the file's or the directory's.
+// (As root the steps run as an unprivileged user; otherwise as the owner of modes that
+// refuse the owner too.)
+TEST(FileTest, WhatTheUserMayNotDoIsRefusedForWantOfPermission) {
+    TempTree tree;
+    tree.Write("locked/user.lcfg", "old");
+    tree.MakeDir("locked/cfg");
+    tree.Write("open/secret.lcfg", "secret");
+    ASSERT_EQ(chmod(tree.Host("locked/user.lcfg").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(tree.Host("open").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(tree.Host("open/secret.lcfg").c_str(), 0), 0);
+    ASSERT_EQ(chmod(tree.Host("locked").c_str(), 0555), 0);
+    testing_support::LetOthersIn(tree.Root());
+    const auto text = [&](const char* rel) { return tree.Text(rel); };
+    const struct {
+        const char* name;
+        std::function<FileResult()> run;
+    } cases[] = {
+        {"a read", [&] { return ReadFileBytes(text("open/secret.lcfg")).Result(); }},
+        {"a save", [&] { return Rewrite(text("locked/user.lcfg"), "new"); }},
+        {"a new file", [&] { return Rewrite(text("locked/new.lcfg"), "new"); }},
+        {"a replacement",
+         [&] { return ReplaceFileIfUnchanged(text("locked/user.lcfg"), "old", "new"); }},
+        {"a removal", [&] { return RemoveFileIfUnchanged(text("locked/user.lcfg"), "old"); }},
+        {"a new log", [&] { return AppendRecord(text("locked/day.log"), "x\n"); }},
+        {"a directory", [&] { return CreateOneDirectory(text("locked/new")); }},
+        {"a rename", [&] { return RenameDirectory(text("locked/cfg"), text("locked/cfg2")); }},
+    };
+    EXPECT_EQ(AsUnprivilegedUser([&] {
+                  std::string wrong;
+                  for (const auto& c : cases) {
+                      const auto reason = ReasonOf(c.run());
+                      if (reason != Reason::NoPermission)
+                          wrong += std::string(c.name) + ": " + Said(reason) + "; ";
+                  }
+                  return wrong;
+              }),
+              "");
+    EXPECT_EQ(tree.Read("locked/user.lcfg"), "old");
+    for (const char* made : {"locked/new.lcfg", "locked/day.log", "locked/new", "locked/cfg2"})
+        EXPECT_FALSE(tree.Exists(made)) << made;
+}
+
+TEST(FileTest, ADirectoryIsNotRenamedToANameTakenInAnotherLetterCase) {
+    TempTree tree;
+    tree.Write("users/anna/user.lcfg", "anna");
+    tree.Write("users/Boris/user.lcfg", "boris");
+    EXPECT_EQ(ReasonOf(RenameDirectory(tree.Text("users/anna"), tree.Text("users/BORIS"))),
+              Reason::NameTaken);
+    EXPECT_EQ(tree.Read("users/anna/user.lcfg"), "anna");
+    EXPECT_FALSE(tree.Exists("users/BORIS"));
+}
+
+// The share simulator's limit of space stands in for a full disk on a file server.
+TEST(FileTest, ASaveOnAFullShareFailsAsOnAFullDisk) {
+    TempTree tree;
+    const std::string profile = "[GLOBAL]\r\nNAME=Anna\r\n";
+    tree.Write("anna/user.lcfg", profile);
+    tree.Write("logs/day.log", "first\n");
+    std::string why;
+    const auto share = testing_support::ShareSim::Start(
+        tree.Root(), 0ms, why, {"--space-bytes", std::to_string(profile.size() + 6 + 10)});
+    if (!share)
+        GTEST_SKIP() << "FUSE cannot be used here, so no simulated share: " << why;
+    const auto text = [&](const char* rel) { return HostToPathText(share->Host(rel)); };
+    const std::string large = "[GLOBAL]\r\nNAME=" + std::string(100, 'n') + "\r\n";
+    EXPECT_EQ(ReasonOf(Rewrite(text("anna/user.lcfg"), large)), Reason::DiskFull);
+    EXPECT_EQ(ReasonOf(AppendRecord(text("logs/day.log"), large)), Reason::DiskFull);
+    EXPECT_EQ(tree.Read("anna/user.lcfg"), profile);
+    EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Host("anna")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary was left";
+    // What fits is saved.
+    EXPECT_TRUE(Rewrite(text("anna/user.lcfg"), "[GLOBAL]\r\n"));
 }
 
 // Over a network share every read is a round trip: a small file read whole is read with

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/IniFile.h"
 #include "testing/FileEdits.h"
+#include "testing/FileFailures.h"
 #include "testing/FileHold.h"
+#include "testing/FullDisk.h"
 #include "testing/TempTree.h"
 
 namespace platform {
@@ -16,9 +20,18 @@ namespace {
 
 using testing_support::AppendRecord;
 using testing_support::FileHold;
+using testing_support::ReasonOf;
 using testing_support::Rewrite;
 using testing_support::TempTree;
+using Reason = FileFailure::Reason;
 using namespace std::chrono_literals;
+
+int EntryCount(const std::string& dir) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+        ++n;
+    return n;
+}
 
 TEST(FileTest, FileCanBeOpenedOnlyForReadableRegularFiles) {
     TempTree tree;
@@ -52,11 +65,17 @@ TEST(FileTest, AFileLargerThanTheLimitReadsAsUnreadable) {
         EXPECT_EQ(bytes.has_value(), c.read);
         if (bytes) {
             EXPECT_EQ(bytes->size(), kMaxFileBytes);
+        } else {
+            EXPECT_EQ(ReasonOf(bytes), Reason::TooLarge);
         }
         EXPECT_EQ(ReadProfileString(tree.Text("user.lcfg"), "GLOBAL", "NAME"), c.read ? "Big" : "");
         if (!c.read) {
-            EXPECT_FALSE(Rewrite(tree.Text("user.lcfg"), "x"))
-                << "a file too large to read was edited";
+            // Every change of a file refuses one it could not read.
+            const std::string path = tree.Text("user.lcfg");
+            EXPECT_EQ(ReasonOf(Rewrite(path, "x")), Reason::TooLarge);
+            EXPECT_EQ(ReasonOf(ReplaceFileIfUnchanged(path, "[GLOBAL]", "x")), Reason::TooLarge);
+            EXPECT_EQ(ReasonOf(RemoveFileIfUnchanged(path, "[GLOBAL]")), Reason::TooLarge);
+            EXPECT_TRUE(tree.Exists("user.lcfg"));
         }
         // Read no further than the limit, however large the file.
         EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
@@ -94,11 +113,12 @@ TEST(FileTest, CreateOneDirectoryMakesOneLevelOnly) {
     TempTree tree;
     const std::string root = tree.Text();
     EXPECT_TRUE(CreateOneDirectory(root + "\\global"));
-    EXPECT_FALSE(CreateOneDirectory(root + "\\global"));  // exists
+    EXPECT_EQ(ReasonOf(CreateOneDirectory(root + "\\global")), Reason::NameTaken);
     EXPECT_TRUE(CreateOneDirectory(root + "\\GLOBAL\\logs\\"));
     EXPECT_TRUE(tree.Exists("global/logs"));
-    EXPECT_FALSE(CreateOneDirectory(root + "\\a\\b"));
+    EXPECT_EQ(ReasonOf(CreateOneDirectory(root + "\\a\\b")), Reason::MissingDirectory);
     EXPECT_FALSE(tree.Exists("a"));
+    EXPECT_EQ(ReasonOf(CreateOneDirectory(root + "\\" + std::string(300, 'x'))), Reason::BadPath);
 }
 
 TEST(FileTest, ExclusiveFileAppendsAndWaitsForAHolder) {
@@ -109,7 +129,8 @@ TEST(FileTest, ExclusiveFileAppendsAndWaitsForAHolder) {
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->Append("second\n"));
         // A second open while the first is held fails once its patience runs out.
-        EXPECT_FALSE(ExclusiveFile::Open(tree.Text("log"), std::chrono::milliseconds(50)));
+        EXPECT_EQ(ReasonOf(ExclusiveFile::Open(tree.Text("log"), std::chrono::milliseconds(50))),
+                  Reason::HeldByAnother);
     }
     EXPECT_EQ(tree.Read("log"), "first\nsecond\n");
     {
@@ -120,30 +141,32 @@ TEST(FileTest, ExclusiveFileAppendsAndWaitsForAHolder) {
         EXPECT_TRUE(created->Append("x"));
     }
     EXPECT_EQ(tree.Read("new.log"), "x");
-    EXPECT_FALSE(ExclusiveFile::Open(tree.Text("nodir/x.log"), std::chrono::milliseconds(0)));
-}
-
-int EntryCount(const std::string& dir) {
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
-        ++n;
-    return n;
+    EXPECT_EQ(ReasonOf(ExclusiveFile::Open(tree.Text("nodir/x.log"), std::chrono::milliseconds(0))),
+              Reason::MissingDirectory);
 }
 
 TEST(FileTest, AFailedReplacementLeavesTheOldFileWholeAndNothingElse) {
-    for (FileOp op : {FileOp::Write, FileOp::Fsync, FileOp::Rename}) {
+    // The seam fails a write as a full disk does; a flush or a rename with the system's
+    // own input/output error.
+    const struct {
+        FileOp op;
+        Reason reason;
+    } cases[] = {{FileOp::Write, Reason::DiskFull},
+                 {FileOp::Fsync, Reason::SystemError},
+                 {FileOp::Rename, Reason::SystemError}};
+    for (const auto& [op, reason] : cases) {
         TempTree tree;
         tree.Write("a.ini", "old");
         auto rewrite = [](std::string& s) {
             s = "new";
-            return true;
+            return FileResult();
         };
         ResetFileOps();
         FailFileOp(op, 1);
-        EXPECT_FALSE(EditFileAtomically(tree.Text("a.ini"), rewrite));
+        EXPECT_EQ(ReasonOf(EditFileAtomically(tree.Text("a.ini"), rewrite)), reason);
         EXPECT_EQ(tree.Read("a.ini"), "old");
         FailFileOp(op, 1);
-        EXPECT_FALSE(EditFileAtomically(tree.Text("b.ini"), rewrite));
+        EXPECT_EQ(ReasonOf(EditFileAtomically(tree.Text("b.ini"), rewrite)), reason);
         EXPECT_FALSE(tree.Exists("b.ini")) << "a file made only for the lock must go again";
         EXPECT_EQ(EntryCount(tree.Root()), 1) << "a temporary file was left behind";
         ResetFileOps();
@@ -159,15 +182,20 @@ TEST(FileTest, AnEditWhoseResultWouldPassTheReadLimitIsRefused) {
     const auto growBy = [](std::size_t n) {
         return [n](std::string& s) {
             s.append(n, 'y');
-            return true;
+            return FileResult();
         };
     };
-    EXPECT_FALSE(EditFileAtomically(tree.Text("a.ini"), growBy(5)));
+    EXPECT_EQ(ReasonOf(EditFileAtomically(tree.Text("a.ini"), growBy(5))), Reason::TooLarge);
     EXPECT_TRUE(tree.Read("a.ini") == nearlyFull);
-    EXPECT_FALSE(EditFileAtomically(tree.Text("b.ini"), [](std::string& s) {
-        s.assign(kMaxFileBytes + 1, 'z');
-        return true;
-    }));
+    EXPECT_EQ(ReasonOf(EditFileAtomically(tree.Text("b.ini"),
+                                          [](std::string& s) {
+                                              s.assign(kMaxFileBytes + 1, 'z');
+                                              return FileResult();
+                                          })),
+              Reason::TooLarge);
+    EXPECT_EQ(ReasonOf(ReplaceFileIfUnchanged(tree.Text("a.ini"), nearlyFull,
+                                              std::string(kMaxFileBytes + 1, 'z'))),
+              Reason::TooLarge);
     EXPECT_FALSE(tree.Exists("b.ini"));
     EXPECT_EQ(EntryCount(tree.Root()), 1) << "a temporary file was left behind";
 
@@ -182,11 +210,225 @@ TEST(FileTest, ARecordCutShortIsTakenBack) {
     // The test seam's failed write writes half of the bytes, as a full disk does.
     ResetFileOps();
     FailFileOp(FileOp::Write, 1);
-    EXPECT_FALSE(AppendRecord(tree.Text("day.log"), record));
+    EXPECT_EQ(ReasonOf(AppendRecord(tree.Text("day.log"), record)), Reason::DiskFull);
     ResetFileOps();
     EXPECT_EQ(tree.Read("day.log"), "first\n");
     EXPECT_TRUE(AppendRecord(tree.Text("day.log"), "third\n"));
     EXPECT_EQ(tree.Read("day.log"), "first\nthird\n") << "the next record glued onto a torn one";
+}
+
+// ---- Why a change was refused --------------------------------------------------------
+
+TEST(FileTest, AReadOnlyFileIsNeitherChangedNorAppendedToNorRemoved) {
+    TempTree tree;
+    const std::string profile = "[GLOBAL]\r\nNAME=Anna\r\n";
+    tree.Write("anna/user.lcfg", profile);
+    tree.Write("logs/day.log", "first\n");
+    tree.SetReadOnly("anna/user.lcfg");
+    tree.SetReadOnly("logs/day.log");
+    const std::string file = tree.Text("anna/user.lcfg");
+    const struct {
+        const char* name;
+        std::function<FileResult()> run;
+    } cases[] = {
+        {"a save", [&] { return Rewrite(file, "lost"); }},
+        {"an INI write", [&] { return WriteProfileString(file, "GLOBAL", "NAME", "Lost"); }},
+        {"a conditional replacement", [&] { return ReplaceFileIfUnchanged(file, profile, "x"); }},
+        {"a conditional removal", [&] { return RemoveFileIfUnchanged(file, profile); }},
+        {"a log record", [&] { return AppendRecord(tree.Text("logs/day.log"), "lost\n"); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReasonOf(c.run()), Reason::ReadOnly) << c.name;
+    EXPECT_EQ(tree.Read("anna/user.lcfg"), profile);
+    EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
+    EXPECT_EQ(ReadFileBytes(file), profile);
+}
+
+TEST(FileTest, AFileHeldLongerThanTheWaitIsReportedAsHeld) {
+    TempTree tree;
+    const std::string profile = "[GLOBAL]\r\nNAME=Anna\r\n";
+    tree.Write("anna/user.lcfg", profile);
+    tree.Write("logs/day.log", "first\n");
+    const std::string file = tree.Text("anna/user.lcfg");
+    auto holdProfile = std::make_unique<FileHold>(tree, "anna/user.lcfg");
+    auto holdLog = std::make_unique<FileHold>(tree, "logs/day.log");
+    EXPECT_EQ(ReasonOf(ExclusiveFile::Open(tree.Text("logs/day.log"), 100ms)),
+              Reason::HeldByAnother);
+    // Each change waits its whole patience; side by side, the test waits it once.
+    const std::function<FileResult()> changes[] = {
+        [&] { return Rewrite(file, "lost"); },
+        [&] { return ReplaceFileIfUnchanged(file, profile, "lost"); },
+        [&] { return RemoveFileIfUnchanged(file, profile); },
+    };
+    std::vector<std::optional<Reason>> reasons(std::size(changes));
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(changes); ++i)
+        threads.emplace_back([&, i] { reasons[i] = ReasonOf(changes[i]()); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kWritePatience - 100ms);
+    for (const auto& reason : reasons)
+        EXPECT_EQ(reason, Reason::HeldByAnother);
+    holdProfile.reset();
+    holdLog.reset();
+    EXPECT_EQ(tree.Read("anna/user.lcfg"), profile);
+    EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
+}
+
+TEST(FileTest, AFailureNamesWhatIsWrongWithThePlace) {
+    TempTree tree;
+    tree.Write("anna/user.lcfg", "[GLOBAL]\r\n");
+    tree.MakeDir("anna/cfg");
+    const auto text = [&](const char* rel) { return tree.Text(rel); };
+    const struct {
+        const char* name;
+        std::function<FileResult()> run;
+        Reason reason;
+    } cases[] = {
+        {"a read in a missing directory", [&] { return ReadFileBytes(text("nodir/x")).Result(); },
+         Reason::MissingDirectory},
+        {"a read of a missing file", [&] { return ReadFileBytes(text("anna/x")).Result(); },
+         Reason::MissingFile},
+        {"a save in a missing directory", [&] { return Rewrite(text("nodir/x"), "x"); },
+         Reason::MissingDirectory},
+        {"a new file in a missing directory",
+         [&] { return ReplaceFileIfUnchanged(text("nodir/x"), std::nullopt, "x"); },
+         Reason::MissingDirectory},
+        {"a log in a missing directory", [&] { return AppendRecord(text("nodir/x.log"), "x"); },
+         Reason::MissingDirectory},
+        {"a replacement of a missing file",
+         [&] { return ReplaceFileIfUnchanged(text("anna/x"), "old", "new"); }, Reason::MissingFile},
+        {"a removal of a missing file", [&] { return RemoveFileIfUnchanged(text("anna/x"), ""); },
+         Reason::MissingFile},
+        {"a rename of a missing directory",
+         [&] { return RenameDirectory(text("nodir"), text("other")); }, Reason::MissingDirectory},
+        {"a rename into a missing directory",
+         [&] { return RenameDirectory(text("anna/cfg"), text("nodir/cfg")); },
+         Reason::MissingDirectory},
+        {"a copy of a missing file",
+         [&] { return CopyFileWhole(tree.Host("anna/x"), tree.Host("anna/y")); },
+         Reason::MissingFile},
+        {"a copy into a missing directory",
+         [&] { return CopyFileWhole(tree.Host("anna/user.lcfg"), tree.Host("nodir/y")); },
+         Reason::MissingDirectory},
+        {"a read of a directory", [&] { return ReadFileBytes(text("anna/cfg")).Result(); },
+         Reason::NotRegularFile},
+        {"a save of a directory", [&] { return Rewrite(text("anna/cfg"), "x"); },
+         Reason::NotRegularFile},
+        {"a log that is a directory", [&] { return AppendRecord(text("anna/cfg"), "x"); },
+         Reason::NotRegularFile},
+        {"a removal of a directory", [&] { return RemoveFileIfUnchanged(text("anna/cfg"), ""); },
+         Reason::NotRegularFile},
+        {"a rename of a file as a directory",
+         [&] { return RenameDirectory(text("anna/user.lcfg"), text("anna/u")); },
+         Reason::NotDirectory},
+        {"a read of a path too long",
+         [&] { return ReadFileBytes(text("anna/") + std::string(300, 'x')).Result(); },
+         Reason::BadPath},
+        {"an INI write naming no key",
+         [&] { return WriteProfileString(text("anna/user.lcfg"), "GLOBAL", "  ", "x"); },
+         Reason::EmptyName},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReasonOf(c.run()), c.reason) << c.name;
+    EXPECT_FALSE(tree.Exists("nodir"));
+    EXPECT_EQ(tree.Read("anna/user.lcfg"), "[GLOBAL]\r\n");
+    EXPECT_EQ(EntryCount(tree.Host("anna")), 2) << "something was left in the directory";
+}
+
+// ---- Changes that expect what a file holds ----------------------------------------------
+
+TEST(FileTest, AConditionalReplacementChangesOnlyTheBytesItExpects) {
+    const struct {
+        const char* name;
+        std::optional<std::string> file;  // none: missing
+        std::optional<std::string> expected;
+        std::optional<Reason> reason;  // none: replaced
+        std::optional<std::string> after;
+    } cases[] = {
+        {"unchanged", "old", "old", std::nullopt, "new"},
+        {"changed meanwhile", "theirs", "old", Reason::ChangedOnDisk, "theirs"},
+        {"an empty file, as expected", "", "", std::nullopt, "new"},
+        {"removed meanwhile", std::nullopt, "old", Reason::MissingFile, std::nullopt},
+        {"made where none is", std::nullopt, std::nullopt, std::nullopt, "new"},
+        {"made meanwhile", "theirs", std::nullopt, Reason::NameTaken, "theirs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.MakeDir("cfg");
+        if (c.file)
+            tree.Write("cfg/race.ucfg", *c.file);
+        const std::optional<std::string_view> expected =
+            c.expected ? std::optional<std::string_view>(*c.expected) : std::nullopt;
+        EXPECT_EQ(ReasonOf(ReplaceFileIfUnchanged(tree.Text("cfg/race.ucfg"), expected, "new")),
+                  c.reason);
+        EXPECT_EQ(tree.Exists("cfg/race.ucfg"), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(tree.Read("cfg/race.ucfg"), *c.after);
+        }
+        EXPECT_EQ(EntryCount(tree.Host("cfg")), c.after ? 1 : 0) << "a temporary was left";
+    }
+}
+
+TEST(FileTest, AConditionalRemovalRemovesOnlyTheBytesItExpects) {
+    TempTree tree;
+    tree.Write("cfg/race.ucfg", "old");
+    tree.Write("cfg/other.ucfg", "theirs");
+    EXPECT_EQ(ReasonOf(RemoveFileIfUnchanged(tree.Text("cfg/other.ucfg"), "old")),
+              Reason::ChangedOnDisk);
+    EXPECT_EQ(tree.Read("cfg/other.ucfg"), "theirs");
+    EXPECT_TRUE(RemoveFileIfUnchanged(tree.Text("cfg/race.ucfg"), "old"));
+    EXPECT_FALSE(tree.Exists("cfg/race.ucfg"));
+    EXPECT_EQ(ReasonOf(RemoveFileIfUnchanged(tree.Text("cfg/race.ucfg"), "old")),
+              Reason::MissingFile);
+    EXPECT_EQ(EntryCount(tree.Host("cfg")), 1);
+}
+
+TEST(FileTest, ADirectoryIsRenamedOnlyToAFreeName) {
+    TempTree tree;
+    tree.Write("users/anna/user.lcfg", "anna");
+    tree.Write("users/boris/user.lcfg", "boris");
+    tree.Write("users/notes.txt", "notes");
+    const auto text = [&](const char* rel) { return tree.Text(rel); };
+    EXPECT_EQ(ReasonOf(RenameDirectory(text("users/anna"), text("users/boris"))),
+              Reason::NameTaken);
+    EXPECT_EQ(ReasonOf(RenameDirectory(text("users/anna"), text("users/notes.txt"))),
+              Reason::NameTaken);
+    EXPECT_EQ(tree.Read("users/anna/user.lcfg"), "anna");
+    EXPECT_EQ(tree.Read("users/boris/user.lcfg"), "boris");
+    EXPECT_EQ(tree.Read("users/notes.txt"), "notes");
+
+    EXPECT_TRUE(RenameDirectory(text("users/anna"), text("users/anne")));
+    EXPECT_FALSE(tree.Exists("users/anna"));
+    EXPECT_EQ(tree.Read("users/anne/user.lcfg"), "anna");
+}
+
+// ---- A full disk ------------------------------------------------------------------------
+
+TEST(FileTest, AFullDiskFailsASaveARecordAndACopyAndLeavesEveryFileWhole) {
+    std::string why;
+    const auto disk = testing_support::FullDisk::Make(256 * 1024, why);
+    if (!disk)
+        GTEST_SKIP() << "no disk to fill here: " << why;
+    TempTree tree(disk->Root());
+    const std::string profile = "[GLOBAL]\r\nNAME=Anna\r\n";
+    tree.Write("anna/user.lcfg", profile);
+    tree.Write("logs/day.log", "first\n");
+    disk->Fill();
+    const std::string large = "[GLOBAL]\r\nNAME=" + std::string(20000, 'n') + "\r\n";
+    const std::string file = tree.Text("anna/user.lcfg");
+    EXPECT_EQ(ReasonOf(Rewrite(file, large)), Reason::DiskFull);
+    EXPECT_EQ(ReasonOf(ReplaceFileIfUnchanged(file, profile, large)), Reason::DiskFull);
+    EXPECT_EQ(ReasonOf(Rewrite(tree.Text("anna/new.lcfg"), large, /*createOnly=*/true)),
+              Reason::DiskFull);
+    EXPECT_EQ(ReasonOf(AppendRecord(tree.Text("logs/day.log"), large)), Reason::DiskFull);
+    EXPECT_EQ(ReasonOf(CopyFileWhole(tree.Host("logs/day.log"), tree.Host("anna/copy.log"))),
+              Reason::DiskFull);
+    EXPECT_EQ(tree.Read("anna/user.lcfg"), profile);
+    EXPECT_EQ(tree.Read("logs/day.log"), "first\n") << "a record cut short was left";
+    EXPECT_EQ(EntryCount(tree.Host("anna")), 1) << "a temporary or a part was left";
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ namespace {
 
 using win32::Handle;
 using win32::kShareAll;
+using win32::LastFailure;
 using win32::OpenFile;
 using Clock = std::chrono::steady_clock;
+using Reason = FileFailure::Reason;
 
 constexpr std::wstring_view kLockName = L".kestrovin-lock";
 
@@ -46,6 +48,30 @@ std::wstring Join(const std::wstring& dir, std::wstring_view name) {
     return path;
 }
 
+FileFailure Failure(Reason reason, int code = 0) {
+    return {reason, code};
+}
+
+// A path text the system's functions cannot be given: too long, or naming a device.
+FileFailure BadPathFailure() {
+    return Failure(Reason::BadPath, ERROR_INVALID_NAME);
+}
+
+// Why an open of `path` failed with `error`: the system denies a write to a file with the
+// read-only attribute and an open of a directory as a file alike, and they are said so.
+FileFailure OpenFailure(const std::wstring& path, DWORD error) {
+    if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                return Failure(Reason::NotRegularFile, static_cast<int>(error));
+            if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+                return Failure(Reason::ReadOnly, static_cast<int>(error));
+        }
+    }
+    return win32::FailureOfError(error);
+}
+
 // A file on a disk that is not a directory: what a pipe, a console or a device is not.
 bool IsRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION* out = nullptr) {
     BY_HANDLE_FILE_INFORMATION info;
@@ -57,30 +83,53 @@ bool IsRegular(HANDLE handle, BY_HANDLE_FILE_INFORMATION* out = nullptr) {
     return true;
 }
 
+// Why an opened file is not one to write: a link, anything but a regular file, the
+// read-only attribute. `info` receives its information.
+std::optional<FileFailure> UnwritableFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
+    if (!IsRegular(handle, &info))
+        return Failure(Reason::NotRegularFile);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Failure(Reason::Link);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return Failure(Reason::ReadOnly);
+    return std::nullopt;
+}
+
 std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 }
 
 // Reads a regular file of at most `limit` bytes. The size is checked before anything is
 // held, and again while reading, as the file may grow under us.
-bool ReadAll(HANDLE handle, std::string& out, std::size_t limit) {
+FileResult ReadAll(HANDLE handle, std::string& out, std::size_t limit) {
     out.clear();
     BY_HANDLE_FILE_INFORMATION info;
-    if (!IsRegular(handle, &info) || SizeOf(info) > limit)
-        return false;
+    if (!IsRegular(handle, &info))
+        return Failure(Reason::NotRegularFile);
+    if (SizeOf(info) > limit)
+        return Failure(Reason::TooLarge);
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
-        return false;
+        return LastFailure();
     // Read in order from the start, so the offset is where the handle stands.
-    return ReadGrowing(static_cast<std::size_t>(SizeOf(info)), limit, out,
-                       [handle](char* into, std::size_t asked, std::size_t) -> std::ptrdiff_t {
-                           const DWORD want =
-                               static_cast<DWORD>(std::min<std::size_t>(asked, 1 << 20));
-                           DWORD got = 0;
-                           if (!ReadFile(handle, into, want, &got, nullptr))
-                               return -1;
-                           return got;
-                       });
+    const ReadEnd end = ReadGrowing(
+        static_cast<std::size_t>(SizeOf(info)), limit, out,
+        [handle](char* into, std::size_t asked, std::size_t) -> std::ptrdiff_t {
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(asked, 1 << 20));
+            DWORD got = 0;
+            if (!ReadFile(handle, into, want, &got, nullptr))
+                return -1;
+            return got;
+        });
+    switch (end) {
+        case ReadEnd::Whole:
+            return {};
+        case ReadEnd::TooLarge:
+            return Failure(Reason::TooLarge);
+        case ReadEnd::Failed:
+            break;
+    }
+    return LastFailure();
 }
 
 // One write; the seam makes it fail as a full disk does, after half of the bytes.
@@ -94,20 +143,27 @@ bool WriteOnce(HANDLE handle, std::string_view bytes, DWORD& written) {
     return WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// False with the last error set when a write failed.
 bool WriteAll(HANDLE handle, std::string_view bytes) {
     while (!bytes.empty()) {
         const std::string_view part = bytes.substr(0, 1 << 20);
         DWORD written = 0;
-        if (!WriteOnce(handle, part, written) || written == 0)
+        if (!WriteOnce(handle, part, written))
             return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);  // a disk that takes nothing more
+            return false;
+        }
         bytes.remove_prefix(written);
     }
     return true;
 }
 
 bool Sync(HANDLE handle) {
-    if (InjectedFailure(FileOp::Fsync))
+    if (InjectedFailure(FileOp::Fsync)) {
+        SetLastError(ERROR_IO_DEVICE);
         return false;
+    }
     return FlushFileBuffers(handle);
 }
 
@@ -122,9 +178,10 @@ Handle OpenWaiting(const std::wstring& path, DWORD access, DWORD share, DWORD di
     }
 }
 
-// The lock of the writers of one directory; waits until `deadline`. A lock file that its
-// holder has just closed is about to go: the open is refused while it is on its way out.
-Handle LockDirectory(const std::wstring& dir, Clock::time_point deadline) {
+// The lock of the writers of one directory; waits until `deadline` (HeldByAnother after
+// it). A lock file that its holder has just closed is about to go: the open is refused
+// while it is on its way out.
+Handle LockDirectory(const std::wstring& dir, Clock::time_point deadline, FileFailure& failure) {
     const std::wstring lock = Join(dir, kLockName);
     for (;;) {
         Handle handle =
@@ -136,8 +193,14 @@ Handle LockDirectory(const std::wstring& dir, Clock::time_point deadline) {
         const bool busy = error == ERROR_SHARING_VIOLATION ||
                           (error == ERROR_ACCESS_DENIED &&
                            GetFileAttributesW(lock.c_str()) != INVALID_FILE_ATTRIBUTES);
-        if (!busy || Clock::now() >= deadline)
+        if (!busy) {
+            failure = win32::FailureOfError(error);
             return Handle();
+        }
+        if (Clock::now() >= deadline) {
+            failure = Failure(Reason::HeldByAnother, ERROR_SHARING_VIOLATION);
+            return Handle();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -145,7 +208,8 @@ Handle LockDirectory(const std::wstring& dir, Clock::time_point deadline) {
 std::atomic<unsigned long long> g_temporaryCounter{0};
 
 // A temporary file in `dir` for a new version of a file, held with share mode 0 while it
-// is written, so that no other writer takes it for the leftover of a crash.
+// is written, so that no other writer takes it for the leftover of a crash. Empty with the
+// last error set when none could be made.
 Handle CreateTemporary(const std::wstring& dir, std::wstring& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = static_cast<unsigned long long>(
@@ -159,6 +223,15 @@ Handle CreateTemporary(const std::wstring& dir, std::wstring& name) {
             return handle;
     }
     return Handle();
+}
+
+// Why no temporary could be made in a directory: nothing is missing there but the
+// directory itself.
+FileFailure TemporaryFailure() {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND)
+        return Failure(Reason::MissingDirectory, static_cast<int>(error));
+    return win32::FailureOfError(error);
 }
 
 // Removes the temporaries that crashed writers left in `dir`: regular files with our
@@ -195,30 +268,43 @@ void RemoveStaleTemporaries(const std::wstring& dir) {
     FindClose(find);
 }
 
-// Writes the finished contents into a temporary and closes it; false (temporary gone)
-// when anything failed.
-bool WriteTemporary(Handle& out, const std::wstring& temp, std::string_view bytes) {
+// Writes the finished contents into a temporary and closes it; the temporary is gone
+// again when anything failed.
+FileResult WriteTemporary(Handle& out, const std::wstring& temp, std::string_view bytes) {
     const bool written = WriteAll(out.Get(), bytes) && Sync(out.Get());
+    const DWORD error = GetLastError();
     out.Reset();
-    if (!written)
-        DeleteFileW(temp.c_str());
-    return written;
+    if (written)
+        return {};
+    DeleteFileW(temp.c_str());
+    return win32::FailureOfError(error);
 }
 
-enum class Publish { Done, Taken, Failed };
-
-// Gives a finished temporary the name `path` unless something has that name already.
-Publish PublishNew(const std::wstring& temp, const std::wstring& path) {
+// Gives a finished temporary the name `path` unless something has that name already
+// (NameTaken then).
+FileResult PublishNew(const std::wstring& temp, const std::wstring& path) {
     if (InjectedFailure(FileOp::Rename)) {
         DeleteFileW(temp.c_str());
-        return Publish::Failed;
+        return Failure(Reason::SystemError, ERROR_IO_DEVICE);
     }
     if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
-        return Publish::Done;
+        return {};
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Publish::Taken
-                                                                       : Publish::Failed;
+    return win32::FailureOfError(error);
+}
+
+// Replaces the file at `path` with a finished temporary.
+FileResult ReplaceWith(const std::wstring& temp, const std::wstring& path) {
+    if (InjectedFailure(FileOp::Rename)) {
+        DeleteFileW(temp.c_str());
+        return Failure(Reason::SystemError, ERROR_IO_DEVICE);
+    }
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    const FileFailure failure = OpenFailure(path, GetLastError());
+    DeleteFileW(temp.c_str());
+    return failure;
 }
 
 // Keeps what the replaced file's attributes and creation time say (hidden, archive...).
@@ -234,13 +320,36 @@ void TakeOverBasicInfo(HANDLE from, HANDLE to) {
     SetFileInformationByHandle(to, FileBasicInfo, &set, sizeof set);
 }
 
-// Opens a path text for reading, links followed; empty for anything but a regular file.
-Handle OpenForReading(const std::wstring& path) {
+// Opens a system path for reading, links followed, and reads the regular file there.
+FileBytes ReadPath(const std::wstring& path, std::size_t limit) {
     Handle handle = OpenFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
-    if (handle && !IsRegular(handle.Get()))
-        handle.Reset();
-    return handle;
+    if (!handle)
+        return OpenFailure(path, GetLastError());
+    std::string bytes;
+    if (FileResult read = ReadAll(handle.Get(), bytes, limit); !read)
+        return read.Failure();
+    return bytes;
+}
+
+// Opens the file at `path` for a change under the save's rules, holding the directory's
+// lock `lock` already: for reading and writing, so that the system checks the read-only
+// attribute and the user's rights, though the file itself is never written through this
+// handle. A program that reads the file without sharing it for writing makes us wait.
+// Empty with the failure where the open failed; `missing` tells whether nothing has the
+// name.
+Handle OpenTarget(const std::wstring& path, DWORD extraAccess, Clock::time_point deadline,
+                  bool& missing, FileFailure& failure) {
+    Handle target =
+        OpenWaiting(path, GENERIC_READ | GENERIC_WRITE | extraAccess, kShareAll, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, deadline);
+    missing = false;
+    if (target)
+        return target;
+    const DWORD error = GetLastError();
+    missing = error == ERROR_FILE_NOT_FOUND;
+    failure = OpenFailure(path, error);
+    return target;
 }
 
 }  // namespace
@@ -253,9 +362,13 @@ bool FileCanBeOpened(std::string_view path) {
     return handle && IsRegular(handle.Get());
 }
 
-bool CreateOneDirectory(std::string_view path) {
+FileResult CreateOneDirectory(std::string_view path) {
     auto full = win32::SystemPath(path);
-    return full && CreateDirectoryW(full->c_str(), nullptr);
+    if (!full)
+        return BadPathFailure();
+    if (CreateDirectoryW(full->c_str(), nullptr))
+        return {};
+    return LastFailure();
 }
 
 bool IsDirectory(std::string_view path) {
@@ -294,160 +407,203 @@ bool MayBeWritten(std::string_view path) {
     return static_cast<bool>(handle);
 }
 
-std::optional<std::string> ReadFileBytes(std::string_view path) {
+FileBytes ReadFileBytes(std::string_view path) {
     auto full = win32::SystemPath(path);
     if (!full)
-        return std::nullopt;
-    Handle handle = OpenForReading(*full);
-    std::string bytes;
-    if (!handle || !ReadAll(handle.Get(), bytes, kMaxFileBytes))
-        return std::nullopt;
-    return bytes;
+        return BadPathFailure();
+    return ReadPath(*full, kMaxFileBytes);
 }
 
-std::optional<std::string> ReadHostFileBytes(const std::string& hostPath, std::size_t limit) {
-    Handle handle = OpenForReading(win32::WideHost(hostPath));
-    std::string bytes;
-    if (!handle || !ReadAll(handle.Get(), bytes, limit))
-        return std::nullopt;
-    return bytes;
+FileBytes ReadHostFileBytes(const std::string& hostPath, std::size_t limit) {
+    return ReadPath(win32::WideHost(hostPath), limit);
 }
 
 struct ExclusiveFile::Handle {
     win32::Handle file;
 };
 
-std::optional<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
-                                                 std::chrono::milliseconds patience) {
+FileOutcome<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
+                                               std::chrono::milliseconds patience) {
     auto full = win32::SystemPath(path);
     if (!full)
-        return std::nullopt;
+        return BadPathFailure();
     // The system refuses the write access for a read-only file, also to administrators,
     // and where the user's rights do not allow it.
     win32::Handle handle =
         OpenWaiting(*full, GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, Clock::now() + patience);
+    if (!handle)
+        return OpenFailure(*full, GetLastError());
     BY_HANDLE_FILE_INFORMATION info;
-    if (!handle || !IsRegular(handle.Get(), &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
-        return std::nullopt;
+    if (auto unwritable = UnwritableFile(handle.Get(), info))
+        return *unwritable;
     return ExclusiveFile(new Handle{std::move(handle)});
 }
 
-bool ExclusiveFile::Append(std::string_view bytes) {
+FileResult ExclusiveFile::Append(std::string_view bytes) {
     if (!m_handle || !m_handle->file)
-        return false;
+        return Failure(Reason::SystemError, ERROR_INVALID_HANDLE);
     const HANDLE handle = m_handle->file.Get();
     LARGE_INTEGER before{};
     LARGE_INTEGER zero{};
     if (!GetFileSizeEx(handle, &before) || !SetFilePointerEx(handle, zero, nullptr, FILE_END))
-        return false;
+        return LastFailure();
     // One write, so a record is never split around another writer's; a torn one is cut
     // off again, so the next record does not glue onto it.
     DWORD written = 0;
-    if (WriteOnce(handle, bytes, written) && written == bytes.size())
-        return true;
+    const bool wrote = WriteOnce(handle, bytes, written);
+    if (wrote && written == bytes.size())
+        return {};
+    // A write that took only part says nothing of why: a disk that takes no more.
+    const DWORD error = wrote ? ERROR_DISK_FULL : GetLastError();
     if (SetFilePointerEx(handle, before, nullptr, FILE_BEGIN))
         SetEndOfFile(handle);
-    return false;
+    return win32::FailureOfError(error);
 }
 
-bool EditFileAtomically(std::string_view path, const std::function<bool(std::string&)>& edit,
-                        bool createOnly) {
+FileResult EditFile(std::string_view path, const FileEdit& edit, EditMode mode) {
     const auto deadline = Clock::now() + kWritePatience;
     auto full = win32::SystemPath(path);
     if (!full)
-        return false;
+        return BadPathFailure();
     const std::wstring dir = DirOf(*full);
-    Handle lock = LockDirectory(dir, deadline);
+    FileFailure failure;
+    Handle lock = LockDirectory(dir, deadline, failure);
     if (!lock)
-        return false;
+        return failure;
     std::wstring temp;
     for (;;) {
-        // Opened for writing so that the system checks the read-only attribute and the
-        // user's rights, though the file itself is never written through this handle. A
-        // program that reads the file without sharing it for writing makes us wait.
-        Handle target =
-            OpenWaiting(*full, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING,
-                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, deadline);
+        bool missing = false;
+        Handle target = OpenTarget(*full, 0, deadline, missing, failure);
         if (!target) {
-            if (GetLastError() != ERROR_FILE_NOT_FOUND)
-                return false;  // no such directory, no right, read-only, still held
+            if (!missing || mode == EditMode::ReplaceOnly)
+                return failure;  // no such directory, no right, read-only, still held
             std::string bytes;
-            if (!EditWithinReadLimit(edit, bytes))
-                return false;
+            if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
+                return edited;
             RemoveStaleTemporaries(dir);
             Handle out = CreateTemporary(dir, temp);
-            if (!out || !WriteTemporary(out, temp, bytes))
-                return false;
-            switch (PublishNew(temp, *full)) {
-                case Publish::Done:
-                    return true;
-                case Publish::Failed:
-                    return false;
-                case Publish::Taken:
-                    // Made meanwhile by a program that does not take our lock.
-                    if (createOnly || Clock::now() >= deadline)
-                        return false;
-                    continue;
-            }
+            if (!out)
+                return TemporaryFailure();
+            if (FileResult written = WriteTemporary(out, temp, bytes); !written)
+                return written;
+            FileResult published = PublishNew(temp, *full);
+            if (published || published.Failure().reason != Reason::NameTaken ||
+                mode == EditMode::CreateOnly)
+                return published;
+            // Made meanwhile by a program that does not take our lock.
+            if (Clock::now() >= deadline)
+                return Failure(Reason::HeldByAnother, ERROR_SHARING_VIOLATION);
+            continue;
         }
-        if (createOnly)
-            return false;
+        if (mode == EditMode::CreateOnly)
+            return Failure(Reason::NameTaken, ERROR_FILE_EXISTS);
         BY_HANDLE_FILE_INFORMATION held;
-        if (!IsRegular(target.Get(), &held) ||
-            (held.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
-            return false;  // not a file of ours to write
+        if (auto unwritable = UnwritableFile(target.Get(), held))
+            return *unwritable;  // not a file of ours to write
         std::string bytes;
-        if (!ReadAll(target.Get(), bytes, kMaxFileBytes) || !EditWithinReadLimit(edit, bytes))
-            return false;
+        if (FileResult read = ReadAll(target.Get(), bytes, kMaxFileBytes); !read)
+            return read;
+        if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
+            return edited;
         RemoveStaleTemporaries(dir);
         Handle out = CreateTemporary(dir, temp);
         if (!out)
-            return false;
+            return TemporaryFailure();
         TakeOverBasicInfo(target.Get(), out.Get());
         target.Reset();  // the system renames over no open file
-        if (!WriteTemporary(out, temp, bytes))
-            return false;
-        if (InjectedFailure(FileOp::Rename) ||
-            !MoveFileExW(temp.c_str(), full->c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            DeleteFileW(temp.c_str());
-            return false;
-        }
-        return true;
+        if (FileResult written = WriteTemporary(out, temp, bytes); !written)
+            return written;
+        return ReplaceWith(temp, *full);
     }
 }
 
-bool CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
-    Handle in = OpenForReading(win32::WideHost(fromHost));
+FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expected) {
+    const auto deadline = Clock::now() + kWritePatience;
+    auto full = win32::SystemPath(path);
+    if (!full)
+        return BadPathFailure();
+    FileFailure failure;
+    Handle lock = LockDirectory(DirOf(*full), deadline, failure);
+    if (!lock)
+        return failure;
+    bool missing = false;
+    Handle target = OpenTarget(*full, DELETE, deadline, missing, failure);
+    if (!target)
+        return failure;
+    BY_HANDLE_FILE_INFORMATION held;
+    if (auto unwritable = UnwritableFile(target.Get(), held))
+        return *unwritable;
+    std::string bytes;
+    if (FileResult read = ReadAll(target.Get(), bytes, kMaxFileBytes); !read)
+        return read;
+    if (bytes != expected)
+        return Failure(Reason::ChangedOnDisk);
+    // Deleted through the handle the bytes were read from: nothing else can take its place
+    // between the comparison and the removal.
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    if (!SetFileInformationByHandle(target.Get(), FileDispositionInfo, &dispose, sizeof dispose))
+        return LastFailure();
+    return {};
+}
+
+FileResult RenameDirectory(std::string_view from, std::string_view to) {
+    auto fromFull = win32::SystemPath(from);
+    auto toFull = win32::SystemPath(to);
+    if (!fromFull || !toFull)
+        return BadPathFailure();
+    const DWORD attributes = GetFileAttributesW(fromFull->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return Failure(Reason::MissingDirectory, static_cast<int>(error));
+        return win32::FailureOfError(error);
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Failure(Reason::Link);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return Failure(Reason::NotDirectory, ERROR_DIRECTORY);
+    // Without MOVEFILE_REPLACE_EXISTING the system never replaces what has the name.
+    if (!MoveFileExW(fromFull->c_str(), toFull->c_str(), MOVEFILE_WRITE_THROUGH))
+        return LastFailure();
+    return {};
+}
+
+FileResult CopyFileWhole(const std::string& fromHost, const std::string& toHost) {
+    const std::wstring from = win32::WideHost(fromHost);
+    Handle in = OpenFile(from, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN);
     if (!in)
-        return false;
+        return OpenFailure(from, GetLastError());
+    if (!IsRegular(in.Get()))
+        return Failure(Reason::NotRegularFile);
     const std::wstring to = win32::WideHost(toHost);
     std::wstring temp;
     Handle out = CreateTemporary(DirOf(to), temp);
     if (!out)
-        return false;
+        return TemporaryFailure();
     std::string buffer(1 << 16, '\0');
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(in.Get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) ||
             (got > 0 && !WriteAll(out.Get(), std::string_view(buffer.data(), got)))) {
+            const FileFailure failure = LastFailure();
             out.Reset();
             DeleteFileW(temp.c_str());
-            return false;
+            return failure;
         }
         if (got == 0)
             break;
     }
-    if (!WriteTemporary(out, temp, {}))
-        return false;
+    if (FileResult written = WriteTemporary(out, temp, {}); !written)
+        return written;
     if (!MoveFileExW(temp.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const FileFailure failure = OpenFailure(to, GetLastError());
         DeleteFileW(temp.c_str());
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
 }  // namespace platform

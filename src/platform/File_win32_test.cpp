@@ -15,6 +15,7 @@
 #include "platform/FileFind.h"
 #include "platform/IniFile.h"
 #include "testing/FileEdits.h"
+#include "testing/FileFailures.h"
 #include "testing/TempTree.h"
 #include "testing/WinProcess_win32.h"
 
@@ -23,8 +24,10 @@ namespace {
 
 using testing_support::AppendRecord;
 using testing_support::PeerProcess;
+using testing_support::ReasonOf;
 using testing_support::Rewrite;
 using testing_support::TempTree;
+using Reason = FileFailure::Reason;
 using namespace std::chrono_literals;
 
 std::wstring SystemPathOf(const TempTree& tree, const std::string& rel) {
@@ -49,7 +52,7 @@ TEST(FileWin32Test, AFileHeldWithoutSharingIsLockedForEveryOtherProcess) {
         PeerProcess peer({"hold", profile, "0"});
         ASSERT_EQ(Held(peer), "");
         EXPECT_FALSE(FileCanBeOpened(profile));
-        EXPECT_FALSE(ReadFileBytes(profile).has_value());
+        EXPECT_EQ(ReasonOf(ReadFileBytes(profile)), Reason::HeldByAnother);
         EXPECT_EQ(ReadProfileString(profile, "GLOBAL", "NAME"), "");
     }
     EXPECT_TRUE(FileCanBeOpened(profile));
@@ -72,7 +75,7 @@ TEST(FileWin32Test, AFileHeldWithoutSharingIsLockedForEveryOtherProcess) {
         PeerProcess peer({"hold", log, std::to_string(win32::kShareAll)});
         ASSERT_EQ(Held(peer), "");
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(ExclusiveFile::Open(log, 100ms).has_value());
+        EXPECT_EQ(ReasonOf(ExclusiveFile::Open(log, 100ms)), Reason::HeldByAnother);
         EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms) << "gave up without waiting";
     }
     EXPECT_TRUE(AppendRecord(log, "third\n"));
@@ -87,9 +90,9 @@ TEST(FileWin32Test, TheReadOnlyAttributeRefusesEveryWrite) {
         ASSERT_TRUE(SetFileAttributesW(SystemPathOf(tree, file).c_str(), FILE_ATTRIBUTE_READONLY));
     const std::string profile = tree.Text("anna/user.lcfg");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Rewrite(profile, "lost"));
-    EXPECT_FALSE(WriteProfileString(profile, "GLOBAL", "NAME", "Lost"));
-    EXPECT_FALSE(AppendRecord(tree.Text("logs/day.log"), "lost\n"));
+    EXPECT_EQ(ReasonOf(Rewrite(profile, "lost")), Reason::ReadOnly);
+    EXPECT_EQ(ReasonOf(WriteProfileString(profile, "GLOBAL", "NAME", "Lost")), Reason::ReadOnly);
+    EXPECT_EQ(ReasonOf(AppendRecord(tree.Text("logs/day.log"), "lost\n")), Reason::ReadOnly);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a refusal waited for a lock";
     EXPECT_EQ(tree.Read("anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\n");
     EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
@@ -117,21 +120,23 @@ TEST(FileWin32Test, ANewFileIsPublishedWithoutReplacingOneMadeMeanwhile) {
         tree.MakeDir("cfg");
         std::vector<std::string> seen;
         // Another program makes the file while we write ours aside.
-        const bool written = EditFileAtomically(
+        const FileResult written = EditFileAtomically(
             tree.Text("cfg/new.ucfg"),
             [&](std::string& s) {
                 seen.push_back(s);
                 if (seen.size() == 1)
                     tree.Write("cfg/new.ucfg", "theirs");
                 s += "+mine";
-                return true;
+                return FileResult();
             },
             createOnly);
-        EXPECT_EQ(written, !createOnly);
+        EXPECT_EQ(ReasonOf(written),
+                  createOnly ? std::optional<Reason>(Reason::NameTaken) : std::nullopt);
         EXPECT_EQ(tree.Read("cfg/new.ucfg"), createOnly ? "theirs" : "theirs+mine");
         EXPECT_EQ(seen, (createOnly ? std::vector<std::string>{""}
                                     : std::vector<std::string>{"", "theirs"}));
-        EXPECT_FALSE(Rewrite(tree.Text("cfg/new.ucfg"), "again", /*createOnly=*/true));
+        EXPECT_EQ(ReasonOf(Rewrite(tree.Text("cfg/new.ucfg"), "again", /*createOnly=*/true)),
+                  Reason::NameTaken);
         EXPECT_EQ(tree.Read("cfg/new.ucfg"), createOnly ? "theirs" : "theirs+mine");
     }
 }
@@ -149,21 +154,36 @@ TEST(FileWin32Test, DevicesPipesAndDirectoriesAreNeitherReadNorWritten) {
                                  dir + "\\com1",          "\\\\.\\NUL",
                                  win32::Narrow(pipeName), "\\\\?\\" + dir + "\\file",
                                  dir + "\\directory"};
+    // No path text may name a device: refused as a path before anything is opened. A
+    // directory is opened, and is not a regular file.
     const struct {
         const char* name;
-        std::function<bool(const std::string&)> run;
+        std::function<FileResult(const std::string&)> run;
+        bool saysWhy;
     } operations[] = {
-        {"read", [](const std::string& p) { return ReadFileBytes(p).has_value(); }},
-        {"open test", [](const std::string& p) { return FileCanBeOpened(p); }},
-        {"replace", [](const std::string& p) { return Rewrite(p, "x"); }},
-        {"create", [](const std::string& p) { return Rewrite(p, "x", true); }},
-        {"log open", [](const std::string& p) { return ExclusiveFile::Open(p, 0ms).has_value(); }},
+        {"read", [](const std::string& p) { return ReadFileBytes(p).Result(); }, true},
+        {"open test",
+         [](const std::string& p) {
+             return FileCanBeOpened(p) ? FileResult() : FileResult(FileFailure{});
+         },
+         false},
+        {"replace", [](const std::string& p) { return Rewrite(p, "x"); }, true},
+        {"create", [](const std::string& p) { return Rewrite(p, "x", true); }, false},
+        {"conditional removal", [](const std::string& p) { return RemoveFileIfUnchanged(p, ""); },
+         true},
+        {"log open", [](const std::string& p) { return ExclusiveFile::Open(p, 0ms).Result(); },
+         true},
     };
     for (const std::string& path : paths) {
+        const bool directory = path == dir + "\\directory";
         for (const auto& operation : operations) {
             SCOPED_TRACE(std::string(operation.name) + " of " + path);
             const auto start = std::chrono::steady_clock::now();
-            EXPECT_FALSE(operation.run(path));
+            const FileResult result = operation.run(path);
+            EXPECT_FALSE(result);
+            if (operation.saysWhy) {
+                EXPECT_EQ(ReasonOf(result), directory ? Reason::NotRegularFile : Reason::BadPath);
+            }
             EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
         }
     }
@@ -215,7 +235,7 @@ TEST(FileWin32Test, ASaveWaitsForAProgramHoldingTheProfileAsLongAsItsPatience) {
     auto save = [&](const char* value) {
         return EditFileAtomically(path, [&](std::string& s) {
             WriteIniText(s, "A", "MAIN", value);
-            return true;
+            return FileResult();
         });
     };
     {
@@ -228,7 +248,7 @@ TEST(FileWin32Test, ASaveWaitsForAProgramHoldingTheProfileAsLongAsItsPatience) {
             reader.CloseInput();
         });
         const auto start = std::chrono::steady_clock::now();
-        const bool saved = save("1");
+        const FileResult saved = save("1");
         const auto waited = std::chrono::steady_clock::now() - start;
         release.join();
         EXPECT_TRUE(saved);
@@ -240,12 +260,40 @@ TEST(FileWin32Test, ASaveWaitsForAProgramHoldingTheProfileAsLongAsItsPatience) {
         PeerProcess reader({"hold", path, std::to_string(FILE_SHARE_READ)});
         ASSERT_EQ(Held(reader), "");
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(save("2"));
+        EXPECT_EQ(ReasonOf(save("2")), Reason::HeldByAnother);
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_GE(waited, kWritePatience - 100ms);
         EXPECT_LT(waited, kWritePatience + 3s);
     }
     EXPECT_EQ(ReadProfileString(path, "A", "MAIN"), "1");
+}
+
+// A symbolic link in the last name is never written through. Wine makes none (its
+// CreateSymbolicLinkW succeeds without making a reparse point, and a link of the host's
+// reads as the file it leads to), so there the test says so and stops.
+TEST(FileWin32Test, NoWriteGoesThroughASymbolicLink) {
+    TempTree outside, tree;
+    outside.Write("script.cmd", "@echo off\r\n");
+    outside.MakeDir("dir");
+    const std::wstring fileLink = SystemPathOf(tree, "user.lcfg");
+    const std::wstring dirLink = SystemPathOf(tree, "anna");
+    CreateSymbolicLinkW(fileLink.c_str(), SystemPathOf(outside, "script.cmd").c_str(),
+                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    CreateSymbolicLinkW(
+        dirLink.c_str(), SystemPathOf(outside, "dir").c_str(),
+        SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(fileLink.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        (GetFileAttributesW(dirLink.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "this system makes no symbolic links here (Wine makes none)";
+    const std::string file = tree.Text("user.lcfg");
+    EXPECT_EQ(ReasonOf(Rewrite(file, "lost")), Reason::Link);
+    EXPECT_EQ(ReasonOf(ReplaceFileIfUnchanged(file, "@echo off\r\n", "lost")), Reason::Link);
+    EXPECT_EQ(ReasonOf(RemoveFileIfUnchanged(file, "@echo off\r\n")), Reason::Link);
+    EXPECT_EQ(ReasonOf(AppendRecord(file, "lost\r\n")), Reason::Link);
+    EXPECT_EQ(ReasonOf(RenameDirectory(tree.Text("anna"), tree.Text("anne"))), Reason::Link);
+    EXPECT_EQ(outside.Read("script.cmd"), "@echo off\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "@echo off\r\n") << "a read follows the link";
 }
 
 }  // namespace

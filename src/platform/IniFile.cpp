@@ -251,14 +251,20 @@ bool ApplyProfileWrites(std::string& text, std::span<const ProfileWrite> writes)
     return true;
 }
 
-bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
-                         bool createOnly) {
+FileResult WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
+                               bool createOnly) {
     return EditFileAtomically(
-        path, [&](std::string& text) { return ApplyProfileWrites(text, writes); }, createOnly);
+        path,
+        [&](std::string& text) -> FileResult {
+            if (!ApplyProfileWrites(text, writes))
+                return FileFailure{FileFailure::Reason::EmptyName};
+            return {};
+        },
+        createOnly);
 }
 
-bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
-                        std::string_view value) {
+FileResult WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
+                              std::string_view value) {
     const ProfileWrite write{section, key, value};
     return WriteProfileStrings(path, std::span(&write, 1));
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileFailure.h"
+
 namespace platform {
 
 // A read gives at most this many characters (a buffer of 255 with its end).
@@ -54,12 +56,13 @@ struct ProfileWrite {
 bool ApplyProfileWrites(std::string& text, std::span<const ProfileWrite> writes);
 
 // Applies the writes in order and replaces the file once, atomically and under a lock
-// (see EditFileAtomically); the file is created when its directory exists. False when
-// the file could not be written or a write names nothing; it is then unchanged.
-// With `createOnly` the writes go only into a file that does not exist yet.
-bool WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
-                         bool createOnly = false);
-bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
-                        std::string_view value);
+// (see EditFileAtomically, whose failures it gives); the file is created when its
+// directory exists. Fails, with the file unchanged, when the file could not be written or
+// a write names nothing (EmptyName). With `createOnly` the writes go only into a file
+// that does not exist yet (NameTaken otherwise).
+FileResult WriteProfileStrings(std::string_view path, std::span<const ProfileWrite> writes,
+                               bool createOnly = false);
+FileResult WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
+                              std::string_view value);
 
 }  // namespace platform

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "testing/FileFailures.h"
 #include "testing/TempTree.h"
 
 namespace platform {
 namespace {
 
 using testing_support::Cp;
+using testing_support::ReasonOf;
 using testing_support::TempTree;
+using Reason = FileFailure::Reason;
 
 // One golden case: a file's bytes (none: no file), reads and writes in order, and the
 // bytes expected afterwards.
@@ -209,7 +212,10 @@ void RunGolden(const Golden& g) {
             EXPECT_TRUE(WriteProfileStrings(path, std::span(&write, 1)))
                 << s.section << "/" << s.key;
         } else {
-            EXPECT_EQ(WriteProfileString(path, s.section, s.key, s.value), s.kind == Step::Write)
+            // A write refused names nothing to write.
+            EXPECT_EQ(
+                ReasonOf(WriteProfileString(path, s.section, s.key, s.value)),
+                s.kind == Step::Write ? std::nullopt : std::optional<Reason>(Reason::EmptyName))
                 << s.section << "/" << s.key;
         }
     }
@@ -236,9 +242,11 @@ TEST(IniFileTest, MissingAndUnusableFilesReadEmptyAndFailToWrite) {
     tree.MakeDir("dir.ini");
     EXPECT_EQ(ReadProfileString(tree.Text("none.ini"), "A", "k"), "");
     EXPECT_EQ(ReadProfileString(tree.Text("dir.ini"), "A", "k"), "");
-    EXPECT_FALSE(WriteProfileString(tree.Text("nodir\\p.ini"), "A", "k", "v"));
+    EXPECT_EQ(ReasonOf(WriteProfileString(tree.Text("nodir\\p.ini"), "A", "k", "v")),
+              Reason::MissingDirectory);
     EXPECT_FALSE(tree.Exists("nodir"));
-    EXPECT_FALSE(WriteProfileString(tree.Text("dir.ini"), "A", "k", "v"));
+    EXPECT_EQ(ReasonOf(WriteProfileString(tree.Text("dir.ini"), "A", "k", "v")),
+              Reason::NotRegularFile);
 }
 
 TEST(IniFileTest, SeveralWritesReplaceTheFileOnceAsSequentialWritesWould) {

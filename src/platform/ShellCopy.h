@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileFailure.h"
+
 namespace platform {
 
 struct CopyProgress {
@@ -18,18 +20,27 @@ struct CopyProgress {
 // Called before each file and once at the end; returning false stops the copy.
 using CopyProgressFn = std::function<bool(const CopyProgress&)>;
 
+// What a copy left out, and why.
+struct CopyFailure {
+    std::string path;  // the path text of its source
+    FileFailure failure;
+
+    bool operator==(const CopyFailure&) const = default;
+};
+
 // Copies every file and directory inside `fromDir` into `toDir` (which must exist),
 // recursively, creating directories and replacing files without asking. Symbolic links
 // are copied as what they lead to; a link back to a directory already being copied is
 // skipped. True when everything was copied. What could not be copied (a file that cannot
 // be read or written, a directory that cannot be read or made, a broken link, `fromDir`
-// itself when it cannot be read) is added to `failed` as the path text of its source,
-// in the order met; the rest is copied all the same.
+// itself when it cannot be read or `toDir` is no directory) is added to `failed` as the
+// path text of its source with the reason, in the order met; the rest is copied all the
+// same.
 // On Windows the copy is the shell's: it shows its own progress window and reports its
 // own errors. `progress` is then asked once, before the copy (false: nothing is copied),
 // and `failed` names only a source or target that cannot be used at all.
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
                            const CopyProgressFn& progress = {},
-                           std::vector<std::string>* failed = nullptr);
+                           std::vector<CopyFailure>* failed = nullptr);
 
 }  // namespace platform

@@ -28,7 +28,7 @@ struct Item {
 
 class Copier {
   public:
-    Copier(const CopyProgressFn& progress, std::vector<std::string>* failed)
+    Copier(const CopyProgressFn& progress, std::vector<CopyFailure>* failed)
         : m_progress(progress), m_failed(failed) {}
 
     // Lists everything first, so the progress knows the total.
@@ -36,7 +36,7 @@ class Copier {
         const UniqueDir dir(opendir(from.c_str()));
         struct stat self;
         if (!dir || fstat(dirfd(dir.get()), &self) != 0)
-            return Failed(from);
+            return Failed(from, LastFailure(from));
         const Identity id{self.st_dev, self.st_ino};
         if (!walk.insert(id).second)
             return true;  // a link back onto the walk
@@ -48,7 +48,8 @@ class Copier {
             struct stat st;
             const std::string source = from + '/' + name;
             if (stat(source.c_str(), &st) != 0) {
-                ok = Failed(source);  // a broken link or an entry that vanished
+                // a broken link or an entry that vanished
+                ok = Failed(source, LastFailure(source));
                 continue;
             }
             const std::string target = to + '/' + name;
@@ -72,22 +73,22 @@ class Copier {
         for (const Item& item : m_items) {
             if (item.directory) {
                 if (mkdir(item.to.c_str(), 0777) != 0 && errno != EEXIST)
-                    ok = Failed(item.from);
+                    ok = Failed(item.from, LastFailure(item.to));
                 continue;
             }
             if (!Report(done, item.from))
                 return false;
-            if (!CopyFile(item.from, item.to))
-                ok = Failed(item.from);
+            if (FileResult copied = CopyFile(item.from, item.to); !copied)
+                ok = Failed(item.from, copied.Failure());
             ++done;
         }
         return Report(done, {}) && ok;
     }
 
-    // Notes what could not be copied (a host path); false, for the caller's result.
-    bool Failed(const std::string& hostPath) {
+    // Notes what could not be copied (a host path) and why; false, for the caller's result.
+    bool Failed(const std::string& hostPath, const FileFailure& failure) {
         if (m_failed != nullptr)
-            m_failed->push_back(HostToPathText(hostPath));
+            m_failed->push_back({HostToPathText(hostPath), failure});
         return false;
     }
 
@@ -100,12 +101,12 @@ class Copier {
 
     // Each file appears under its name only whole: a crash in the middle of the copy
     // of a new player leaves no empty or cut profile behind.
-    static bool CopyFile(const std::string& from, const std::string& to) {
+    static FileResult CopyFile(const std::string& from, const std::string& to) {
         return CopyFileWhole(from, to);
     }
 
     const CopyProgressFn& m_progress;
-    std::vector<std::string>* m_failed;
+    std::vector<CopyFailure>* m_failed;
     std::vector<Item> m_items;
     std::size_t m_files = 0;
 };
@@ -118,16 +119,35 @@ std::optional<std::string> ExistingHost(std::string_view path) {
     return ResolveHostPath(path);
 }
 
+// Why `dir` (a path text whose host path is `host`, if any) cannot be copied from or into;
+// `st` receives its status.
+std::optional<FileFailure> DirectoryFailure(std::string_view dir,
+                                            const std::optional<std::string>& host,
+                                            struct stat& st) {
+    if (!host)
+        return FileFailure{FullPathName(dir) ? FileFailure::Reason::MissingDirectory
+                                             : FileFailure::Reason::BadPath};
+    if (stat(host->c_str(), &st) != 0)
+        return errno == ENOENT ? FileFailure{FileFailure::Reason::MissingDirectory, ENOENT}
+                               : LastFailure(*host);
+    if (!S_ISDIR(st.st_mode))
+        return FileFailure{FileFailure::Reason::NotDirectory, ENOTDIR};
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
-                           const CopyProgressFn& progress, std::vector<std::string>* failed) {
+                           const CopyProgressFn& progress, std::vector<CopyFailure>* failed) {
     auto from = ExistingHost(fromDir);
     auto to = ExistingHost(toDir);
     struct stat st;
-    if (!from || !to || stat(to->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::optional<FileFailure> unusable = DirectoryFailure(fromDir, from, st);
+    if (!unusable)
+        unusable = DirectoryFailure(toDir, to, st);
+    if (unusable) {
         if (failed != nullptr)
-            failed->push_back(FullPathName(fromDir).value_or(std::string(fromDir)));
+            failed->push_back({FullPathName(fromDir).value_or(std::string(fromDir)), *unusable});
         return false;
     }
     Copier copier(progress, failed);

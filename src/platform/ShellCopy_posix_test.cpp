@@ -88,24 +88,31 @@ TEST(ShellCopyTest, WhatCannotBeCopiedIsNamedAndTheRestIsCopied) {
     tree.MakeDir("to");
     const std::string from = tree.Text("from");
     const std::string to = tree.Text("to");
-    std::vector<std::string> failed;
+    std::vector<CopyFailure> failed;
     const std::string result = RunAsNobody(tree, [&] {
         chmod(tree.Host("from/secret.txt").c_str(), 0);
         chmod(tree.Host("from/locked").c_str(), 0);
-        std::vector<std::string> names;
-        const bool ok = CopyDirectoryContents(from, to, {}, &names);
-        std::sort(names.begin(), names.end());
+        std::vector<CopyFailure> left;
+        const bool ok = CopyDirectoryContents(from, to, {}, &left);
+        std::vector<std::string> lines;
+        for (const CopyFailure& f : left)
+            lines.push_back(f.path + ": " + FailureLine(f.failure, Language::English));
+        std::sort(lines.begin(), lines.end());
         std::string text = ok ? "complete" : "incomplete";
-        for (const std::string& name : names)
-            text += "\n" + name;
+        for (const std::string& line : lines)
+            text += "\n" + line;
         return text;
     });
-    std::vector<std::string> expected = {from + "\\broken", from + "\\locked",
-                                         from + "\\secret.txt"};
+    // Each with why: a link that leads nowhere, and what the user may not read.
+    const std::string missing(FailureText(FileFailure::Reason::MissingFile, Language::English));
+    const std::string refused(FailureText(FileFailure::Reason::NoPermission, Language::English));
+    std::vector<std::string> expected = {from + "\\broken: " + missing,
+                                         from + "\\locked: " + refused,
+                                         from + "\\secret.txt: " + refused};
     std::sort(expected.begin(), expected.end());
     std::string expectedText = "incomplete";
-    for (const std::string& name : expected)
-        expectedText += "\n" + name;
+    for (const std::string& line : expected)
+        expectedText += "\n" + line;
     EXPECT_EQ(result, expectedText);
     EXPECT_EQ(tree.Read("to/a.txt"), "a");
     EXPECT_EQ(tree.Read("to/sub/b.txt"), "b");
@@ -114,7 +121,9 @@ TEST(ShellCopyTest, WhatCannotBeCopiedIsNamedAndTheRestIsCopied) {
 
     // A source that cannot be read names itself, in full; a missing target copies nothing.
     EXPECT_FALSE(CopyDirectoryContents(tree.Text("nothing") + "\\.\\", to, {}, &failed));
-    EXPECT_EQ(failed, std::vector<std::string>{tree.Text("nothing")});
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].path, tree.Text("nothing"));
+    EXPECT_EQ(failed[0].failure.reason, FileFailure::Reason::MissingDirectory);
 }
 
 TEST(ShellCopyTest, ALinkLoopInTheSourceEnds) {

@@ -15,9 +15,20 @@ namespace {
 // directories made without asking, a progress window without file names.
 constexpr FILEOP_FLAGS kCopyFlags = 0x0310;
 
-bool IsDirectoryPath(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+// Why a path cannot be copied from or into: none (nullopt) for a directory.
+std::optional<FileFailure> DirectoryFailure(const std::optional<std::wstring>& path) {
+    if (!path)
+        return FileFailure{FileFailure::Reason::BadPath, ERROR_INVALID_NAME};
+    const DWORD attributes = GetFileAttributesW(path->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return FileFailure{FileFailure::Reason::MissingDirectory, static_cast<int>(error)};
+        return win32::FailureOfError(error);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return FileFailure{FileFailure::Reason::NotDirectory, ERROR_DIRECTORY};
+    return std::nullopt;
 }
 
 // True when the directory holds nothing but its dots: the shell reports a pattern that
@@ -41,12 +52,15 @@ bool IsEmptyDirectory(const std::wstring& dir) {
 }  // namespace
 
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
-                           const CopyProgressFn& progress, std::vector<std::string>* failed) {
+                           const CopyProgressFn& progress, std::vector<CopyFailure>* failed) {
     auto from = win32::SystemPath(fromDir);
     auto to = win32::SystemPath(toDir);
-    if (!from || !to || !IsDirectoryPath(*from) || !IsDirectoryPath(*to)) {
+    std::optional<FileFailure> unusable = DirectoryFailure(from);
+    if (!unusable)
+        unusable = DirectoryFailure(to);
+    if (unusable) {
         if (failed != nullptr)
-            failed->push_back(FullPathName(fromDir).value_or(std::string(fromDir)));
+            failed->push_back({FullPathName(fromDir).value_or(std::string(fromDir)), *unusable});
         return false;
     }
     if (progress && !progress({0, 0, {}}))

@@ -28,12 +28,14 @@ TEST(ShellCopyWin32Test, AnEmptyTemplateCopiesNothingAndAMissingOneIsNamed) {
     TempTree tree;
     tree.MakeDir("empty");
     tree.MakeDir("to");
-    std::vector<std::string> failed;
+    std::vector<CopyFailure> failed;
     EXPECT_TRUE(CopyDirectoryContents(tree.Text("empty"), tree.Text("to"), {}, &failed));
     EXPECT_TRUE(failed.empty());
     EXPECT_FALSE(
         CopyDirectoryContents(tree.Text("nothing") + "\\.\\", tree.Text("to"), {}, &failed));
-    EXPECT_EQ(failed, std::vector<std::string>{tree.Text("nothing")});
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].path, tree.Text("nothing"));
+    EXPECT_EQ(failed[0].failure.reason, FileFailure::Reason::MissingDirectory);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileFailure.h"
 #include "platform/FileFind.h"
 
 namespace platform::win32 {
@@ -97,5 +98,12 @@ Handle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD dispo
                 DWORD flags);
 
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The failure a system error code (GetLastError) stands for. ERROR_ACCESS_DENIED is
+// NoPermission: where it means the read-only attribute or a directory, the caller knows.
+FileFailure FailureOfError(DWORD error);
+
+// The failure of the last system call that failed (GetLastError), as FailureOfError.
+FileFailure LastFailure();
 
 }  // namespace platform::win32

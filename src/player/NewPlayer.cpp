@@ -55,7 +55,7 @@ NewPlayerSave SaveNewPlayerProfile(const std::string& baseDir, const std::string
 }
 
 bool CopyTemplate(const std::string& templateDir, const std::string& playerDir,
-                  std::vector<std::string>* failed) {
+                  std::vector<platform::CopyFailure>* failed) {
     return platform::CopyDirectoryContents(templateDir, playerDir, {}, failed);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ShellCopy.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
 #include "storage/ProfileAccess.h"
@@ -60,18 +61,18 @@ NewPlayerSave SaveNewPlayerProfile(const std::string& baseDir, const std::string
                                    const NewPlayerRequest& request);
 
 // Copies the template's directory into a new player's: true when everything was copied;
-// what was not is added to `failed`.
+// what was not is added to `failed`, with why.
 using TemplateCopy = std::function<bool(const std::string& templateDir,
                                         const std::string& playerDir,
-                                        std::vector<std::string>* failed)>;
+                                        std::vector<platform::CopyFailure>* failed)>;
 
 // The copy of the platform's directory copy.
 bool CopyTemplate(const std::string& templateDir, const std::string& playerDir,
-                  std::vector<std::string>* failed);
+                  std::vector<platform::CopyFailure>* failed);
 
 struct NewPlayer {
     std::string playerDir;            // "\users\user_..."; empty when none could be made
-    std::vector<std::string> copyFailed;  // template files that were left out
+    std::vector<platform::CopyFailure> copyFailed;  // template files left out, and why
     NewPlayerSave saved;
 };
 

@@ -88,13 +88,16 @@ TEST(NewPlayerRules, TheFilesTheCopyLeftOutAreNamedAndTheProfileIsMadeAll) {
     const std::string base = tree.Text("base");
     const PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
     const auto failingCopy = [](const std::string& from, const std::string&,
-                                std::vector<std::string>* failed) {
-        failed->push_back(from + "\\user.lcfg");
+                                std::vector<platform::CopyFailure>* failed) {
+        failed->push_back({from + "\\user.lcfg",
+                           {platform::FileFailure::Reason::NoPermission, 0}});
         return false;
     };
     const NewPlayer made =
         MakeNewPlayer(base, LocalTime(2006, 5, 2, 14, 30, 15), {"", "", alphabets, "s"}, failingCopy);
-    EXPECT_EQ(made.copyFailed, std::vector<std::string>{base + "\\users\\default\\user.lcfg"});
+    ASSERT_EQ(made.copyFailed.size(), 1u);
+    EXPECT_EQ(made.copyFailed[0].path, base + "\\users\\default\\user.lcfg");
+    EXPECT_EQ(made.copyFailed[0].failure.reason, platform::FileFailure::Reason::NoPermission);
     EXPECT_EQ(made.saved.save.outcome, SaveOutcome::Saved);
     EXPECT_EQ(made.saved.data.name, "user_0502143015");
     EXPECT_EQ(made.saved.data.created, "s");

@@ -33,7 +33,8 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
     return record;
 }
 
-bool WriteLog(const std::string& baseDir, const std::string& logName, const std::string& text) {
+platform::FileResult WriteLog(const std::string& baseDir, const std::string& logName,
+                              const std::string& text) {
     const std::string dir = LogDirectory(baseDir);
     platform::CreateOneDirectory(dir);
     const std::time_t now = platform::Now();
@@ -42,7 +43,7 @@ bool WriteLog(const std::string& baseDir, const std::string& logName, const std:
     auto file = platform::ExclusiveFile::Open(dir + LogFileName(now, logName),
                                               std::chrono::milliseconds(1000));
     if (!file)
-        return false;
+        return file.Failure();
     return file->Append(
         LogRecord(now, text, QuerySystemName(kComputerName), QuerySystemName(kUserName)));
 }

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/FileFailure.h"
+
 // The placeholder for a computer or user name that cannot be obtained ("n/a", short).
 inline constexpr const char* kNameUnavailable = "n/";
 
@@ -29,5 +31,7 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
 // last level if needed. Waits about a second for another writer of the same file before
 // the record is given up. The record is one write; one cut short (a full disk) is taken
 // back whole. A log file that is a link, a pipe or anything but a regular file the user
-// may write gets nothing. True when the record was written.
-bool WriteLog(const std::string& baseDir, const std::string& logName, const std::string& text);
+// may write gets nothing. Succeeds when the record was written; otherwise says why it was
+// dropped.
+platform::FileResult WriteLog(const std::string& baseDir, const std::string& logName,
+                              const std::string& text);

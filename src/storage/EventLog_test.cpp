@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/Clock.h"
 #include "platform/SysInfo.h"
+#include "testing/FileFailures.h"
+#include "testing/FileHold.h"
 #include "testing/TempTree.h"
 
 namespace {
 
 using testing_support::Cp;
 using testing_support::LocalTime;
+using testing_support::ReasonOf;
 using testing_support::TempTree;
+using Reason = platform::FileFailure::Reason;
 
 class EventLogTest : public ::testing::Test {
   protected:
@@ -66,8 +72,22 @@ TEST_F(EventLogTest, TheLogsDirectoryIsMadeAgainButNotItsParent) {
     EXPECT_TRUE(WriteLog(m_base, "main", "y"));
     EXPECT_TRUE(m_tree.Exists("base/global/logs/05-02-2006_main.log"));
     testing_support::RemoveTree(m_tree.Host("base/global"));
-    EXPECT_FALSE(WriteLog(m_base, "main", "z"));
+    EXPECT_EQ(ReasonOf(WriteLog(m_base, "main", "z")), Reason::MissingDirectory);
     EXPECT_FALSE(m_tree.Exists("base/global"));
+}
+
+TEST_F(EventLogTest, ARecordIsDroppedWhenTheDaysFileIsHeldLongerThanTheWait) {
+    ASSERT_TRUE(WriteLog(m_base, "main", "first"));
+    const std::string file = "base/global/logs/05-02-2006_main.log";
+    const std::string before = m_tree.Read(file);
+    {
+        testing_support::FileHold hold(m_tree, file);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReasonOf(WriteLog(m_base, "main", "second")), Reason::HeldByAnother);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
+            << "the record was dropped without waiting";
+    }
+    EXPECT_EQ(m_tree.Read(file), before);
 }
 
 TEST_F(EventLogTest, NamesThatCannotBeHadBecomeThePlaceholder) {

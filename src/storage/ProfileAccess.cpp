@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "platform/PathMap.h"
+#include "platform/Text.h"
 
 bool ReadBaseDir(std::string& baseDir) {
     std::string value = platform::ReadProfileString(kConfigFile, "CLIENT", "SERVER");
@@ -30,8 +32,8 @@ std::string IniSnapshot::Value(const std::string& section, const std::string& ke
     return platform::ReadIniText(m_text, section, key);
 }
 
-bool WriteIniValues(const std::string& file, const std::string& section,
-                    std::initializer_list<IniValue> values) {
+platform::FileResult WriteIniValues(const std::string& file, const std::string& section,
+                                    std::initializer_list<IniValue> values) {
     std::vector<platform::ProfileWrite> writes;
     writes.reserve(values.size());
     for (const IniValue& v : values)
@@ -42,22 +44,35 @@ bool WriteIniValues(const std::string& file, const std::string& section,
 CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
                                       std::span<const platform::ProfileWrite> writes,
                                       const std::string& expected) {
-    CheckedSave result{SaveOutcome::Failed, {}};
-    const bool written = platform::EditFileAtomically(file, [&](std::string& text) {
-        if (text != expected) {
-            result = {SaveOutcome::ChangedOnDisk, text};
-            return false;
-        }
-        if (!platform::ApplyProfileWrites(text, writes))
-            return false;
-        result.bytes = text;
-        return true;
-    });
+    using platform::FileFailure;
+    std::string seen;  // what the file held at the last look under the lock
+    const platform::FileResult written =
+        platform::EditFileAtomically(file, [&](std::string& text) -> platform::FileResult {
+            seen = text;
+            if (text != expected)
+                return FileFailure{FileFailure::Reason::ChangedOnDisk};
+            if (!platform::ApplyProfileWrites(text, writes))
+                return FileFailure{FileFailure::Reason::EmptyName};
+            seen = text;
+            return {};
+        });
     if (written)
-        result.outcome = SaveOutcome::Saved;
-    else if (result.outcome != SaveOutcome::ChangedOnDisk)
-        result = {SaveOutcome::Failed, {}};
-    return result;
+        return {SaveOutcome::Saved, std::move(seen)};
+    if (written.Failure().reason == FileFailure::Reason::ChangedOnDisk)
+        return {SaveOutcome::ChangedOnDisk, std::move(seen), written.Failure()};
+    return {SaveOutcome::Failed, {}, written.Failure()};
+}
+
+std::string SaveFailureText(std::string_view heading, const std::string& baseDir,
+                            const std::string& file, const platform::FileFailure& failure) {
+    const std::string base = platform::FullPathName(baseDir).value_or(baseDir);
+    std::string name = platform::FullPathName(file).value_or(file);
+    const bool below = name.size() > base.size() + 1 && name.compare(0, base.size(), base) == 0 &&
+                       name[base.size()] == '\\';
+    if (below)
+        name.erase(0, base.size() + 1);
+    return std::string(heading) + "\n" + name + "\n" +
+           platform::Utf8ToCp1251(platform::FailureLine(failure, platform::Language::Russian));
 }
 
 std::string TextAfterMarker(std::string_view fullPath, std::string_view marker) {

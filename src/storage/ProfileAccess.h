@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileFailure.h"
 #include "platform/IniFile.h"
 
 // The configuration file, relative to the current directory.
@@ -34,14 +35,14 @@ class IniSnapshot {
     std::string m_text;
 };
 
-// Writes keys of one section in order, replacing the file once; false when it could not
-// be written (the file is then unchanged).
+// Writes keys of one section in order, replacing the file once; fails, with the file
+// unchanged, when it could not be written, and says why.
 struct IniValue {
     const char* key;
     std::string value;
 };
-bool WriteIniValues(const std::string& file, const std::string& section,
-                    std::initializer_list<IniValue> values);
+platform::FileResult WriteIniValues(const std::string& file, const std::string& section,
+                                    std::initializer_list<IniValue> values);
 
 // The writes that save a profile, in order, and the texts made for them: the writes
 // point into these texts (a deque never moves its elements) and into the values the
@@ -62,14 +63,22 @@ enum class SaveOutcome {
 // Applies `writes` in one atomic, locked replacement of `file`, but only while the file
 // still holds `expected` (the bytes read before, "" for a file that was missing). The
 // check is made under the write lock, so no other saver comes between it and the write.
-// `bytes` holds what was written (Saved) or what the file holds now (ChangedOnDisk).
+// `bytes` holds what was written (Saved) or what the file holds now (ChangedOnDisk);
+// `failure` says why it was not written (Failed; ChangedOnDisk for ChangedOnDisk).
 struct CheckedSave {
     SaveOutcome outcome;
     std::string bytes;
+    platform::FileFailure failure{};
 };
 CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
                                       std::span<const platform::ProfileWrite> writes,
                                       const std::string& expected);
+
+// The message of a failed save of `file` (a path text): `heading`, then a line with the
+// file as a user finds it in the base directory `baseDir` ("users\anna\user.lcfg"; a file
+// elsewhere in full), then a line with why, in Russian. CP1251, as every program text.
+std::string SaveFailureText(std::string_view heading, const std::string& baseDir,
+                            const std::string& file, const platform::FileFailure& failure);
 
 // The text after `marker` ("\base") in a full path: the last (length - marker length -
 // position) characters, the position counting -1 when the marker does not occur. When it

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include "platform/File.h"
+#include "platform/Text.h"
+#include "testing/FileFailures.h"
 #include "testing/TempTree.h"
 
 namespace {
 
+using testing_support::Cp;
 using testing_support::TempTree;
+using Reason = platform::FileFailure::Reason;
 
 // Runs the test body with the current directory in a fresh tree, as the program runs in
 // the directory that holds "system".
@@ -69,7 +73,9 @@ TEST_F(InTree, WritesCreateAMissingFileButNoDirectory) {
     EXPECT_TRUE(
         WriteIniValues("base\\users\\anna\\user.lcfg", "GLOBAL", {{"NAME", "Anna"}, {"LOG", "0"}}));
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\nLOG=0\r\n");
-    EXPECT_FALSE(WriteIniValues("base\\users\\bob\\user.lcfg", "GLOBAL", {{"NAME", "Bob"}}));
+    EXPECT_EQ(testing_support::ReasonOf(
+                  WriteIniValues("base\\users\\bob\\user.lcfg", "GLOBAL", {{"NAME", "Bob"}})),
+              Reason::MissingDirectory);
     EXPECT_FALSE(m_tree.Exists("base/users/bob"));
 }
 
@@ -103,17 +109,67 @@ TEST_F(InTree, ACheckedWriteReplacesOnlyTheBytesItExpects) {
             WriteIniValuesIfUnchanged("user.lcfg", std::span(&name, 1), c.expected);
         EXPECT_EQ(save.outcome, c.outcome);
         EXPECT_EQ(save.bytes, c.bytes);
+        if (c.outcome == SaveOutcome::ChangedOnDisk) {
+            EXPECT_EQ(save.failure.reason, Reason::ChangedOnDisk);
+        }
         EXPECT_EQ(m_tree.Exists("user.lcfg"), c.after.has_value());
         if (c.after) {
             EXPECT_EQ(m_tree.Read("user.lcfg"), *c.after);
         }
     }
-    // A file that cannot be written fails, whatever it holds.
+    // A file that cannot be written fails, whatever it holds, and says why.
     m_tree.Write("user.lcfg", before);
-    chmod("user.lcfg", 0444);
-    EXPECT_EQ(WriteIniValuesIfUnchanged("user.lcfg", std::span(&name, 1), before).outcome,
-              SaveOutcome::Failed);
+    m_tree.SetReadOnly("user.lcfg");
+    const CheckedSave refused = WriteIniValuesIfUnchanged("user.lcfg", std::span(&name, 1), before);
+    EXPECT_EQ(refused.outcome, SaveOutcome::Failed);
+    EXPECT_EQ(refused.failure.reason, Reason::ReadOnly);
     EXPECT_EQ(m_tree.Read("user.lcfg"), before);
+    const platform::ProfileWrite nothing{"GLOBAL", " ", "x"};
+    m_tree.Write("other.lcfg", before);
+    EXPECT_EQ(WriteIniValuesIfUnchanged("other.lcfg", std::span(&nothing, 1), before).failure,
+              platform::FileFailure{Reason::EmptyName});
+}
+
+TEST_F(InTree, AFailedSaveIsNamedBelowTheBaseDirectoryWithItsReason) {
+    m_tree.MakeDir("base");
+    const std::string heading = Cp("Не удалось сохранить.");
+    struct Case {
+        const char* name;
+        std::string baseDir, file;
+        platform::FileFailure failure;
+        std::string text;
+    };
+    const std::string elsewhere = m_tree.Text("other/user.lcfg");
+    const Case cases[] = {
+        {"a player profile below a relative base",
+         "base",
+         "base\\\\users\\anna\\user.lcfg",
+         {Reason::ReadOnly},
+         heading + "\nusers\\anna\\user.lcfg\n" + Cp("файл только для чтения")},
+        {"a game profile below the base's full path",
+         m_tree.Text("base"),
+         m_tree.Text("base") + "\\users\\anna\\cfg\\race.ucfg",
+         {Reason::DiskFull},
+         heading + "\nusers\\anna\\cfg\\race.ucfg\n" + Cp("нет места на диске")},
+        {"a file beside the base under a longer name",
+         "base",
+         "base2\\x.lcfg",
+         {Reason::MissingDirectory},
+         heading + "\n" + m_tree.Text("base2/x.lcfg") + "\n" + Cp("нет такого каталога")},
+        {"a file elsewhere",
+         "base",
+         elsewhere,
+         {Reason::HeldByAnother},
+         heading + "\n" + elsewhere + "\n" +
+             Cp("файл занят другой программой дольше, чем программа ждёт")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveFailureText(heading, c.baseDir, c.file, c.failure), c.text) << c.name;
+    // The system's own error with its code and message.
+    const platform::FileFailure system{Reason::SystemError, 5};
+    EXPECT_EQ(SaveFailureText(heading, "base", "base\\user.lcfg", system),
+              heading + "\nuser.lcfg\n" +
+                  platform::Utf8ToCp1251(FailureLine(system, platform::Language::Russian)));
 }
 
 TEST(TextAfterMarkerTest, KeepsTheTailByLengthArithmetic) {

@@ -15,6 +15,7 @@
 #include "storage/EventLog.h"
 #include "testing/UiInput.h"
 #include "testing/UiTesting.h"
+#include "ui/StringTable.h"
 
 namespace testing_support {
 
@@ -185,6 +186,12 @@ std::vector<std::string> DialogTest::ComboItems() const {
 
 std::string DialogTest::LogOf(const std::string& logName) const {
     return m_tree.Read("base/global/logs/" + LogFileName(m_now, logName));
+}
+
+std::string DialogTest::SaveFailedText(const std::string& file,
+                                       platform::FileFailure::Reason reason) {
+    return LoadText(IDS_SAVE_FAILED) + "\n" + file + "\n" +
+           platform::Utf8ToCp1251(platform::FailureText(reason, platform::Language::Russian));
 }
 
 }  // namespace testing_support

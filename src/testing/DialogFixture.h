@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileFailure.h"
 #include "platform/ui/Services.h"
 #include "testing/TempTree.h"
 #include "testing/UiInput.h"
@@ -74,6 +75,12 @@ class DialogTest : public ::testing::Test {
 
     // The day's log of a name, as it stands on disk ("" when missing).
     std::string LogOf(const std::string& logName) const;
+
+    // The warning of a save of `file` (as it is named below the base directory,
+    // "users\\anna\\user.lcfg") that failed for `reason`; for the system's own error its
+    // start, without the code and the system's message.
+    static std::string SaveFailedText(const std::string& file,
+                                      platform::FileFailure::Reason reason);
 
     TempTree m_tree;
     std::time_t m_now = 0;

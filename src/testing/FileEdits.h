@@ -9,20 +9,23 @@
 namespace testing_support {
 
 // Replaces the whole contents of a file.
-inline bool Rewrite(const std::string& path, const std::string& bytes, bool createOnly = false) {
+inline platform::FileResult Rewrite(const std::string& path, const std::string& bytes,
+                                    bool createOnly = false) {
     return platform::EditFileAtomically(
         path,
         [&](std::string& s) {
             s = bytes;
-            return true;
+            return platform::FileResult();
         },
         createOnly);
 }
 
 // Appends one record to a log file, without waiting for its lock.
-inline bool AppendRecord(const std::string& path, const std::string& record) {
+inline platform::FileResult AppendRecord(const std::string& path, const std::string& record) {
     auto file = platform::ExclusiveFile::Open(path, std::chrono::milliseconds(0));
-    return file && file->Append(record);
+    if (!file)
+        return file.Failure();
+    return file->Append(record);
 }
 
 }  // namespace testing_support

@@ -23,8 +23,12 @@ FileHold::FileHold(const TempTree& tree, std::string_view rel)
     EXPECT_EQ(pipe(release), 0);
     m_holder->pid = fork();
     if (m_holder->pid == 0) {
-        close(release[1]);
-        close(ready[0]);
+        // Only its own ends: a write end of another hold's pipe kept here would keep that
+        // hold alive after its owner let go.
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != ready[1] && fd != release[0])
+                close(fd);
+        }
         const int fd = open(hostPath.c_str(), O_RDONLY);
         flock(fd, LOCK_EX);
         char c = 1;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,6 +211,41 @@ TEST(ShareSim, AnswersRequestsOfTwoThreadsTogether) {
     EXPECT_EQ(read[0], tree.Read("users/anna/user.lcfg"));
     EXPECT_EQ(read[1], tree.Read("users/boris/user.lcfg"));
     EXPECT_GE(share->Counters().maxInFlight, 2u);
+}
+
+// The contents a share holds are bounded by --space-bytes, those it started with counted:
+// a write takes what fits and then fails as a full disk does, and what goes makes room.
+TEST(ShareSim, HoldsNoMoreThanItsSpace) {
+    TempTree tree;
+    tree.Write("old.lcfg", std::string(4000, 'o'));
+    START_SHARE_OR_SKIP(share, tree, 0ms, {"--space-bytes", "10000"});
+    struct statvfs st {};
+    ASSERT_EQ(statvfs(share->MountPath().c_str(), &st), 0);
+    EXPECT_EQ(st.f_bavail * st.f_frsize, (10000 - 4000) / st.f_frsize * st.f_frsize);
+
+    const int fd = open(share->Host("new.lcfg").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string bytes(5000, 'n');
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), 5000);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), 1000) << "what fits is written";
+    errno = 0;
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    // Rewriting what is there takes no more room; a truncation that grows does.
+    EXPECT_EQ(pwrite(fd, bytes.data(), 100, 0), 100);
+    EXPECT_NE(ftruncate(fd, 6001), 0);
+    EXPECT_EQ(ftruncate(fd, 3000), 0);
+    EXPECT_EQ(pwrite(fd, bytes.data(), 3000, 3000), 3000) << "a truncation makes room";
+    close(fd);
+    EXPECT_EQ(tree.Read("new.lcfg").size(), 6000u);
+
+    ASSERT_EQ(unlink(share->Host("old.lcfg").c_str()), 0);
+    EXPECT_TRUE(WriteFile(share->Host("again.lcfg"), std::string(4000, 'a')))
+        << "a removal makes room";
+    // A file renamed over another frees the other's room.
+    EXPECT_TRUE(WriteFile(share->Host("small.lcfg"), ""));
+    ASSERT_EQ(rename(share->Host("small.lcfg").c_str(), share->Host("again.lcfg").c_str()), 0);
+    EXPECT_TRUE(WriteFile(share->Host("last.lcfg"), std::string(4000, 'l')));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ class TempTree {
     // Makes a fresh directory under /tmp whose path holds no "." (the catalog rules read
     // extensions from whole paths).
     TempTree();
+    // The same below the directory at host path `parent` (a file system of a test's own).
+    explicit TempTree(const std::string& parent);
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
@@ -31,6 +33,9 @@ class TempTree {
     void SetSize(std::string_view rel, std::uint64_t size) const;
     // Sets the last write (and access) time of `rel` to `seconds` before now.
     void SetAge(std::string_view rel, int seconds) const;
+    // Makes the file `rel` read-only as a person does: no write permission at all (mode
+    // 0444) on Linux, the read-only attribute on Windows.
+    void SetReadOnly(std::string_view rel) const;
     std::string Read(std::string_view rel) const;
     bool Exists(std::string_view rel) const;
 

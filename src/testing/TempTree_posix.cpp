@@ -16,10 +16,12 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-TempTree::TempTree() {
-    std::string pattern = "/tmp/kestrovintestXXXXXX";
+TempTree::TempTree() : TempTree("/tmp") {}
+
+TempTree::TempTree(const std::string& parent) {
+    std::string pattern = parent + "/kestrovintestXXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+        throw std::runtime_error("mkdtemp failed in " + parent);
     m_root = pattern;
 }
 
@@ -41,6 +43,11 @@ void TempTree::SetAge(std::string_view rel, int seconds) const {
     const timespec times[2] = {then, then};
     if (utimensat(AT_FDCWD, Host(rel).c_str(), times, 0) != 0)
         throw std::runtime_error("cannot age " + Host(rel));
+}
+
+void TempTree::SetReadOnly(std::string_view rel) const {
+    if (chmod(Host(rel).c_str(), 0444) != 0)
+        throw std::runtime_error("cannot make read-only " + Host(rel));
 }
 
 void TempTree::SetSize(std::string_view rel, std::uint64_t size) const {

@@ -32,16 +32,24 @@ std::wstring ParentOf(const std::wstring& path) {
     return path.substr(0, path.rfind(L'\\'));
 }
 
-}  // namespace
-
-TempTree::TempTree() {
+// The user's temporary directory.
+std::string TemporaryDirectory() {
     std::vector<wchar_t> temp(MAX_PATH + 1);
-    DWORD n = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+    const DWORD n = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
     if (n == 0 || n > temp.size())
         throw std::runtime_error("no temporary directory");
-    std::wstring base(temp.data(), n);
+    return HostFromWide(std::wstring_view(temp.data(), n));
+}
+
+}  // namespace
+
+TempTree::TempTree() : TempTree(TemporaryDirectory()) {}
+
+TempTree::TempTree(const std::string& parent) {
+    std::wstring base = WideHost(parent);
     std::vector<wchar_t> longer(32768);
-    n = GetLongPathNameW(base.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
+    const DWORD n =
+        GetLongPathNameW(base.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
     if (n > 0 && n < longer.size())
         base.assign(longer.data(), n);
     // The catalog rules read an extension from the first "." of a whole path.
@@ -90,6 +98,14 @@ void TempTree::SetAge(std::string_view rel, int seconds) const {
                             OPEN_EXISTING, 0, nullptr));
     if (!file || !SetFileTime(file.Get(), &then, &then, &then))
         throw std::runtime_error("cannot age " + Host(rel));
+}
+
+void TempTree::SetReadOnly(std::string_view rel) const {
+    const std::wstring path = WideHost(Host(rel));
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY))
+        throw std::runtime_error("cannot make read-only " + Host(rel));
 }
 
 void TempTree::SetSize(std::string_view rel, std::uint64_t size) const {

@@ -53,7 +53,7 @@ int Create(const std::string& dir) {
             dir + "\\g" + std::to_string(i) + ".ucfg",
             [&](std::string& s) {
                 s = contents;
-                return true;
+                return platform::FileResult();
             },
             /*createOnly=*/true);
         Say("made");

@@ -3,7 +3,8 @@
 // arrived, as a file server across a LAN answers each round trip.
 //
 //   kestrovin-sharesim [--delay-us N] [--threads N] [--entry-timeout S]
-//                      [--attr-timeout S] [--typeless] <source dir> <mount point>
+//                      [--attr-timeout S] [--typeless] [--space-bytes N]
+//                      <source dir> <mount point>
 //
 // The kernel caches nothing (entry and attribute timeouts 0, no directory cache, reads
 // and writes uncached), so every file operation of a program reaches the simulator;
@@ -12,7 +13,10 @@
 // Requests are served by up to --threads threads at once (default 64), so concurrent
 // requests wait the delay side by side instead of queueing. --typeless lists every
 // directory entry without its type (DT_UNKNOWN), as some network and older file systems
-// do, so a program has to ask what an entry is by its name.
+// do, so a program has to ask what an entry is by its name. --space-bytes gives the share
+// room for N bytes of file contents in all (those of the source included): a write or a
+// truncation past it takes what fits and then fails with ENOSPC, as a full disk does, and
+// the share's free space says so.
 //
 // The file ".sharesim" at the mount root (never listed, never counted, never delayed)
 // holds the counters: reading it gives one "name value" line each (the delay, the
@@ -42,9 +46,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -278,7 +284,10 @@ struct Share {
     // unless the caller asks for the caches.
     double entryTimeout = 0.0;
     double attrTimeout = 0.0;
-    bool typeless = false;  // listings give no entry types
+    bool typeless = false;      // listings give no entry types
+    long long spaceBytes = -1;  // room for file contents; -1: as much as the source has
+    long long usedBytes = 0;    // file contents on the share, while there is a limit
+    std::mutex spaceMutex;      // held from a check of the room to the change it allows
     InodeTable inodes;
     Counters counters;
     HandleTable<DirHandle> dirs;
@@ -395,6 +404,43 @@ class Served {
 
 bool StatOf(int fd, struct stat& st) {
     return fstatat(fd, "", &st, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// --- the limit of space ------------------------------------------------------------
+
+bool Limited(const Share& share) {
+    return share.spaceBytes >= 0;
+}
+
+// The size of the regular file `name` in the directory open at `dirFd` whose contents go
+// when its name goes (its last link); 0 for anything else.
+long long SizeFreedBy(int dirFd, const char* name) {
+    struct stat st;
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_nlink != 1)
+        return 0;
+    return st.st_size;
+}
+
+long long SizeOf(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? st.st_size : 0;
+}
+
+// The contents of the regular files below the source, each once.
+long long UsedBy(const std::string& source) {
+    std::set<std::pair<dev_t, ino_t>> seen;
+    long long total = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             source, std::filesystem::directory_options::skip_permission_denied, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        struct stat st;
+        if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            seen.insert({st.st_dev, st.st_ino}).second)
+            total += st.st_size;
+    }
+    return total;
 }
 
 struct stat ControlAttr() {
@@ -565,10 +611,25 @@ void DoSetattr(fuse_req_t req, fuse_ino_t ino, struct stat* attr, int valid, fus
             return;
         }
     }
-    if ((valid & FUSE_SET_ATTR_SIZE) &&
-        (file >= 0 ? ftruncate(file, attr->st_size) : truncate(path.c_str(), attr->st_size)) != 0) {
-        s.Errno();
-        return;
+    if (valid & FUSE_SET_ATTR_SIZE) {
+        std::unique_lock room(s.S().spaceMutex, std::defer_lock);
+        long long before = 0;
+        if (Limited(s.S())) {
+            room.lock();
+            struct stat now {};
+            before = StatOf(fd, now) ? now.st_size : 0;
+            if (attr->st_size - before > s.S().spaceBytes - s.S().usedBytes) {
+                s.Err(ENOSPC);
+                return;
+            }
+        }
+        if ((file >= 0 ? ftruncate(file, attr->st_size) : truncate(path.c_str(), attr->st_size)) !=
+            0) {
+            s.Errno();
+            return;
+        }
+        if (Limited(s.S()))
+            s.S().usedBytes += attr->st_size - before;
     }
     if (valid & (FUSE_SET_ATTR_ATIME | FUSE_SET_ATTR_MTIME)) {
         timespec times[2];
@@ -645,10 +706,18 @@ void DoLink(fuse_req_t req, fuse_ino_t ino, fuse_ino_t newparent, const char* ne
 void DoUnlink(fuse_req_t req, fuse_ino_t parent, const char* name) {
     Served s(req, Op::Unlink);
     const int dirFd = s.S().inodes.Fd(parent);
+    std::unique_lock room(s.S().spaceMutex, std::defer_lock);
+    long long freed = 0;
+    if (Limited(s.S()) && dirFd >= 0) {
+        room.lock();
+        freed = SizeFreedBy(dirFd, name);
+    }
     if (dirFd < 0 || unlinkat(dirFd, name, 0) != 0) {
         s.Errno();
         return;
     }
+    if (freed != 0)
+        s.S().usedBytes -= freed;
     s.Err(0);
 }
 
@@ -667,10 +736,18 @@ void DoRename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t ne
     Served s(req, Op::Rename);
     const int from = s.S().inodes.Fd(parent);
     const int to = s.S().inodes.Fd(newparent);
+    std::unique_lock room(s.S().spaceMutex, std::defer_lock);
+    long long freed = 0;  // what a replaced file held
+    if (Limited(s.S()) && to >= 0 && (flags & (RENAME_NOREPLACE | RENAME_EXCHANGE)) == 0) {
+        room.lock();
+        freed = SizeFreedBy(to, newname);
+    }
     if (from < 0 || to < 0 || renameat2(from, name, to, newname, flags) != 0) {
         s.Errno();
         return;
     }
+    if (freed != 0)
+        s.S().usedBytes -= freed;
     s.Err(0);
 }
 
@@ -696,6 +773,12 @@ void DoStatfs(fuse_req_t req, fuse_ino_t ino) {
         s.Errno();
         return;
     }
+    if (Limited(s.S()) && st.f_frsize > 0) {
+        const std::lock_guard room(s.S().spaceMutex);
+        st.f_blocks = static_cast<fsblkcnt_t>(s.S().spaceBytes) / st.f_frsize;
+        st.f_bfree = st.f_bavail =
+            static_cast<fsblkcnt_t>(s.S().spaceBytes - s.S().usedBytes) / st.f_frsize;
+    }
     s.Statfs(st);
 }
 
@@ -712,12 +795,21 @@ void DoOpen(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     }
     Served s(req, Op::Open);
     const int fd = s.S().inodes.Fd(ino);
+    std::unique_lock room(s.S().spaceMutex, std::defer_lock);
+    long long freed = 0;  // what a truncating open throws away
+    if (Limited(s.S()) && fd >= 0 && (fi->flags & O_TRUNC) != 0) {
+        room.lock();
+        struct stat st {};
+        freed = StatOf(fd, st) && S_ISREG(st.st_mode) ? st.st_size : 0;
+    }
     const int file =
         fd < 0 ? -1 : open(ProcPath(fd).c_str(), (fi->flags & ~O_NOFOLLOW) | O_CLOEXEC);
     if (file < 0) {
         s.Errno();
         return;
     }
+    if (freed != 0)
+        s.S().usedBytes -= freed;
     fi->fh = static_cast<std::uint64_t>(file);
     Uncached(fi);
     s.Open(*fi);
@@ -727,6 +819,15 @@ void DoCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
               fuse_file_info* fi) {
     Served s(req, Op::Create);
     const int dirFd = s.S().inodes.Fd(parent);
+    std::unique_lock room(s.S().spaceMutex, std::defer_lock);
+    long long freed = 0;  // what a truncating open throws away
+    if (Limited(s.S()) && dirFd >= 0 && (fi->flags & O_TRUNC) != 0) {
+        room.lock();
+        struct stat st {};
+        freed = fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                    ? st.st_size
+                    : 0;
+    }
     const int file =
         dirFd < 0 ? -1
                   : openat(dirFd, name, ((fi->flags | O_CREAT) & ~O_NOFOLLOW) | O_CLOEXEC, mode);
@@ -734,6 +835,10 @@ void DoCreate(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode,
         s.Errno();
         return;
     }
+    if (freed != 0)
+        s.S().usedBytes -= freed;
+    if (room.owns_lock())
+        room.unlock();
     fuse_entry_param e;
     const int error = LookupEntry(s.S(), parent, name, e);
     if (error != 0) {
@@ -768,11 +873,31 @@ void DoWrite(fuse_req_t req, fuse_ino_t ino, const char* buf, std::size_t size, 
         return;
     }
     Served s(req, Op::Write);
-    const ssize_t n = pwrite(static_cast<int>(fi->fh), buf, size, off);
+    const int fd = static_cast<int>(fi->fh);
+    std::unique_lock room(s.S().spaceMutex, std::defer_lock);
+    long long before = 0;
+    if (Limited(s.S())) {
+        room.lock();
+        before = SizeOf(fd);
+        // An appending write lands at the end, wherever the kernel says it goes.
+        const long long start = (fi->flags & O_APPEND) != 0 ? before : off;
+        const long long roomLeft = s.S().spaceBytes - s.S().usedBytes;
+        const long long fits = before + roomLeft - start;  // bytes that end within the room
+        if (start + static_cast<long long>(size) > before + roomLeft) {
+            if (fits <= 0) {
+                s.Err(ENOSPC);
+                return;
+            }
+            size = static_cast<std::size_t>(fits);
+        }
+    }
+    const ssize_t n = pwrite(fd, buf, size, off);
     if (n < 0) {
         s.Errno();
         return;
     }
+    if (Limited(s.S()))
+        s.S().usedBytes += SizeOf(fd) - before;
     s.Written(static_cast<std::size_t>(n));
 }
 
@@ -950,7 +1075,8 @@ fuse_lowlevel_ops Operations() {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: kestrovin-sharesim [--delay-us N] [--threads N] [--entry-timeout S] "
-                 "[--attr-timeout S] [--typeless] <source dir> <mount point>\n");
+                 "[--attr-timeout S] [--typeless] [--space-bytes N] <source dir> "
+                 "<mount point>\n");
     std::exit(2);
 }
 
@@ -969,6 +1095,7 @@ struct Options {
     long long entryTimeout = 0;
     long long attrTimeout = 0;
     bool typeless = false;
+    long long spaceBytes = -1;
     std::string source;
     std::string mountPoint;
 };
@@ -988,6 +1115,8 @@ Options ParseOptions(int argc, char** argv) {
             o.attrTimeout = ParseNumber(argv[++i], 0, 86'400);
         } else if (arg == "--typeless") {
             o.typeless = true;
+        } else if (arg == "--space-bytes" && i + 1 < argc) {
+            o.spaceBytes = ParseNumber(argv[++i], 0, 1LL << 50);
         } else if (arg.starts_with("-")) {
             Usage();
         } else {
@@ -1046,6 +1175,9 @@ int main(int argc, char** argv) {
     share.entryTimeout = static_cast<double>(options.entryTimeout);
     share.attrTimeout = static_cast<double>(options.attrTimeout);
     share.typeless = options.typeless;
+    share.spaceBytes = options.spaceBytes;
+    if (Limited(share))
+        share.usedBytes = UsedBy(options.source);
 
     const std::string fsOptions = "fsname=kestrovin-sharesim,subtype=sharesim";
     std::vector<std::string> argText = {argv[0], "-o", fsOptions};

@@ -40,6 +40,7 @@ class CConfigDlg : public platform::ui::CDialog {
     bool WriteLog(const EventRecord& record) { return WriteLog(record.log, record.text); }
     // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
     // or wrote last); then asks whether to overwrite it. `onDisk` becomes what was written.
+    // A failed write is shown with the file and why.
     SaveOutcome SaveProfileFile(const std::string& path,
                                 std::span<const platform::ProfileWrite> writes,
                                 std::string& onDisk);

@@ -247,7 +247,8 @@ TEST_F(GameSaveTest, AReadOnlyProfileIsNotSavedAndTheUserIsWarned) {
     Click(IDC_SAVE);
 
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
+    EXPECT_EQ(m_boxes[0].text, SaveFailedText("users\\anna\\cfg\\race.ucfg",
+                                              platform::FileFailure::Reason::ReadOnly));
     EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
     EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
     EXPECT_EQ(m_tree.Read(kFile), kProfile);

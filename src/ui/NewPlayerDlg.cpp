@@ -35,14 +35,17 @@ bool CConfigDlg::MakeNewPlayerDirectory() {
 }
 
 void CConfigDlg::FillNewPlayer() {
-    std::vector<std::string> failed;
+    std::vector<platform::CopyFailure> failed;
     platform::ui::CWaitCursor wait;
     const bool copied =
         platform::ui::CopyWithProgress(this, kProgramName, TemplatePlayerDir(m_baseDir),
                                        PlayerDirPath(m_baseDir, m_playerDir), &failed);
     wait.Restore();
     if (!copied) {
-        platform::ui::MessageBox(this, CopyFailureText(failed), kProgramName,
+        std::vector<std::string> names;
+        for (const platform::CopyFailure& f : failed)
+            names.push_back(f.path);
+        platform::ui::MessageBox(this, CopyFailureText(names), kProgramName,
                                  platform::ui::MB_ICONERROR);
     }
     const NewPlayerRequest request{
@@ -63,8 +66,11 @@ void CConfigDlg::FillNewPlayer() {
     // The password typed stays the one a later save stores, never the template's form.
     if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
         password->SetModify(true);
-    if (saved.save.outcome != SaveOutcome::Saved)
-        ShowWarning(this, LoadText(IDS_SAVE_FAILED));
+    if (saved.save.outcome != SaveOutcome::Saved) {
+        ShowWarning(this, SaveFailureText(LoadText(IDS_SAVE_FAILED), m_baseDir,
+                                          SavedPlayerProfilePath(m_baseDir, m_playerDir),
+                                          saved.save.failure));
+    }
 }
 
 void CConfigDlg::ContinueNewProfile() {

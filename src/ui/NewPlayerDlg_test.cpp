@@ -117,6 +117,19 @@ TEST_F(NewPlayerTest, ASecondPlayerInTheSameSecondIsNotMade) {
     EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143016");
 }
 
+// A template profile without any write permission is copied with its mode, so the new
+// player's own save is refused: the warning names the new player's file and why.
+TEST_F(NewPlayerTest, ANewPlayerWhoseSaveFailsIsToldWhichFileAndWhy) {
+    m_tree.SetReadOnly("base/users/default/user.lcfg");
+    const std::string copied = m_tree.Read("base/users/default/user.lcfg");
+    Start({"new"});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED) + "\nusers\\user_0502143015\\user.lcfg\n" +
+                                   Cp("файл только для чтения"));
+    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"), copied);
+}
+
 TEST_F(NewPlayerTest, NewModeThatCannotMakeThePlayerStaysInTheTemplateState) {
     m_tree.MakeDir("base/users/user_0502143015");
     Start({"new"});

@@ -163,8 +163,10 @@ TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
     struct Case {
         const char* why;
         std::function<void()> spoil;  // after the profile was read
+        platform::FileFailure::Reason reason;
     } cases[] = {
-        {"the file is read-only", [&] { chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444); }},
+        {"the file is read-only", [&] { chmod(BaseHost("users/anna/user.lcfg").c_str(), 0444); },
+         platform::FileFailure::Reason::ReadOnly},
         // Saved, a profile past the read limit would read as empty from then on and
         // refuse every later save.
         {"the result would pass the read limit",
@@ -173,7 +175,8 @@ TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
              m_tree.Write(
                  profile,
                  now + ";" + std::string(platform::kMaxFileBytes - now.size() - 3, 'x') + "\r\n");
-         }},
+         },
+         platform::FileFailure::Reason::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -186,7 +189,7 @@ TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
         m_boxes.clear();
         Click(IDC_SAVE);
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED));
+        EXPECT_EQ(m_boxes[0].text, SaveFailedText("users\\anna\\user.lcfg", c.reason));
         EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
         EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
         EXPECT_TRUE(m_tree.Read(profile) == before);

@@ -23,12 +23,12 @@ void CConfigDlg::OnClickedSave() {
     if (saves == PageSave::Nothing)
         return;
     const bool playerPage = saves == PageSave::PlayerProfile;
-    // A save the user cancelled changed nothing on disk: nothing to warn of or to log.
+    // A save the user cancelled changed nothing on disk: nothing to warn of or to log. A
+    // failed one has said why.
     switch (playerPage ? SavePlayerProfile() : SaveGameProfile()) {
         case SaveOutcome::Saved:
             break;
         case SaveOutcome::Failed:
-            ShowWarning(this, LoadText(IDS_SAVE_FAILED));
             return;
         case SaveOutcome::ChangedOnDisk:
         case SaveOutcome::Cancelled:

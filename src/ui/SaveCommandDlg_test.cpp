@@ -359,4 +359,49 @@ TEST_F(LostUpdateTest, NoQuestionWhenTheProfileIsAsThisEditorLastReadOrWroteIt) 
     }
 }
 
+// A save that cannot write its file says which one and why, under its text, in words an
+// administrator can act on; the file stays as it was and nothing is logged.
+class FailedSaveTest : public DialogTest {};
+
+TEST_F(FailedSaveTest, AReadOnlyProfileIsNamedWithTheReasonUnderTheText) {
+    struct Case {
+        const char* name;
+        const char* file;  // below the base directory
+        int page;
+        int edit;
+        std::string shown;  // the file as the warning names it
+    };
+    const Case cases[] = {
+        {"player profile", "users/anna/user.lcfg", IDS_PAGE_PLAYER_GENERAL, IDC_PLAYER_NAME,
+         "users\\anna\\user.lcfg"},
+        {"game profile", "users/anna/cfg/race.ucfg", IDS_PAGE_GAME_GENERAL, IDC_GAME_NAME,
+         "users\\anna\\cfg\\race.ucfg"},
+    };
+    WritePlayer("anna", "Anna", "pw");
+    m_tree.Write("base/users/anna/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("base/") + c.file;
+        const std::string before = m_tree.Read(file);
+        Start({"user:anna"});
+        if (c.page == IDS_PAGE_GAME_GENERAL) {
+            SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+            DoubleClickLine(IDC_GAME_LIST, 0);
+        }
+        SelectTreeItem(LoadText(c.page));
+        m_tree.SetReadOnly(file);
+        Type(c.edit, "Renamed");
+        m_boxes.clear();
+        Click(IDC_SAVE);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text,
+                  LoadText(IDS_SAVE_FAILED) + "\n" + c.shown + "\n" + Cp("файл только для чтения"));
+        EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+        EXPECT_EQ(m_tree.Read(file), before);
+        EXPECT_EQ(LogOf("main"), "");
+        EXPECT_EQ(Text(c.edit), "Renamed") << "the edit is kept for a later save";
+    }
+}
+
 }  // namespace

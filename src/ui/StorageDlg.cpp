@@ -19,7 +19,7 @@ bool CConfigDlg::FileExists(const std::string& path) {
 }
 
 bool CConfigDlg::WriteLog(std::string logName, std::string text) {
-    return ::WriteLog(m_baseDir, logName, text);
+    return static_cast<bool>(::WriteLog(m_baseDir, logName, text));
 }
 
 std::string CConfigDlg::QuerySystemName(int which) {
@@ -34,6 +34,10 @@ SaveOutcome CConfigDlg::SaveProfileFile(const std::string& path,
         CheckedSave save = WriteIniValuesIfUnchanged(path, writes, expected);
         if (save.outcome == SaveOutcome::Saved)
             onDisk = std::move(save.bytes);
+        // The file and why, under the text: what an administrator needs to mend it.
+        if (save.outcome == SaveOutcome::Failed)
+            ShowWarning(this,
+                        SaveFailureText(LoadText(IDS_SAVE_FAILED), m_baseDir, path, save.failure));
         if (save.outcome != SaveOutcome::ChangedOnDisk)
             return save.outcome;
         using namespace platform::ui;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ShellCopy.h"
+
 namespace platform::ui {
 
 class CWnd;
@@ -17,6 +19,6 @@ class CWnd;
 // the owner takes no input until the copy is over. `title` (CP1251) captions the progress
 // window.
 bool CopyWithProgress(CWnd* owner, const std::string& title, const std::string& fromDir,
-                      const std::string& toDir, std::vector<std::string>* failed = nullptr);
+                      const std::string& toDir, std::vector<CopyFailure>* failed = nullptr);
 
 }  // namespace platform::ui

@@ -82,7 +82,7 @@ class SimpleProgressWindow {
 }  // namespace
 
 bool CopyWithProgress(CWnd* owner, const std::string& title, const std::string& fromDir,
-                      const std::string& toDir, std::vector<std::string>* failed) {
+                      const std::string& toDir, std::vector<CopyFailure>* failed) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return CopyDirectoryContents(fromDir, toDir, {}, failed);
     }

@@ -72,7 +72,7 @@ Seen CopyWatching(CWnd* owner, int files, bool slowFirstFile) {
         QTimer::singleShot(0, &context,
                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(700)); });
     }
-    std::vector<std::string> failed;
+    std::vector<CopyFailure> failed;
     EXPECT_TRUE(
         CopyWithProgress(owner, "KestrovinConfig", tree.Text("from"), tree.Text("to"), &failed));
     qApp->removeEventFilter(&watch);

@@ -72,7 +72,7 @@ HWND ShowOwnProgress(HWND owner, const std::string& title) {
 }  // namespace
 
 bool CopyWithProgress(CWnd* owner, const std::string& title, const std::string& fromDir,
-                      const std::string& toDir, std::vector<std::string>* failed) {
+                      const std::string& toDir, std::vector<CopyFailure>* failed) {
     HWND window = owner != nullptr ? win32::HwndOf(*owner) : nullptr;
     if (window != nullptr)
         window = GetAncestor(window, GA_ROOT);
