@@ -36,6 +36,7 @@ kestrovin_sources(kplatform
          src/platform/File.cpp
          src/platform/FileFailure.cpp
          src/platform/FileFind.cpp
+         src/platform/GrowingRead.cpp
          src/platform/IniFile.cpp
          src/platform/PathMap.cpp
          src/platform/SysInfo.cpp

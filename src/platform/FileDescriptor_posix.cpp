@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/FileShared.h"
+#include "platform/GrowingRead.h"
 
 namespace platform {
 

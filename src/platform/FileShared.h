@@ -9,21 +9,11 @@
 #include <string_view>
 
 #include "platform/File.h"
+#include "platform/GrowingRead.h"
 
 namespace platform {
 
 inline constexpr std::string_view kTemporaryPrefix = ".kestrovin-";
-
-// How a read of a whole file ended.
-enum class ReadEnd { Whole, TooLarge, Failed };
-
-// Reads a whole file that had `size` bytes (at most `limit`) into `out` through `read`,
-// which reads up to `asked` bytes at `offset` into `into` and gives how many it read (0 at
-// the end, negative on failure, the system's error left as its last). The file may grow
-// while it is read: TooLarge when it grows past `limit`, Failed when a read fails.
-ReadEnd ReadGrowing(
-    std::size_t size, std::size_t limit, std::string& out,
-    const std::function<std::ptrdiff_t(char* into, std::size_t asked, std::size_t offset)>& read);
 
 // Counts one operation and tells whether the test seam wants it to fail.
 bool InjectedFailure(FileOp op);
