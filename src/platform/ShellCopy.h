@@ -43,4 +43,10 @@ bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
                            const CopyProgressFn& progress = {},
                            std::vector<CopyFailure>* failed = nullptr);
 
+// The same copy without any window, for a program that has none: on Windows too every
+// file is copied as CopyFileWhole copies it and every one left out is added to `failed`
+// with its reason, the rest copied all the same.
+bool CopyDirectoryQuietly(std::string_view fromDir, std::string_view toDir,
+                          std::vector<CopyFailure>* failed = nullptr);
+
 }  // namespace platform

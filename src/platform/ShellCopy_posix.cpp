@@ -156,4 +156,10 @@ bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
     return copier.Run() && listed;
 }
 
+bool CopyDirectoryQuietly(std::string_view fromDir, std::string_view toDir,
+                          std::vector<CopyFailure>* failed) {
+    // The copy here shows nothing of its own: only a caller's progress would.
+    return CopyDirectoryContents(fromDir, toDir, {}, failed);
+}
+
 }  // namespace platform

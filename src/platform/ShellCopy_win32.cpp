@@ -1,10 +1,14 @@
 // The template copy on Windows is the shell's own (SHFileOperationW): it shows its own
-// progress window and reports its own errors, so what it could not copy is told there.
+// progress window and reports its own errors, so what it could not copy is told there. A
+// program without a window copies on its own instead, file by file, naming each failure.
 
 #include "platform/WinApi_win32.h"
 
 #include <shellapi.h>
 
+#include <set>
+
+#include "platform/File.h"
 #include "platform/PathMap.h"
 #include "platform/ShellCopy.h"
 
@@ -49,7 +53,77 @@ bool IsEmptyDirectory(const std::wstring& dir) {
     return empty;
 }
 
+// The copy of one directory's contents, recursively, without the shell.
+class QuietCopy {
+  public:
+    explicit QuietCopy(std::vector<CopyFailure>* failed) : m_failed(failed) {}
+
+    bool Copy(const std::wstring& from, const std::wstring& to) {
+        // A link back to a directory already being copied would copy it forever.
+        const std::optional<std::string> self = win32::FinalHostPath(from);
+        if (!self)
+            return Failed(from, win32::LastFailure());
+        if (!m_walk.insert(*self).second)
+            return true;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileExW((from + L"\\*").c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, 0);
+        if (find == INVALID_HANDLE_VALUE) {
+            m_walk.erase(*self);
+            return Failed(from, win32::LastFailure());
+        }
+        bool ok = true;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring source = from + L"\\" + name;
+            const std::wstring target = to + L"\\" + name;
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                if (!CreateDirectoryW(target.c_str(), nullptr) &&
+                    GetLastError() != ERROR_ALREADY_EXISTS) {
+                    ok = Failed(source, win32::LastFailure());
+                    continue;
+                }
+                ok = Copy(source, target) && ok;
+            } else if (FileResult copied =
+                           CopyFileWhole(win32::HostFromWide(source), win32::HostFromWide(target));
+                       !copied) {
+                ok = Failed(source, copied.Failure());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        m_walk.erase(*self);
+        return ok;
+    }
+
+  private:
+    bool Failed(const std::wstring& source, const FileFailure& failure) {
+        if (m_failed != nullptr)
+            m_failed->push_back({win32::Narrow(source), failure});
+        return false;
+    }
+
+    std::vector<CopyFailure>* m_failed;
+    std::set<std::string> m_walk;
+};
+
 }  // namespace
+
+bool CopyDirectoryQuietly(std::string_view fromDir, std::string_view toDir,
+                          std::vector<CopyFailure>* failed) {
+    auto from = win32::SystemPath(fromDir);
+    auto to = win32::SystemPath(toDir);
+    std::optional<FileFailure> unusable = DirectoryFailure(from);
+    if (!unusable)
+        unusable = DirectoryFailure(to);
+    if (unusable) {
+        if (failed != nullptr)
+            failed->push_back({FullPathName(fromDir).value_or(std::string(fromDir)), *unusable});
+        return false;
+    }
+    return QuietCopy(failed).Copy(*from, *to);
+}
 
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
                            const CopyProgressFn& progress, std::vector<CopyFailure>* failed) {

@@ -34,8 +34,7 @@ std::optional<std::string> MakeNewPlayerDirectory(const std::string& baseDir, st
 
 PlayerProfileData NewPlayerProfile(PlayerProfileData copied, const std::string& playerDir,
                                    const NewPlayerRequest& request) {
-    copied.name =
-        request.name.empty() ? playerDir.substr(playerDir.rfind('\\') + 1) : request.name;
+    copied.name = request.name.empty() ? playerDir.substr(playerDir.rfind('\\') + 1) : request.name;
     copied.lastLogon = request.stamp;
     copied.created = request.stamp;
     // The template's stored form is bound to the template's directory: the new player's
@@ -56,7 +55,7 @@ NewPlayerSave SaveNewPlayerProfile(const std::string& baseDir, const std::string
 
 bool CopyTemplate(const std::string& templateDir, const std::string& playerDir,
                   std::vector<platform::CopyFailure>* failed) {
-    return platform::CopyDirectoryContents(templateDir, playerDir, {}, failed);
+    return platform::CopyDirectoryQuietly(templateDir, playerDir, failed);
 }
 
 NewPlayer MakeNewPlayer(const std::string& baseDir, std::time_t when, NewPlayerRequest request,

@@ -62,16 +62,16 @@ NewPlayerSave SaveNewPlayerProfile(const std::string& baseDir, const std::string
 
 // Copies the template's directory into a new player's: true when everything was copied;
 // what was not is added to `failed`, with why.
-using TemplateCopy = std::function<bool(const std::string& templateDir,
-                                        const std::string& playerDir,
-                                        std::vector<platform::CopyFailure>* failed)>;
+using TemplateCopy =
+    std::function<bool(const std::string& templateDir, const std::string& playerDir,
+                       std::vector<platform::CopyFailure>* failed)>;
 
-// The copy of the platform's directory copy.
+// The platform's copy for a program without a window (no shell window on Windows).
 bool CopyTemplate(const std::string& templateDir, const std::string& playerDir,
                   std::vector<platform::CopyFailure>* failed);
 
 struct NewPlayer {
-    std::string playerDir;            // "\users\user_..."; empty when none could be made
+    std::string playerDir;  // "\users\user_..."; empty when none could be made
     std::vector<platform::CopyFailure> copyFailed;  // template files left out, and why
     NewPlayerSave saved;
 };

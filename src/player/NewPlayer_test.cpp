@@ -45,9 +45,9 @@ TEST(NewPlayerRules, TheCopyFailureNamesWhatALeftOutFileIsCalledInTheBaseDirecto
 // all of it, with its own NAME, stamps and password.
 TEST(NewPlayerRules, ANewPlayerIsTheTemplatesCopyWithItsOwnNameStampsAndPassword) {
     TempTree tree;
-    const std::string templateProfile = Cp(
-        "[GLOBAL]\r\nNAME=Шаблон\r\nPASSWORD=x\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=07\r\n"
-        "ACCESS=2\r\nEXTRA=kept\r\n");
+    const std::string templateProfile =
+        Cp("[GLOBAL]\r\nNAME=Шаблон\r\nPASSWORD=x\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=07\r\n"
+           "ACCESS=2\r\nEXTRA=kept\r\n");
     tree.Write("base/users/default/user.lcfg", templateProfile);
     tree.Write("base/users/default/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\n");
     tree.Write("base/users/default/notes.txt", "n");
@@ -66,11 +66,12 @@ TEST(NewPlayerRules, ANewPlayerIsTheTemplatesCopyWithItsOwnNameStampsAndPassword
     EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/race.ucfg"), "[GLOBAL]\r\nNAME=Race\r\n");
     EXPECT_EQ(tree.Read("base/users/user_0502143015/notes.txt"), "n");
     const std::string stamp = "02-05-2006 14:30:15 on Computer:PC1 User:admin";
-    EXPECT_EQ(tree.Read("base/users/user_0502143015/user.lcfg"),
-              Cp("[GLOBAL]\r\nNAME=user_0502143015\r\nPASSWORD=") +
-                  ScramblePassword("pwusersuser_0502143015") +
-                  "\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=7\r\nACCESS=2\r\nEXTRA=kept\r\nLASTLOGON=" +
-                  stamp + "\r\nCREATED=" + stamp + "\r\n");
+    EXPECT_EQ(
+        tree.Read("base/users/user_0502143015/user.lcfg"),
+        Cp("[GLOBAL]\r\nNAME=user_0502143015\r\nPASSWORD=") +
+            ScramblePassword("pwusersuser_0502143015") +
+            "\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=7\r\nACCESS=2\r\nEXTRA=kept\r\nLASTLOGON=" +
+            stamp + "\r\nCREATED=" + stamp + "\r\n");
     EXPECT_EQ(made.saved.save.bytes, tree.Read("base/users/user_0502143015/user.lcfg"));
     EXPECT_EQ(tree.Read("base/users/default/user.lcfg"), templateProfile);
 
@@ -89,12 +90,11 @@ TEST(NewPlayerRules, TheFilesTheCopyLeftOutAreNamedAndTheProfileIsMadeAll) {
     const PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
     const auto failingCopy = [](const std::string& from, const std::string&,
                                 std::vector<platform::CopyFailure>* failed) {
-        failed->push_back({from + "\\user.lcfg",
-                           {platform::FileFailure::Reason::NoPermission, 0}});
+        failed->push_back({from + "\\user.lcfg", {platform::FileFailure::Reason::NoPermission, 0}});
         return false;
     };
-    const NewPlayer made =
-        MakeNewPlayer(base, LocalTime(2006, 5, 2, 14, 30, 15), {"", "", alphabets, "s"}, failingCopy);
+    const NewPlayer made = MakeNewPlayer(base, LocalTime(2006, 5, 2, 14, 30, 15),
+                                         {"", "", alphabets, "s"}, failingCopy);
     ASSERT_EQ(made.copyFailed.size(), 1u);
     EXPECT_EQ(made.copyFailed[0].path, base + "\\users\\default\\user.lcfg");
     EXPECT_EQ(made.copyFailed[0].failure.reason, platform::FileFailure::Reason::NoPermission);
