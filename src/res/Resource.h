@@ -121,4 +121,5 @@ enum StringId : int {
     IDS_CHANGED_ON_DISK = 206,  // a profile to save changed since it was read
     IDS_COPY_FAILED = 207,      // a new player's copy left files out
     IDS_MORE_FILES = 208,       // followed by how many more were left out
+    IDS_LOG_DROPPED = 209,      // followed by why a record could not be written
 };

@@ -101,6 +101,7 @@ constexpr StringResource kStrings[] = {
      "сохранять (Ваши изменения останутся в редакторе)."},
     {IDS_COPY_FAILED, "Не удалось скопировать из шаблона default:"},
     {IDS_MORE_FILES, "...и ещё файлов: "},
+    {IDS_LOG_DROPPED, "Запись в журнал не сделана: "},
 };
 
 }  // namespace

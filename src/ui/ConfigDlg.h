@@ -37,7 +37,9 @@ class CConfigDlg : public platform::ui::CDialog {
     bool ReadBaseDir();
     bool FileExists(const std::string& path);
     bool WriteLog(std::string logName, std::string text);
-    bool WriteLog(const EventRecord& record) { return WriteLog(record.log, record.text); }
+    // A record that could not be written says why on the status line: the action itself
+    // stands, but an administrator who reads the logs must know one is missing.
+    bool WriteLog(const EventRecord& record);
     // Writes a profile unless it changed on disk since `onDisk` (the bytes this editor read
     // or wrote last); then asks whether to overwrite it. `onDisk` becomes what was written.
     // A failed write is shown with the file and why.

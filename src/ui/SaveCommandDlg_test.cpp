@@ -404,4 +404,22 @@ TEST_F(FailedSaveTest, AReadOnlyProfileIsNamedWithTheReasonUnderTheText) {
     }
 }
 
+// The save stands when its record cannot be written, but the status line says the log
+// misses it, and why.
+TEST_F(FailedSaveTest, ARecordThatCannotBeWrittenIsToldOnTheStatusLine) {
+    WritePlayer("anna", "Anna", "pw");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+    std::filesystem::remove_all(BaseHost("global/logs"));
+    m_tree.Write("base/global/logs", "a file where the logs' directory should be");
+    Type(IDC_PLAYER_NAME, "Renamed");
+    m_boxes.clear();
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_NE(m_tree.Read("base/users/anna/user.lcfg").find("NAME=Renamed"), std::string::npos);
+    const std::string status = Text(IDC_STATUS);
+    EXPECT_EQ(status.rfind(LoadText(IDS_LOG_DROPPED), 0), 0u) << status;
+    EXPECT_GT(status.size(), LoadText(IDS_LOG_DROPPED).size()) << "the reason follows";
+}
+
 }  // namespace

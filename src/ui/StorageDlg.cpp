@@ -3,6 +3,7 @@
 // another editor's.
 
 #include "platform/File.h"
+#include "platform/Text.h"
 #include "platform/ui/Services.h"
 #include "res/Titles.h"
 #include "storage/EventLog.h"
@@ -20,6 +21,16 @@ bool CConfigDlg::FileExists(const std::string& path) {
 
 bool CConfigDlg::WriteLog(std::string logName, std::string text) {
     return static_cast<bool>(::WriteLog(m_baseDir, logName, text));
+}
+
+bool CConfigDlg::WriteLog(const EventRecord& record) {
+    const platform::FileResult written = ::WriteLog(m_baseDir, record.log, record.text);
+    if (!written) {
+        SetStatusText(LoadText(IDS_LOG_DROPPED) +
+                      platform::Utf8ToCp1251(platform::FailureLine(written.Failure(),
+                                                                   platform::Language::Russian)));
+    }
+    return static_cast<bool>(written);
 }
 
 std::string CConfigDlg::QuerySystemName(int which) {
