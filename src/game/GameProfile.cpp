@@ -87,7 +87,8 @@ ProfileWrites BuildGameProfileWrites(const GameProfileData& data) {
     return out;
 }
 
-bool WriteGameProfile(const std::string& path, const GameProfileData& data, bool createOnly) {
+platform::FileResult WriteGameProfile(const std::string& path, const GameProfileData& data,
+                                      bool createOnly) {
     const ProfileWrites w = BuildGameProfileWrites(data);
-    return static_cast<bool>(platform::WriteProfileStrings(path, w.writes, createOnly));
+    return platform::WriteProfileStrings(path, w.writes, createOnly);
 }

@@ -43,6 +43,6 @@ std::string RunEntryAsSaved(std::string_view entry, std::string_view gameDir);
 // the empty key. They point into `data`, which must outlive them.
 ProfileWrites BuildGameProfileWrites(const GameProfileData& data);
 
-// Writes a profile in one replacement; `createOnly` refuses an existing file.
-bool WriteGameProfile(const std::string& path, const GameProfileData& data,
+// Writes a profile in one replacement; `createOnly` refuses an existing file (NameTaken).
+platform::FileResult WriteGameProfile(const std::string& path, const GameProfileData& data,
                       bool createOnly = false);

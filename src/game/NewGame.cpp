@@ -19,9 +19,17 @@ GameProfileData NewGameProfileFrom(const GameProfileData& open) {
 
 NewGame CreateNewGameProfile(const std::string& baseDir, const std::string& playerDir,
                              const GameProfileData& open, std::time_t when) {
-    NewGame result{NewGameOutcome::Created, NewGameFileName(when)};
+    NewGame result{NewGameOutcome::Created, NewGameFileName(when), {}};
     const std::string path = GameProfilePath(baseDir, playerDir, result.file);
-    if (!WriteGameProfile(path, NewGameProfileFrom(open), /*createOnly=*/true))
-        result.outcome = platform::PathExists(path) ? NewGameOutcome::Exists : NewGameOutcome::Failed;
+    const platform::FileResult written =
+        WriteGameProfile(path, NewGameProfileFrom(open), /*createOnly=*/true);
+    if (!written) {
+        result.failure = written.Failure();
+        // Whatever holds the name already (a profile, a link), the next second's is free.
+        result.outcome = result.failure.reason == platform::FileFailure::Reason::NameTaken ||
+                                 platform::PathExists(path)
+                             ? NewGameOutcome::Exists
+                             : NewGameOutcome::Failed;
+    }
     return result;
 }

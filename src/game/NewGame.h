@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/GameProfile.h"
+#include "platform/FileFailure.h"
 
 // The file of a game profile made at `when` (local time): "newgame_0502143015.ucfg". The
 // year is not part of it.
@@ -24,6 +25,7 @@ enum class NewGameOutcome {
 struct NewGame {
     NewGameOutcome outcome;
     std::string file;  // the new profile's file name in the player's cfg directory
+    platform::FileFailure failure;  // why it was not made
 };
 
 // Writes the profile made from `open` into the cfg directory of `playerDir` under the

@@ -43,8 +43,9 @@ TEST(NewGameRules, ANewProfileIsMadeOnceUnderTheNameOfItsSecondAndNeverOverAnoth
 
     // A player without a cfg directory gets nothing.
     tree.MakeDir("base/users/boris");
-    EXPECT_EQ(CreateNewGameProfile(base, "\\users\\boris", open, when).outcome,
-              NewGameOutcome::Failed);
+    const NewGame failed = CreateNewGameProfile(base, "\\users\\boris", open, when);
+    EXPECT_EQ(failed.outcome, NewGameOutcome::Failed);
+    EXPECT_EQ(failed.failure.reason, platform::FileFailure::Reason::MissingDirectory);
     EXPECT_FALSE(tree.Exists("base/users/boris/cfg"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "game/NewGame.h"
 #include "platform/Clock.h"
+#include "storage/BasePaths.h"
+#include "storage/ProfileAccess.h"
 #include "ui/ConfigDlg.h"
 #include "ui/StringTable.h"
 
@@ -11,9 +13,15 @@ void CConfigDlg::OnClickedNewGame() {
     // A profile made in the same second (of any year) is never overwritten; when the new
     // file cannot be made, the open profile stays open with its edits.
     const NewGame made = CreateNewGameProfile(m_baseDir, m_playerDir, open, platform::Now());
-    if (made.outcome != NewGameOutcome::Created) {
-        ShowWarning(this, LoadText(made.outcome == NewGameOutcome::Exists ? IDS_GAME_EXISTS
-                                                                          : IDS_NEW_GAME_FAILED));
+    if (made.outcome == NewGameOutcome::Exists) {
+        ShowWarning(this, LoadText(IDS_GAME_EXISTS));
+        return;
+    }
+    if (made.outcome == NewGameOutcome::Failed) {
+        // Which file, and why, as a failed save says it.
+        ShowWarning(this, SaveFailureText(LoadText(IDS_NEW_GAME_FAILED), m_baseDir,
+                                          GameProfilePath(m_baseDir, m_playerDir, made.file),
+                                          made.failure));
         return;
     }
     // The editor holds what the file holds: values come back as a read gives them.

@@ -154,7 +154,15 @@ TEST_F(NewGameTest, WhenTheNewFileCannotBeMadeTheOpenProfileStaysWithItsEdits) {
         Click(IDC_NEW_GAME);
 
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, LoadText(c.text));
+        if (c.text == IDS_GAME_EXISTS) {
+            EXPECT_EQ(m_boxes[0].text, LoadText(c.text));
+        } else {
+            // Which file, and why, under the text.
+            const std::string heading =
+                LoadText(c.text) + "\nusers\\anna\\cfg\\newgame_0502143015.ucfg\n";
+            EXPECT_EQ(m_boxes[0].text.rfind(heading, 0), 0u) << m_boxes[0].text;
+            EXPECT_GT(m_boxes[0].text.size(), heading.size()) << "the reason follows";
+        }
         EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
         EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
         EXPECT_EQ(LogOf("newprofile"), "");
