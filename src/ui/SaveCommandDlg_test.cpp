@@ -10,6 +10,8 @@
 #include "storage/EventLog.h"
 #include "storage/ProfileAccess.h"
 #include "testing/DialogFixture.h"
+#include "testing/FileHold.h"
+#include "testing/FullDisk.h"
 #include "ui/StringTable.h"
 
 namespace {
@@ -17,6 +19,10 @@ namespace {
 using platform::ui::CTreeCtrl;
 using testing_support::Cp;
 using testing_support::DialogTest;
+using testing_support::FileHold;
+using testing_support::FullDisk;
+using testing_support::TempTree;
+using FailureReason = platform::FileFailure::Reason;
 
 class LoginStepTest : public DialogTest {
   protected:
@@ -420,6 +426,51 @@ TEST_F(FailedSaveTest, ARecordThatCannotBeWrittenIsToldOnTheStatusLine) {
     const std::string status = Text(IDC_STATUS);
     EXPECT_EQ(status.rfind(LoadText(IDS_LOG_DROPPED), 0), 0u) << status;
     EXPECT_GT(status.size(), LoadText(IDS_LOG_DROPPED).size()) << "the reason follows";
+}
+
+// The same on the other ways a save is refused: another writer holding the profile past
+// the wait, and a disk with no room left for the new file.
+TEST_F(FailedSaveTest, AProfileHeldPastTheWaitAndAFullDiskAreNamedWithTheirReasons) {
+    {
+        SCOPED_TRACE("held past the wait");
+        WritePlayer("anna", "Anna", "pw");
+        const std::string before = m_tree.Read("base/users/anna/user.lcfg");
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+        Type(IDC_PLAYER_NAME, "Renamed");
+        m_boxes.clear();
+        {
+            const FileHold hold(m_tree, "base/users/anna/user.lcfg");
+            Click(IDC_SAVE);
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text,
+                  SaveFailedText("users\\anna\\user.lcfg", FailureReason::HeldByAnother));
+        EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), before);
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        std::string why;
+        const auto disk = FullDisk::Make(256 * 1024, why);
+        if (!disk)
+            GTEST_SKIP() << "no disk to fill here: " << why;
+        // The base directory on that disk.
+        TempTree onDisk(disk->Root());
+        onDisk.Write("base/users/default/user.lcfg", m_tree.Read("base/users/default/user.lcfg"));
+        onDisk.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
+        onDisk.MakeDir("base/global/logs");
+        m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + onDisk.Text("base") + "\r\n");
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+        Type(IDC_PLAYER_NAME, "Renamed");
+        disk->Fill();
+        m_boxes.clear();
+        Click(IDC_SAVE);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text,
+                  SaveFailedText("users\\anna\\user.lcfg", FailureReason::DiskFull));
+        EXPECT_EQ(onDisk.Read("base/users/anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\n");
+    }
 }
 
 }  // namespace

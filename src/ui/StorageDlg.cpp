@@ -27,8 +27,8 @@ bool CConfigDlg::WriteLog(const EventRecord& record) {
     const platform::FileResult written = ::WriteLog(m_baseDir, record.log, record.text);
     if (!written) {
         SetStatusText(LoadText(IDS_LOG_DROPPED) +
-                      platform::Utf8ToCp1251(platform::FailureLine(written.Failure(),
-                                                                   platform::Language::Russian)));
+                      platform::Utf8ToCp1251(
+                          platform::FailureLine(written.Failure(), platform::Language::Russian)));
     }
     return static_cast<bool>(written);
 }
