@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <set>
+#include <utility>
 
 #include "platform/File.h"
 #include "platform/PathMap.h"
@@ -108,43 +109,46 @@ class QuietCopy {
     std::set<std::string> m_walk;
 };
 
+// The system's paths of a copy's two directories; none, with the source named in `failed`,
+// when either cannot be used at all.
+std::optional<std::pair<std::wstring, std::wstring>> UsableDirectories(
+    std::string_view fromDir, std::string_view toDir, std::vector<CopyFailure>* failed) {
+    auto from = win32::SystemPath(fromDir);
+    auto to = win32::SystemPath(toDir);
+    std::optional<FileFailure> unusable = DirectoryFailure(from);
+    if (!unusable)
+        unusable = DirectoryFailure(to);
+    if (unusable) {
+        if (failed != nullptr)
+            failed->push_back({FullPathName(fromDir).value_or(std::string(fromDir)), *unusable});
+        return std::nullopt;
+    }
+    return std::pair{std::move(*from), std::move(*to)};
+}
+
 }  // namespace
 
 bool CopyDirectoryQuietly(std::string_view fromDir, std::string_view toDir,
                           std::vector<CopyFailure>* failed) {
-    auto from = win32::SystemPath(fromDir);
-    auto to = win32::SystemPath(toDir);
-    std::optional<FileFailure> unusable = DirectoryFailure(from);
-    if (!unusable)
-        unusable = DirectoryFailure(to);
-    if (unusable) {
-        if (failed != nullptr)
-            failed->push_back({FullPathName(fromDir).value_or(std::string(fromDir)), *unusable});
-        return false;
-    }
-    return QuietCopy(failed).Copy(*from, *to);
+    const auto dirs = UsableDirectories(fromDir, toDir, failed);
+    return dirs && QuietCopy(failed).Copy(dirs->first, dirs->second);
 }
 
 bool CopyDirectoryContents(std::string_view fromDir, std::string_view toDir,
                            const CopyProgressFn& progress, std::vector<CopyFailure>* failed) {
-    auto from = win32::SystemPath(fromDir);
-    auto to = win32::SystemPath(toDir);
-    std::optional<FileFailure> unusable = DirectoryFailure(from);
-    if (!unusable)
-        unusable = DirectoryFailure(to);
-    if (unusable) {
-        if (failed != nullptr)
-            failed->push_back({FullPathName(fromDir).value_or(std::string(fromDir)), *unusable});
+    const auto dirs = UsableDirectories(fromDir, toDir, failed);
+    if (!dirs)
         return false;
-    }
+    const std::wstring& from = dirs->first;
+    const std::wstring& to = dirs->second;
     if (progress && !progress({0, 0, {}}))
         return false;
-    if (IsEmptyDirectory(*from))
+    if (IsEmptyDirectory(from))
         return true;
     // Lists of names, each ended by a NUL, the list by a second one.
-    std::wstring source = *from + L"\\*.*";
+    std::wstring source = from + L"\\*.*";
     source.push_back(L'\0');
-    std::wstring target = *to;
+    std::wstring target = to;
     target.push_back(L'\0');
     SHFILEOPSTRUCTW operation{};
     // The shell's windows belong to the window the user is working in.
