@@ -303,7 +303,8 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/GameProfileDlg_test.cpp
          src/ui/NewPlayerDlg_test.cpp
          src/ui/PlayerProfileDlg_test.cpp
-  WIN32  src/res/Manifest_win32_test.cpp)
+  WIN32  src/platform/ui/win32/Services_win32_test.cpp
+         src/res/Manifest_win32_test.cpp)
 
 # The Qt dialog framework and drawing.
 if(NOT KESTROVIN_WINDOWS)
