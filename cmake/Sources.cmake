@@ -102,6 +102,7 @@ kestrovin_sources(krules
          src/game/GameProfile.cpp
          src/game/NewGame.cpp
          src/game/RunCopyLists.cpp
+         src/player/LoginChoice.cpp
          src/player/NewPlayer.cpp
          src/player/PasswordScrambler.cpp
          src/player/PlayerProfile.cpp
@@ -263,6 +264,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/game/GameProfile_test.cpp
          src/game/NewGame_test.cpp
          src/game/RunCopyLists_test.cpp
+         src/player/LoginChoice_test.cpp
          src/player/NewPlayer_test.cpp
          src/player/PasswordScrambler_test.cpp
          src/player/PlayerProfile_test.cpp
