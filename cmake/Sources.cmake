@@ -138,7 +138,8 @@ kestrovin_sources(kestrovin
          src/ui/SkinSelectionDlg.cpp
          src/ui/StorageDlg.cpp
          src/ui/StringTable.cpp
-         src/ui/TabTree.cpp)
+         src/ui/TabTree.cpp
+         src/ui/UnsavedEditsDlg.cpp)
 kestrovin_links(kestrovin SHARED krules kplatform_ui)
 
 # The editor itself; on Windows one static executable for the Windows subsystem, named
@@ -300,6 +301,7 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/SkinSelectionDlg_test.cpp
          src/ui/StringTable_test.cpp
          src/ui/TabTree_test.cpp
+         src/ui/UnsavedEditsDlg_test.cpp
   POSIX  src/app/BadInput_test.cpp
          src/res/HelpMessages_test.cpp
          src/ui/GameProfileDlg_test.cpp
