@@ -106,6 +106,7 @@ kestrovin_sources(krules
          src/game/GameProfile.cpp
          src/game/NewGame.cpp
          src/game/RunCopyLists.cpp
+         src/player/LoginChoice.cpp
          src/player/NewPlayer.cpp
          src/player/PasswordScrambler.cpp
          src/player/PlayerProfile.cpp
@@ -141,7 +142,8 @@ kestrovin_sources(kestrovin
          src/ui/SkinSelectionDlg.cpp
          src/ui/StorageDlg.cpp
          src/ui/StringTable.cpp
-         src/ui/TabTree.cpp)
+         src/ui/TabTree.cpp
+         src/ui/UnsavedEditsDlg.cpp)
 kestrovin_links(kestrovin SHARED krules kplatform_ui)
 
 # The editor itself; on Windows one static executable for the Windows subsystem, named
@@ -270,6 +272,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/game/GameProfile_test.cpp
          src/game/NewGame_test.cpp
          src/game/RunCopyLists_test.cpp
+         src/player/LoginChoice_test.cpp
          src/player/NewPlayer_test.cpp
          src/player/PasswordScrambler_test.cpp
          src/player/PlayerProfile_test.cpp
@@ -305,12 +308,14 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/SkinSelectionDlg_test.cpp
          src/ui/StringTable_test.cpp
          src/ui/TabTree_test.cpp
+         src/ui/UnsavedEditsDlg_test.cpp
   POSIX  src/app/BadInput_test.cpp
          src/res/HelpMessages_test.cpp
          src/ui/GameProfileDlg_test.cpp
          src/ui/NewPlayerDlg_test.cpp
          src/ui/PlayerProfileDlg_test.cpp
-  WIN32  src/res/Manifest_win32_test.cpp)
+  WIN32  src/platform/ui/win32/Services_win32_test.cpp
+         src/res/Manifest_win32_test.cpp)
 
 # The Qt dialog framework and drawing.
 if(NOT KESTROVIN_WINDOWS)

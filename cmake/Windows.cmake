@@ -104,16 +104,34 @@ add_test(NAME e2e.windows_journey
           ${CMAKE_BINARY_DIR}/e2e/windows_journey ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm)
 set_tests_properties(e2e.windows_journey PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
 
-# The help beside the program, compiled from the same topics with the pictures of the
-# program's screens that the Linux build takes.
-find_program(KESTROVIN_CHMCMD chmcmd REQUIRED)
-file(GLOB KESTROVIN_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm
-  COMMAND ${CMAKE_SOURCE_DIR}/help/build.sh ${KESTROVIN_LINUX_BUILD}/help-pictures
-          ${CMAKE_BINARY_DIR}/help
-  DEPENDS ${KESTROVIN_HELP_SOURCES} ${KESTROVIN_LINUX_BUILD}/help/kestrovinconfig.chm
-  COMMENT "Making the help from the Linux build's pictures" VERBATIM)
-add_custom_target(helpfile ALL DEPENDS ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm)
+# The help beside the program: the same topics as the Linux build's, with pictures of this
+# program's own screens, which its screens test takes under Wine on the display the build
+# runs with (scripts/test-windows.sh and scripts/release-windows.sh give it one). Without
+# chmcmd or a display the build says so and makes the programs without the help.
+find_program(KESTROVIN_CHMCMD chmcmd)
+set(KESTROVIN_HELP ${CMAKE_BINARY_DIR}/help)
+if(KESTROVIN_CHMCMD)
+  file(GLOB KESTROVIN_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+  add_custom_command(OUTPUT ${KESTROVIN_HELP}/kestrovinconfig.chm
+    COMMAND ${CMAKE_SOURCE_DIR}/help/build-windows.sh ${CMAKE_SOURCE_DIR}/cmake/wine.sh
+            ${KESTROVIN_WINEPREFIX} $<TARGET_FILE:dialog_tests> ${CMAKE_BINARY_DIR}/help-pictures
+            ${KESTROVIN_HELP}
+    DEPENDS dialog_tests ${KESTROVIN_WINEPREFIX}/system.reg ${KESTROVIN_HELP_SOURCES}
+    COMMENT "Making the help, with pictures of the Windows program's screens" VERBATIM)
+  add_custom_target(helpfile ALL DEPENDS ${KESTROVIN_HELP}/kestrovinconfig.chm)
+else()
+  set(KESTROVIN_NO_HELP "kestrovinconfig.chm is not made: chmcmd is missing (apt-get install fp-utils); the programs are built without it")
+  message(WARNING "${KESTROVIN_NO_HELP}")
+  add_custom_target(helpfile ALL COMMAND ${CMAKE_COMMAND} -E echo "${KESTROVIN_NO_HELP}" VERBATIM)
+endif()
+
+# A fresh clone of these sources builds the Windows side with the toolchain file alone, as
+# the README says: a copy of them configured and built in a directory of its own, without
+# a display (so without the help, which the build must say).
+add_test(NAME e2e.windows_fresh_clone
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_fresh_clone_test.sh ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR}/e2e/windows_fresh_clone)
+set_tests_properties(e2e.windows_fresh_clone PROPERTIES TIMEOUT 1800 RUN_SERIAL TRUE)
 
 # The store check under Wine on the Linux build's broken demo base: the Linux findings.
 add_test(NAME e2e.windows_check

@@ -55,6 +55,9 @@ case "$command" in
     done
     ;;
   start)
+    # A server the build left (its last programs, the help's screens) ends by itself a
+    # moment later and would refuse to become the session's: it is let go first.
+    "$server" -w </dev/null >/dev/null 2>&1 || true
     # The first program of a session also starts Wine's own background processes, which
     # keep whatever output they inherit open as long as the server runs: they get none.
     "$server" -p </dev/null >/dev/null 2>&1

@@ -145,7 +145,19 @@ journey_password() {
   wait_title 'KestrovinConfig: edit "'
   shot "03-player-general"
   fill 365 37 "Anne"
-  fill 380 201 "newpw1"
+  # A password with a blank would lock Anna out: refused, nothing written.
+  local before
+  before=$(cat "$BASE/users/anna/user.lcfg")
+  fill 380 201 "new pw"
+  click 462 351
+  message_box >/dev/null || fail "a password with a blank was not refused"
+  shot "03-password-refused"
+  keys Return
+  pause 0.5
+  [[ "$(cat "$BASE/users/anna/user.lcfg")" == "$before" ]] || fail "a refused password changed the profile"
+  [[ -z "$(log_of main)" ]] || fail "a refused password was logged as saved"
+  # Its text is selected: typing replaces it.
+  type_text "newpw1"
   click 462 351
   pause 0.5
   eventually grep -q '\[USER\]:"Anne" saved \[USER PROFILE\]:"\\users\\anna"' "$(log_path main)" ||
@@ -178,6 +190,24 @@ journey_wrong_password() {
   pause 0.5
   [[ "$(title)" == "KestrovinConfig : "* && "$(title)" != *"edit profile"* ]] || fail "the form did not stay"
   shot "02-form-stays"
+  # The wrong password is selected: typed over, the right one opens the editor.
+  type_text boris
+  keys Return
+  wait_title "KestrovinConfig : edit profile"
+  shot "03-typed-over"
+}
+
+# A name typed into the player field names the player, whichever line is chosen.
+journey_typed_name() {
+  start_app
+  choose_line "$(player_index anna)"
+  fill 140 31 "виктор"  # letters in another case: the same name
+  fill 180 61 'viktor!'
+  click 185 91  # the login button
+  wait_title "KestrovinConfig : edit profile"
+  page 2
+  expect_title 'KestrovinConfig: edit "Виктор"'
+  shot "01-typed-name-opened"
 }
 
 journey_new_player() {
@@ -257,6 +287,10 @@ journey_window() {
     # shellcheck disable=SC2086  # "-platform x" is two arguments
     start_app $mode
     expect_title "$title"
+    if [[ "$mode" == user:* ]]; then
+      eventually grep -q 'opened \[USER PROFILE\]:"\\users\\anna" from the command line\. \[COMP\]:' \
+        "$(log_path access)" || fail "user:anna left no access record"
+    fi
     expect_window 0 0 561 413
     shot "window${mode// /_}"
     # The close box of the window manager's frame ends the program.
@@ -352,6 +386,64 @@ journey_help() {
     shot "f1${viewer:+-viewer}"
     stop_app
   done
+
+  # With nothing to show, F1 says so: without a CHM viewer and the HTML copy, and without
+  # the file at all. Nothing is handed to the desktop's opener.
+  printf '#!/bin/sh\nexit 0\n' >"$bin/xdg-mime"
+  rm -rf "$DEMO/kestrovinconfig-html"
+  local step
+  for step in "not-shown" "missing"; do
+    [[ "$step" == missing ]] && rm -f "$DEMO/kestrovinconfig.chm"
+    rm -f "$opened"
+    PATH="$bin:$PATH" start_app user:anna
+    page 2
+    keys F1
+    message_box >/dev/null || fail "F1 without a help to show said nothing ($step)"
+    shot "f1-$step"
+    [[ ! -e "$opened" ]] || fail "F1 handed $(cat "$opened") to the opener ($step)"
+    keys Return
+    pause 0.5
+    message_box_gone || fail "the message of F1 stayed ($step)"
+    expect_title 'KestrovinConfig: edit "Анна"'
+    stop_app
+  done
+}
+
+# Unsaved edits are asked about before they would be lost: the close box, Escape and Exit
+# ask; Cancel (Escape in the question) stays with the edits, Yes (Enter) saves them.
+journey_unsaved() {
+  start_app
+  login anna anna123
+  wait_title "KestrovinConfig : edit profile"
+  page 2
+  fill 365 37 "Anne"
+  local before
+  before=$(cat "$BASE/users/anna/user.lcfg")
+  # The window manager's close box.
+  frame_origin
+  xdotool mousemove $((OX + CW - 11)) $((OY - FT / 2)) click 1
+  message_box >/dev/null || fail "the close box dropped the edits without a question"
+  shot "01-question-on-close"
+  keys Escape
+  pause 0.5
+  message_box_gone || fail "Escape did not close the question"
+  kill -0 "$APP_PID" 2>/dev/null || fail "Cancel ended the program"
+  [[ "$(cat "$BASE/users/anna/user.lcfg")" == "$before" ]] || fail "Cancel saved the profile"
+  expect_title 'KestrovinConfig: edit "Анна"'
+  # Escape in the editor asks as well; then Exit, whose question Enter answers with Yes.
+  keys Escape
+  message_box >/dev/null || fail "Escape dropped the edits without a question"
+  keys Escape
+  pause 0.5
+  message_box_gone || fail "Escape did not close the second question"
+  click 527 351  # Exit
+  message_box >/dev/null || fail "Exit dropped the edits without a question"
+  shot "02-question-on-exit"
+  keys Return
+  expect_exit 0
+  [[ "$(ini_value "$BASE/users/anna/user.lcfg" GLOBAL NAME)" == "Anne" ]] || fail "Yes did not save"
+  grep -q '\[USER\]:"Anne" saved \[USER PROFILE\]:"\\users\\anna"' "$(log_path main)" ||
+    fail "the save of Yes was not logged"
 }
 
 "journey_$1"

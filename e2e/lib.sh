@@ -139,7 +139,8 @@ keys() {
   done
 }
 
-type_text() { xdotool type --delay 40 "$1"; pause 0.2; }
+# xdotool reads the text as UTF-8 (the journeys run in the C locale for their files).
+type_text() { LC_ALL=C.UTF-8 xdotool type --delay 40 "$1"; pause 0.2; }
 
 # Replaces the text of the edit at a place.
 fill() {
@@ -326,3 +327,7 @@ ini_value() {  # file section key: the first value, CR removed
 
 # The closing box: a top-level titled exactly "KestrovinConfig".
 message_box() { find_window '^KestrovinConfig$'; }
+# True once no such box shows (up to 10 s).
+message_box_gone() {
+  eventually bash -c "! xdotool search --onlyvisible --name '^KestrovinConfig\$' >/dev/null 2>&1"
+}

@@ -188,6 +188,55 @@ close_viewer() {
 }
 help_windows
 
+# F1 with no help file beside the program says so, and where it looks for the file.
+help_missing_windows() {
+  SHOTS="$out/help-missing"
+  fresh_base
+  PLATFORM=windows
+  PROGRAM="$out/windows-app.sh" start_app user:anna
+  tree_item 2
+  keys F1
+  message_box >/dev/null || fail "F1 without a help file said nothing"
+  shot "01-no-help-file"
+  keys Return
+  message_box_gone || fail "the message of F1 stayed"
+  stop_app
+}
+help_missing_windows
+
+# Unsaved edits are asked about before the close box, Escape or Exit drops them: Cancel
+# (Escape in the question) stays with them, Yes (Enter) saves them as Save does.
+unsaved_windows() {
+  SHOTS="$out/unsaved"
+  fresh_base
+  PLATFORM=windows
+  PROGRAM="$out/windows-app.sh" start_app
+  login anna anna123
+  wait_title "edit profile"
+  tree_item 2
+  fill 365 37 "Anne"
+  local before
+  before=$(cat "$BASE/users/anna/user.lcfg")
+  frame_origin
+  xdotool mousemove $((OX + CW - 11)) $((OY - FT / 2)) click 1
+  message_box >/dev/null || fail "the close box dropped the edits without a question"
+  shot "01-question-on-close"
+  keys Escape
+  message_box_gone || fail "Escape did not close the question"
+  kill -0 "$APP_PID" 2>/dev/null || fail "Cancel ended the program"
+  [[ "$(cat "$BASE/users/anna/user.lcfg")" == "$before" ]] || fail "Cancel saved the profile"
+  click 527 351  # Exit
+  message_box >/dev/null || fail "Exit dropped the edits without a question"
+  shot "02-question-on-exit"
+  keys Return
+  eventually bash -c "! kill -0 $APP_PID 2>/dev/null" || fail "Yes did not end the program"
+  APP_PID=""
+  [[ "$(ini_value "$BASE/users/anna/user.lcfg" GLOBAL NAME)" == "Anne" ]] || fail "Yes did not save"
+  grep -q 'saved \[USER PROFILE\]:"\\users\\anna"' "$(log_path main)" ||
+    fail "the save of Yes was not logged"
+}
+unsaved_windows
+
 normalised_log() {
   sed -E 's/^[0-9]{2}:[0-9]{2}:[0-9]{2} /hh:mm:ss /; s/ \[COMP\]:.* \[USER\]:[^\r]*/ [COMP]:<computer> [USER]:<user>/' "$1"
 }

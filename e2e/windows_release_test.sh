@@ -33,4 +33,23 @@ version=${name#KestrovinConfig-}
 "$wine" "$prefix" run "$dir/kestrovin-check.exe" --version 2>/dev/null | tr -d '\r' |
   grep -qx "kestrovin-check ${version%-win64}" || fail "the unpacked store check does not run"
 "$repo/help/check.sh" "$dir/kestrovinconfig.chm" >/dev/null || fail "the help in the zip is broken"
+
+# The help shows the Windows program's own screens: every picture in it is, pixel for
+# pixel, the one the Windows screens test took beside the program.
+screens="$(dirname "$exe")/help-pictures"
+extracted="$out/help-extracted"
+chmls extractall "$dir/kestrovinconfig.chm" "$extracted" >/dev/null 2>&1 ||
+  fail "the help in the zip cannot be extracted"
+compared=0
+for picture in "$extracted"/images/*.png; do
+  [[ -f "$picture" ]] || fail "the help in the zip holds no pictures"
+  screen="$screens/$(basename "$picture" .png).bmp"
+  [[ -f "$screen" ]] || fail "$(basename "$picture") is no screen of the Windows program"
+  differing=$(compare -metric AE "$picture" "$screen" null: 2>&1 || true)
+  [[ "$differing" == 0 ]] ||
+    fail "$(basename "$picture") is not the Windows screen $screen ($differing pixels differ)"
+  compared=$((compared + 1))
+done
+[[ -f "$extracted/images/login-form.png" ]] || fail "the help shows no login form"
+echo "the help's $compared pictures are the Windows program's screens"
 echo PASS

@@ -3,7 +3,9 @@
 #
 #   help/build.sh PICTURES_DIR OUT_DIR
 #
-# PICTURES_DIR holds the screenshots (NAME.png) the topics show as images/NAME.png.
+# PICTURES_DIR holds the screenshots (NAME.png) the topics show as images/NAME.png; a
+# picture kept as NAME.bmp (the Windows screens test keeps BMPs) is converted to NAME.png
+# with ImageMagick's convert.
 # Makes OUT_DIR/kestrovinconfig.chm and leaves the UTF-8 topics with their pictures in
 # OUT_DIR/html/ for reading in a browser.
 #
@@ -50,25 +52,36 @@ shopt -u nullglob
 cp -- "${sources[@]}" "$src/"
 
 # 2. The pictures: every one a topic or the project names must be in PICTURES_DIR. All of
-#    its PNGs go to the compiler's images/; the pages show (and the CHM holds) the named ones.
+#    its PNGs (and its BMPs, as PNGs) go to the compiler's images/; the pages show (and the
+#    CHM holds) the named ones.
 mapfile -t wanted < <(
     {
         grep -ohE '(src|href)="images/[^"#?]+"' "$src"/*.html | sed -E 's/^[a-z]+="images\/(.*)"$/\1/'
         sed -nE 's/^images[\\/]([^[:space:]]+)[[:space:]]*$/\1/p' "$src/$project" | tr -d '\r'
     } | sort -u
 )
+shopt -s nullglob
+pngs=("$pictures"/*.png)
+bmps=("$pictures"/*.bmp)
+shopt -u nullglob
+[[ ${#pngs[@]} -gt 0 || ${#bmps[@]} -gt 0 ]] || die "no .png or .bmp pictures in $pictures"
+[[ ${#pngs[@]} -eq 0 ]] || cp -- "${pngs[@]}" "$chmdir/images/"
+for bmp in "${bmps[@]}"; do
+    name=$(basename "$bmp" .bmp)
+    [[ -f $pictures/$name.png ]] && continue
+    command -v convert >/dev/null ||
+        die "convert is not installed (apt-get install imagemagick): $bmp cannot become $name.png"
+    # No time stamps inside: the same screen makes the same file.
+    convert "$bmp" -strip -define png:exclude-chunks=date,time "$chmdir/images/$name.png" ||
+        die "$bmp cannot be converted to PNG"
+done
 missing=()
 for name in "${wanted[@]}"; do
-    [[ -f $pictures/$name ]] || missing+=("$name")
+    [[ -f $chmdir/images/$name ]] || missing+=("$name")
 done
 if [[ ${#missing[@]} -gt 0 ]]; then
     die "pictures missing from $pictures: ${missing[*]}"
 fi
-shopt -s nullglob
-pngs=("$pictures"/*.png)
-shopt -u nullglob
-[[ ${#pngs[@]} -gt 0 ]] || die "no .png pictures in $pictures"
-cp -- "${pngs[@]}" "$chmdir/images/"
 
 # 3. The CHM's copy in windows-1251.
 meta_utf8='<meta charset="utf-8">'

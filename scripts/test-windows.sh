@@ -12,41 +12,22 @@ jobs=$(nproc)
 # The Windows journey repeats its clicks on the Linux program: that one is built first.
 linux_build=${BUILD_DIR:-build}
 cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check helpfile
+cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check
 
 build=${WIN_BUILD_DIR:-build-win}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DKESTROVIN_LINUX_BUILD="$(cd "$linux_build" && pwd)" >/dev/null
-# The build starts Wine to list the tests; whatever way this ends, the wine server and
-# what it still runs end with it.
+# The build starts Wine to list the tests and to take the help's pictures of the screens;
+# whatever way this ends, the wine server and what it still runs end with it.
 prefix="$(cd "$build" && pwd)/wineprefix"
-xvfb_pid="" wm_pid=""
+# shellcheck source=scripts/display.sh
+source scripts/display.sh
 stop_all() {
   cmake/wine.sh "$prefix" stop
-  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  return 0
+  stop_display
 }
 trap stop_all EXIT
-displayfile=$(mktemp)
-exec {displayfd}>"$displayfile"
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec {displayfd}>&-
-for _ in $(seq 100); do
-  [[ -s "$displayfile" ]] && break
-  sleep 0.1
-done
-[[ -s "$displayfile" ]] || { echo "test-windows.sh: Xvfb gave no display" >&2; exit 1; }
-DISPLAY=":$(head -n 1 "$displayfile")"
-export DISPLAY
-rm -f "$displayfile"
-XDG_CONFIG_HOME="$(cd "$build" && pwd)/openbox-config" openbox --sm-disable </dev/null >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_display "$(cd "$build" && pwd)/openbox-config"
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

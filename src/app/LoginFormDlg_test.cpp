@@ -159,35 +159,52 @@ TEST_F(LoginFormTest, ThePlayerListDropsWithinAHundredPixelsAndScrolls) {
     }
 }
 
-// The player is the one chosen from the list, whatever is typed into the field after; only
-// the new player item's text typed there makes a new player.
-TEST_F(LoginFormTest, TheChosenPlayerOpensWhateverTheFieldShows) {
+// The player is the one the field names, whichever line was chosen before: a name typed
+// over the chosen one opens (or is checked against the password of) the player of that
+// name, letters in any case; a name of nobody is no player's. Only the new player item's
+// text typed there makes a new player.
+TEST_F(LoginFormTest, TheFieldsTextNamesThePlayerWhoseProfileOpens) {
     WritePlayer("anna", "Anna", "a");
     WritePlayer("boris", "Boris", "b");
     struct Case {
-        std::string typed;
-        std::string playerDir;  // "new": a new player
+        std::string typed, password;
+        std::string playerDir;  // "new": a new player; "": the form stays
+        int warning;            // the box shown, 0 for none
+        std::string access;     // the access log afterwards
     } cases[] = {
-        {"Boris", "\\users\\anna"},        {"boris", "\\users\\anna"},
-        {Cp("Шаблон"), "\\users\\anna"},   {"nobody", "\\users\\anna"},
-        {LoadText(IDS_NEW_PLAYER), "new"},
+        {"Anna", "a", "\\users\\anna", 0, ""},
+        {"Boris", "b", "\\users\\boris", 0, ""},
+        {"boris", "b", "\\users\\boris", 0, ""},
+        {Cp("ШАБЛОН"), "admin", "\\users\\default", 0, ""},
+        // Anna's password for Boris: his check fails, under his name.
+        {"Boris", "a", "", IDS_WRONG_PASSWORD,
+         "14:30:15 [USER]:\"Boris\" enter wrong password. [COMP]:CLUB07 [USER]:admin\n"},
+        {"nobody", "a", "", IDS_PLAYER_NOT_FOUND, ""},
+        {LoadText(IDS_NEW_PLAYER), "a", "new", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        m_now += 2;  // a new player per case
+        m_now += 24 * 60 * 60;  // a new player, and a day's log of its own, per case
         Start();
         ChoosePlayer("Anna");
         Type(IDC_PLAYERS, c.typed);
-        Type(IDC_PASSWORD, "a");
+        Type(IDC_PASSWORD, c.password);
         Click(IDC_SAVE);
-        EXPECT_TRUE(m_boxes.empty());
-        if (c.playerDir == "new") {
+        if (c.warning != 0) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_EQ(m_boxes[0].text, LoadText(c.warning));
+            EXPECT_EQ(Title(), "KestrovinConfig : " + LoadText(IDS_LOGIN_TITLE));
+            EXPECT_FALSE(Visible(IDC_TAB_TREE));
+        } else if (c.playerDir == "new") {
+            EXPECT_TRUE(m_boxes.empty());
             EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
             EXPECT_EQ(Dialog().m_playerDir.rfind("\\users\\user_", 0), 0u);
         } else {
+            EXPECT_TRUE(m_boxes.empty());
             EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
             EXPECT_EQ(Dialog().m_playerDir, c.playerDir);
         }
+        EXPECT_EQ(LogOf("access"), c.access);
         m_boxes.clear();
     }
 }

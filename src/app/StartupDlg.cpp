@@ -19,7 +19,8 @@ namespace {
 void EndWithFailure(CConfigDlg& dialog) {
     if (auto* app = platform::ui::CWinApp::Current())
         app->SetExitStatus(1);
-    dialog.OnOK();
+    // Nothing is open to ask about: the dialog's own OK path, not Exit's.
+    dialog.CDialog::OnOK();
 }
 
 // The steps of a start-up. A check that fails ends the dialog and tells why; false then.
@@ -66,6 +67,9 @@ void OpenNamedPlayer(CConfigDlg& dialog, const std::string& name) {
     if (IsPlainDirectoryName(name) && dialog.FileExists(path)) {
         dialog.SetWindowText(kTitleEditProfile);
         dialog.BuildTabTree(path);
+        // No password is asked here: the access log tells who opened the profile, from
+        // which computer.
+        dialog.WriteLog(PlayerOpenedRecord(dialog.m_playerName, dialog.m_playerDir));
     } else {
         ShowWarning(&dialog, dialog.LoadText(IDS_PLAYER_NOT_FOUND));
     }

@@ -105,6 +105,66 @@ TEST_F(StartupTest, TheFirstArgumentChoosesTheMode) {
     }
 }
 
+// "user:" asks no password: the access log tells who opened which profile, from where.
+TEST_F(StartupTest, AProfileOpenedFromTheCommandLineIsRecordedInTheAccessLog) {
+    WritePlayer("anna", Cp("Анна"), "pw");
+    const struct {
+        std::vector<std::string> args;
+        std::string access;
+    } cases[] = {
+        {{"User:Anna"}, "14:30:15 [USER]:\"" + Cp("Анна") +
+                            "\" opened [USER PROFILE]:\"\\users\\anna\" from the command line. "
+                            "[COMP]:CLUB07 [USER]:admin\n"},
+        {{"user:default"}, "14:30:15 [USER]:\"" + Cp("Шаблон") +
+                               "\" opened [USER PROFILE]:\"\\users\\default\" from the command "
+                               "line. [COMP]:CLUB07 [USER]:admin\n"},
+        // No profile opened, nothing to record; the login form and a new player ask or log
+        // their own way.
+        {{"user:bob"}, ""},
+        {{}, ""},
+        {{"new"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        m_now += 24 * 60 * 60;  // a day's log of its own per case
+        Start(c.args);
+        EXPECT_EQ(LogOf("access"), c.access);
+    }
+}
+
+// A base directory written with a separator at its end names the same places: the player
+// directory is "\users\anna" on the page and in the log, as with every other form.
+TEST_F(StartupTest, ABaseDirectoryWithASeparatorAtItsEndGivesPlayerDirectoriesTheirOneForm) {
+    WritePlayer("anna", "Anna", "pw");
+    for (const std::string& end : {"\\", "/", "\\\\"}) {
+        SCOPED_TRACE(end);
+        m_tree.Write("system/kestrovin.ini", "[CLIENT]\r\nSERVER=" + Base() + end + "\r\n");
+        m_now += 24 * 60 * 60;
+        for (bool login : {true, false}) {
+            if (login) {
+                Start();
+                ChoosePlayer("Anna");
+                Type(IDC_PASSWORD, "pw");
+                Click(IDC_SAVE);
+            } else {
+                Start({"user:anna"});
+            }
+            EXPECT_EQ(Dialog().m_playerDir, "\\users\\anna");
+            SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+            EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\anna");
+            Click(IDC_SAVE);
+        }
+        EXPECT_TRUE(m_boxes.empty());
+        const std::string saved =
+            "14:30:15 [USER]:\"Anna\" saved [USER PROFILE]:\"\\users\\anna\" [COMP]:CLUB07 "
+            "[USER]:admin\n";
+        EXPECT_EQ(LogOf("main"), saved + saved);
+        EXPECT_EQ(LogOf("access"),
+                  "14:30:15 [USER]:\"Anna\" opened [USER PROFILE]:\"\\users\\anna\" from the "
+                  "command line. [COMP]:CLUB07 [USER]:admin\n");
+    }
+}
+
 TEST_F(StartupTest, NoBaseDirectoryEndsSilentlyWithAReasonOnStandardError) {
     for (const std::string ini : {"", "[CLIENT]\r\nSERVER=\r\n", "[CLIENT]\r\nSERVER=   \r\n"}) {
         if (ini.empty()) {

@@ -16,6 +16,9 @@ inline constexpr const char* kGameDirPlaceholder = "%GAMEDIR%";
 struct GameProfileData {
     std::string name, info, skin, gameDir, url;
     std::vector<std::string> runList, copyList;
+    // Equal values write equal keys: a profile whose values equal those last read or
+    // written has nothing unsaved.
+    bool operator==(const GameProfileData&) const = default;
 };
 
 // A list of the file: keys `prefix`0, 1, ... up to `limit` entries, ending at the first

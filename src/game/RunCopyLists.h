@@ -23,11 +23,19 @@ std::string CopyTargetOf(std::string_view entry);
 // %GAMEDIR% and `target`.
 std::string WithCopyTarget(std::string_view entry, std::string_view target);
 
+// True when a copy target typed by hand (what follows %GAMEDIR%) names a place inside the
+// game directory: its ".." components ("\" and "/" alike, a name of dots and blanks with
+// two dots or more among them, as Windows drops trailing dots and blanks) never lead above
+// where it begins. The first component counts as one too: a game directory written with a
+// separator at its end makes it one.
+bool CopyTargetStaysInGameDir(std::string_view target);
+
 // How a change of a run or copy list ended.
 enum class ListChange {
     Done,
     Full,     // the list holds its limit of entries already; nothing was added
     NoEntry,  // no entry has that index; nothing changed
+    Outside,  // the copy target leaves the game directory; nothing changed
 };
 
 // Appends `entry` to a list of at most `limit` entries (kMaxRunEntries, kMaxCopyEntries).
@@ -36,6 +44,7 @@ ListChange AppendEntry(std::vector<std::string>& list, std::string entry, int li
 // Removes the entry at `index`; the entries after it move up, so the list keeps no gap.
 ListChange RemoveEntry(std::vector<std::string>& list, std::size_t index);
 
-// Gives the copy entry at `index` the target typed by hand (WithCopyTarget).
+// Gives the copy entry at `index` the target typed by hand (WithCopyTarget), unless it
+// leaves the game directory (CopyTargetStaysInGameDir).
 ListChange SetCopyTarget(std::vector<std::string>& list, std::size_t index,
                          std::string_view target);

@@ -58,4 +58,42 @@ TEST(RunCopyListRules, ChangesStayWithinTheLimitAndLeaveNoGap) {
     EXPECT_EQ(SetCopyTarget(copies, 25, "\\x"), ListChange::NoEntry);
 }
 
+// The launcher writes a copy to %GAMEDIR% and the target: a target that climbs above the
+// game directory would write anywhere on the venue's computer.
+TEST(RunCopyListRules, ACopyTargetThatLeavesTheGameDirectoryIsRefused) {
+    const struct {
+        const char* target;
+        bool inside;
+    } cases[] = {
+        {"\\race.cfg", true},
+        {"\\cfg\\race.cfg", true},
+        {"race.cfg", true},
+        {"", true},
+        {"\\cfg\\..\\race.cfg", true},
+        {"\\a\\b\\..\\..\\race.cfg", true},
+        {"\\.\\race.cfg", true},
+        {"\\\\cfg\\\\race.cfg", true},
+        {"\\..race\\x..", true},
+        {"\\...a\\b", true},
+        {"\\..\\..\\..\\Windows\\evil.dll", false},
+        {"\\..\\evil.dll", false},
+        {"/../evil.dll", false},
+        {"\\cfg/../../evil.dll", false},
+        {"..\\evil.dll", false},
+        {"\\a\\..\\..\\evil.dll", false},
+        {"\\.. \\evil.dll", false},
+        {"\\...\\evil.dll", false},
+        {"\\a\\b\\..\\..\\..", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(CopyTargetStaysInGameDir(c.target), c.inside);
+        std::vector<std::string> copies{"\\boris\\race.cfg=%GAMEDIR%\\race.cfg"};
+        EXPECT_EQ(SetCopyTarget(copies, 0, c.target),
+                  c.inside ? ListChange::Done : ListChange::Outside);
+        EXPECT_EQ(copies[0], c.inside ? WithCopyTarget("\\boris\\race.cfg", c.target)
+                                      : "\\boris\\race.cfg=%GAMEDIR%\\race.cfg");
+    }
+}
+
 }  // namespace

@@ -83,6 +83,18 @@ PasswordAlphabets ReadPasswordAlphabets(const std::string& configFile, std::stri
     return {std::string(kAlphabetPlain), std::string(kAlphabetStored)};
 }
 
+PasswordFault StoredPasswordFault(std::string_view typed, std::string_view playerDir,
+                                  std::string_view plain) {
+    if (PasswordKeyText("", playerDir).find_first_not_of(plain) != std::string::npos)
+        return PasswordFault::DirectoryName;
+    if (typed.find_first_not_of(plain) != std::string_view::npos)
+        return PasswordFault::Character;
+    // A longer stored form comes back cut at the login step, and no password matches it.
+    if (PasswordKeyText(typed, playerDir).size() > platform::kMaxProfileValue)
+        return PasswordFault::TooLong;
+    return PasswordFault::None;
+}
+
 std::string StoredPasswordFor(std::string_view typed, std::string_view playerDir,
                               const PasswordAlphabets& alphabets) {
     return ScramblePassword(PasswordKeyText(typed, playerDir), alphabets.plain, alphabets.stored);

@@ -51,6 +51,20 @@ bool PasswordMatches(const std::string& stored, const std::string& typed,
                      const std::string& playerDir, std::string_view plain = kAlphabetPlain,
                      std::string_view storedAlphabet = kAlphabetStored);
 
+// Why a password typed for a player cannot be stored so that it opens the profile again.
+enum class PasswordFault {
+    None,           // it can be stored
+    Character,      // the password holds a character outside the alphabets
+    DirectoryName,  // the directory's name does: no password at all can be stored for it
+    TooLong,        // the stored form would pass what a read of a value gives back
+};
+
+// Whether `typed` can be stored for the player directory `playerDir` ("\users\anna") with
+// the alphabets whose plain one is `plain`, and if not, why. A directory that admits no
+// password is named before a password's own character.
+PasswordFault StoredPasswordFault(std::string_view typed, std::string_view playerDir,
+                                  std::string_view plain = kAlphabetPlain);
+
 // The stored form of the password `typed` for the player directory `playerDir`
 // ("\users\anna"), as a save stores it.
 std::string StoredPasswordFor(std::string_view typed, std::string_view playerDir,

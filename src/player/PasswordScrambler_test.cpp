@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/IniFile.h"
 #include "testing/TempTree.h"
 
 namespace {
@@ -110,6 +111,39 @@ TEST(PasswordScramblerTest, APasswordMovedToAnotherDirectoryPassesThereAndOnlyTh
                                    StoredPasswordFor("pw1!", "\\users\\boris", alphabets)}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(StoredPasswordMoved(bad, "\\users\\anna", "\\users\\x", alphabets));
+    }
+}
+
+// The rule says beforehand what a save and a later login would find: a password it lets
+// through opens the profile after a round trip through the file, one it refuses would not.
+TEST(PasswordScramblerTest, APasswordIsRefusedExactlyWhenItsStoredFormWouldLockThePlayerOut) {
+    const PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
+    const std::string longest(254 - std::string("usersanna").size(), 'a');
+    const struct {
+        std::string typed, dir;
+        PasswordFault fault;
+    } cases[] = {
+        {"Secret1!", "\\users\\anna", PasswordFault::None},
+        {"", "\\users\\anna", PasswordFault::None},
+        {longest, "\\users\\anna", PasswordFault::None},
+        {longest + "a", "\\users\\anna", PasswordFault::TooLong},
+        {Cp("пароль1"), "\\users\\anna", PasswordFault::Character},
+        {"my pass", "\\users\\anna", PasswordFault::Character},
+        {"a b", "users\\user_0502143015", PasswordFault::Character},
+        {"why?", "\\users\\anna", PasswordFault::Character},
+        {"tab\t", "\\users\\anna", PasswordFault::Character},
+        // The directory is part of every stored form: its fault comes first.
+        {"Secret1!", "\\users\\anna maria", PasswordFault::DirectoryName},
+        {"", "\\users\\anna maria", PasswordFault::DirectoryName},
+        {"a b", Cp("\\users\\анна"), PasswordFault::DirectoryName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed + " for " + c.dir);
+        EXPECT_EQ(StoredPasswordFault(c.typed, c.dir), c.fault);
+        const std::string file =
+            "[GLOBAL]\r\nPASSWORD=" + StoredPasswordFor(c.typed, c.dir, alphabets) + "\r\n";
+        const std::string stored = platform::ReadIniText(file, "GLOBAL", "PASSWORD");
+        EXPECT_EQ(PasswordMatches(stored, c.typed, c.dir), c.fault == PasswordFault::None);
     }
 }
 

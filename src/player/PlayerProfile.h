@@ -23,6 +23,9 @@ struct PlayerProfileData {
     std::string name, password, skin, lastLogon, created;
     int logFlag = 0;
     int access = 0;
+    // Equal values write equal keys: a profile whose values equal those last read or
+    // written has nothing unsaved.
+    bool operator==(const PlayerProfileData&) const = default;
 };
 
 // What a profile file holds: NAME, PASSWORD (the stored form), SKIN_DEFAULT, LASTLOGON,

@@ -121,5 +121,18 @@ enum StringId : int {
     IDS_CHANGED_ON_DISK = 206,  // a profile to save changed since it was read
     IDS_COPY_FAILED = 207,      // a new player's copy left files out
     IDS_MORE_FILES = 208,       // followed by how many more were left out
-    IDS_LOG_DROPPED = 209,      // followed by why a record could not be written
+    // A password refused before anything is written: why it cannot be stored.
+    IDS_PASSWORD_CHARACTERS = 209,  // a character outside the alphabets
+    IDS_PASSWORD_DIRECTORY = 210,   // the player directory's name admits no password
+    IDS_PASSWORD_TOO_LONG = 211,    // the stored form would come back cut
+    IDS_COPY_TARGET_OUTSIDE = 212,  // a copy target that leaves the game directory
+    // The question before unsaved edits are dropped: the profiles (each followed by its
+    // name), then the question.
+    IDS_UNSAVED_PLAYER = 213,
+    IDS_UNSAVED_GAME = 214,
+    IDS_SAVE_EDITS = 215,
+    // F1 found no help to show, followed by where it was looked for.
+    IDS_HELP_MISSING = 216,  // no help file there
+    IDS_HELP_NOT_SHOWN = 217,  // nothing opens it
+    IDS_LOG_DROPPED = 218,  // followed by why a record could not be written
 };

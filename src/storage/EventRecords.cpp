@@ -13,6 +13,11 @@ EventRecord WrongPasswordRecord(const std::string& playerName) {
     return {kAccessLog, "[USER]:" + Quoted(playerName) + " enter wrong password."};
 }
 
+EventRecord PlayerOpenedRecord(const std::string& playerName, const std::string& playerDir) {
+    return {kAccessLog, "[USER]:" + Quoted(playerName) + " opened [USER PROFILE]:" +
+                            Quoted(playerDir) + " from the command line."};
+}
+
 EventRecord NewPlayerRecord(const std::string& playerDir) {
     return {kNewUserLog, "[USER PROFILE]:" + playerDir};
 }

@@ -30,6 +30,10 @@ EventRecord GameSavedRecord(const std::string& playerName, const std::string& ga
 // A wrong password typed for the player of that NAME.
 EventRecord WrongPasswordRecord(const std::string& playerName);
 
+// A player profile opened from the command line ("user:anna"), which asks no password: the
+// player's NAME and directory ("\users\anna"), so the log tells who edited it from where.
+EventRecord PlayerOpenedRecord(const std::string& playerName, const std::string& playerDir);
+
 // A new player made, in its directory as the program holds it then ("\users\user_...").
 EventRecord NewPlayerRecord(const std::string& playerDir);
 

@@ -21,6 +21,8 @@ TEST(EventRecordsTest, EachEventGoesToItsLogWithItsFixedText) {
         {GameSavedRecord("Anna", "race.ucfg"), "main",
          "[USER]:\"Anna\" saved [GAME PROFILE]:\"race.ucfg\""},
         {WrongPasswordRecord("Anna"), "access", "[USER]:\"Anna\" enter wrong password."},
+        {PlayerOpenedRecord(Cp("Анна"), "\\users\\anna"), "access",
+         Cp("[USER]:\"Анна\" opened [USER PROFILE]:\"\\users\\anna\" from the command line.")},
         {NewPlayerRecord("\\users\\user_0502143015"), "newuser",
          "[USER PROFILE]:\\users\\user_0502143015"},
         {NewGameRecord("Anna", "Race 2", "newgame_0502143015.ucfg"), "newprofile",

@@ -15,6 +15,11 @@ bool ReadBaseDir(std::string& baseDir) {
     // so), so a base directory written with "/" takes that form at once, as a full-path
     // function would give it.
     std::replace(value.begin(), value.end(), '/', '\\');
+    // Every path below the base is joined with a separator of its own, so one at its end
+    // would double: read back from such a path, a player's directory would be
+    // "\\users\anna". A root ("\", "D:\") keeps its separator.
+    while (value.size() > 1 && value.back() == '\\' && value[value.size() - 2] != ':')
+        value.pop_back();
     baseDir = std::move(value);
     return true;
 }

@@ -14,8 +14,8 @@
 inline constexpr const char* kConfigFile = "system\\kestrovin.ini";
 
 // The base directory from [CLIENT] SERVER of the configuration file, every "/" written as
-// "\"; false (and `baseDir` unchanged) when the file, the key or the value is missing or
-// empty.
+// "\" and without separators at its end (but for a root: "\", "D:\"); false (and
+// `baseDir` unchanged) when the file, the key or the value is missing or empty.
 bool ReadBaseDir(std::string& baseDir);
 
 // One read of a profile file, for taking several of its values: the file is read once,

@@ -28,16 +28,23 @@ class InTree : public ::testing::Test {
     char m_old[4096];
 };
 
-TEST_F(InTree, ReadBaseDirTakesTheServerValueWithEverySeparatorABackslash) {
+// Paths below the base carry their own leading separator: one at the base's end would
+// double, and a player directory read back from such a path would be "\\users\anna".
+TEST_F(InTree, ReadBaseDirTakesTheServerValueWithEverySeparatorABackslashAndNoneAtItsEnd) {
     struct Case {
         std::optional<std::string> ini;  // none: no file
         bool ok;
         std::string baseDir;
     } cases[] = {
         {"[CLIENT]\r\nSERVER=\\srv\\launcher\\base\r\n", true, "\\srv\\launcher\\base"},
-        {"[CLIENT]\r\nSERVER=   D:\\launcher\\base\\   \r\n", true, "D:\\launcher\\base\\"},
+        {"[CLIENT]\r\nSERVER=   D:\\launcher\\base\\   \r\n", true, "D:\\launcher\\base"},
         {"[CLIENT]\r\nSERVER=/srv/launcher/base\r\n", true, "\\srv\\launcher\\base"},
-        {"[CLIENT]\r\nSERVER=D:/launcher\\base/\r\n", true, "D:\\launcher\\base\\"},
+        {"[CLIENT]\r\nSERVER=D:/launcher\\base/\r\n", true, "D:\\launcher\\base"},
+        {"[CLIENT]\r\nSERVER=\\\\club-server\\launcher\\base\\//\r\n", true,
+         "\\\\club-server\\launcher\\base"},
+        {"[CLIENT]\r\nSERVER=base\\\r\n", true, "base"},
+        {"[CLIENT]\r\nSERVER=/\r\n", true, "\\"},
+        {"[CLIENT]\r\nSERVER=D:\\\r\n", true, "D:\\"},
         {"[CLIENT]\r\nSERVER=" + std::string(300, 'b') + "\r\n", true, std::string(254, 'b')},
         {"[CLIENT]\r\nSERVER=\r\n", false, "unchanged"},
         {"[OTHER]\r\nSERVER=x\r\n", false, "unchanged"},

@@ -74,6 +74,14 @@ void PressKey(CDialog& dialog, Key key, unsigned modifiers = kNoModifiers);
 // line in a multi-line edit. An empty text deletes the selection.
 bool TypeText(CDialog& dialog, int id, const std::string& text);
 
+// Types `text` where the keyboard goes, one key stroke per character, as TypeText does but
+// without a click or a selection first: what is selected there is typed over. False when
+// the keyboard goes to no window of the dialog.
+bool TypeKeys(CDialog& dialog, const std::string& text);
+
+// A click on the close box of the dialog's caption (the window manager's, on Linux).
+void ClickCloseBox(CDialog& dialog);
+
 // The control that has the keyboard focus; 0 when none of the dialog's has.
 int FocusedControl(const CDialog& dialog);
 

@@ -3,6 +3,7 @@
 
 #include "ui/ConfigDlg.h"
 
+#include "platform/PathMap.h"
 #include "platform/ui/Services.h"
 #include "player/PasswordScrambler.h"
 #include "res/Dialogs.h"
@@ -67,7 +68,15 @@ const MessageMap* CConfigDlg::GetMessageMap() const {
 }
 
 bool CConfigDlg::OnHelpInfo() {
+    const std::string help = "kestrovinconfig.chm";
     platform::ui::CWaitCursor wait;
-    platform::ui::OpenDocument("kestrovinconfig.chm");
+    if (platform::ui::OpenDocument(help))
+        return true;
+    wait.Restore();
+    // Where the file is looked for: the directory the editor was started in, written as the
+    // program writes every path.
+    const std::string where = platform::FullPathName(help).value_or(help);
+    ShowWarning(this,
+                LoadText(FileExists(help) ? IDS_HELP_NOT_SHOWN : IDS_HELP_MISSING) + "\n" + where);
     return true;
 }

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "game/GameProfile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "player/PlayerProfile.h"
 #include "res/Resource.h"
 #include "storage/EventRecords.h"
 #include "storage/ProfileAccess.h"
@@ -71,9 +73,32 @@ class CConfigDlg : public platform::ui::CDialog {
     void OnSelendokPlayers();
     bool OnHelpInfo() override;
 
+    // Unsaved edits: values other than those of the open player profile and of the open
+    // game profile when they were loaded or last saved.
+    bool PlayerProfileEdited() const;
+    bool GameProfileEdited() const;
+    // Before edits would be dropped: asks whether to save those of the profiles named (the
+    // player's with `player`, the open game's with `game`) that have any; Yes saves them as
+    // Save does, No lets them go, Cancel keeps them. True when the caller may go on; false
+    // when the user stays with the edits or a save did not succeed.
+    bool SettleUnsavedEdits(bool player, bool game);
+    // Exit, and Escape or the close box: the dialog ends once no edit would be lost.
+    void OnOK() override;
+    void OnCancel() override;
+
     // Player profiles (player/).
     void LoadPlayerProfile(std::string path);
     SaveOutcome SavePlayerProfile();
+    // The player profile as a save would write it now: the fields and the player page's
+    // controls, with the stored form of a password typed since the profile was loaded.
+    PlayerProfileData PlayerOnScreen() const;
+    // True when `typed` can be stored as the password of `playerDir`; otherwise says why in
+    // a warning and selects the password's text (SelectPassword), or, when the directory
+    // takes no password at all, empties the edit as if nobody had typed into it.
+    bool AcceptsPassword(const std::string& typed, const std::string& playerDir);
+    // Puts the keyboard into the password edit, while it shows, with its text selected, so
+    // that what is typed next replaces it.
+    void SelectPassword();
     std::string ScramblePassword(std::string text);
     bool CreatePlayerProfile();
     // The two steps of CreatePlayerProfile: the new player's directory (false when it
@@ -84,6 +109,9 @@ class CConfigDlg : public platform::ui::CDialog {
     // The error text of a template copy that left out `failed` (path texts).
     std::string CopyFailureText(const std::vector<std::string>& failed);
     void OnClickedSave();
+    // Saves the profile of a page as Save does: a typed password that cannot be stored is
+    // refused, a failure is warned of, a save is logged. True when the profile was written.
+    bool SaveProfile(PageSave saves);
     void LoginStep();
     void OpenEditor(const std::string& title);
     void ShowWelcome();
@@ -91,6 +119,8 @@ class CConfigDlg : public platform::ui::CDialog {
     // Game profiles (game/).
     void LoadGameProfile();
     SaveOutcome SaveGameProfile();
+    // The open game profile as a save would write it now.
+    GameProfileData GameOnScreen() const;
     void FillGameList();
     void OnDblclkGameList();
     void FillRunList();
@@ -166,6 +196,10 @@ class CConfigDlg : public platform::ui::CDialog {
     // them, so a save notices a change made meanwhile by another editor.
     std::string m_playerOnDisk;
     std::string m_gameOnDisk;
+    // The values of the open profiles when loaded or last saved, as the editor holds them
+    // (none while no profile is open): edits not yet saved are told from them.
+    std::optional<PlayerProfileData> m_playerSaved;
+    std::optional<GameProfileData> m_gameSaved;
 
   protected:
     void DoDataExchange(platform::ui::CDataExchange* dx) override;

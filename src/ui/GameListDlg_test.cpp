@@ -212,8 +212,11 @@ TEST_F(GameListTest, OpeningAgainReloadsTheFileWithTheWebSiteEditBackInPlace) {
     Type(IDC_GAME_URL, "\\race.cfg");
 
     OpenGameList();
+    m_answers.push_back(platform::ui::IDNO_RESULT);  // the renaming is not to be saved
     DoubleClickLine(IDC_GAME_LIST, 0);
 
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_YESNOCANCEL | platform::ui::MB_ICONWARNING);
     EXPECT_TRUE(Visible(IDC_GAME_URL));
     ExpectPlace(IDC_GAME_URL, 250, 55, 290, 20);
     EXPECT_EQ(Text(IDC_GAME_URL), "race.example");

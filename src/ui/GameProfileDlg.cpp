@@ -23,13 +23,23 @@ void CConfigDlg::LoadGameProfile() {
     m_copyList = std::move(data.copyList);
 }
 
+GameProfileData CConfigDlg::GameOnScreen() const {
+    return {m_gameName, m_gameInfo, m_gameSkin, m_gameDir, m_gameUrl, m_runList, m_copyList};
+}
+
 SaveOutcome CConfigDlg::SaveGameProfile() {
     // The writes point into `data`, which outlives them.
-    const GameProfileData data{m_gameName, m_gameInfo, m_gameSkin, m_gameDir,
-                               m_gameUrl,  m_runList,  m_copyList};
+    const GameProfileData data = GameOnScreen();
     const ProfileWrites w = BuildGameProfileWrites(data);
-    return SaveProfileFile(GameProfilePath(m_baseDir, m_playerDir, m_gameFile), w.writes,
-                           m_gameOnDisk);
+    const SaveOutcome outcome = SaveProfileFile(
+        GameProfilePath(m_baseDir, m_playerDir, m_gameFile), w.writes, m_gameOnDisk);
+    if (outcome == SaveOutcome::Saved)
+        m_gameSaved = data;
+    return outcome;
+}
+
+bool CConfigDlg::GameProfileEdited() const {
+    return m_gameSaved && !m_gameFile.empty() && GameOnScreen() != *m_gameSaved;
 }
 
 void CConfigDlg::ShowGameGeneralControls() {
@@ -42,18 +52,12 @@ void CConfigDlg::OpenGameProfile(const std::string& file) {
     m_gameFile = file;
     LoadGameProfile();
     GameToControls();
+    // As the controls hold it: what they give back of the values read is no edit.
+    m_gameSaved = GameOnScreen();
     ShowEditorControls(SW_HIDE);
     if (auto* label = GetDlgItem(IDC_LABEL_URL))
         label->SetFocus();
     ShowGameGeneralControls();
-}
-
-void CConfigDlg::OnDblclkGameList() {
-    const std::optional<std::size_t> line = SelectedEntry(m_listGames, m_gameFiles.size());
-    if (!line)
-        return;
-    OpenGameProfile(GameFileOf(*line));
-    ShowItem(IDC_NEW_GAME, SW_SHOW);
 }
 
 void CConfigDlg::OnChangeGameName() {

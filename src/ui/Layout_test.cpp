@@ -234,4 +234,32 @@ TEST_F(LayoutTest, F1OpensTheHelpFileOfTheCurrentDirectory) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A help that does not show says so, and where the file is looked for, instead of nothing.
+TEST_F(LayoutTest, F1WithoutAHelpToShowSaysWhereTheFileIsLookedFor) {
+    WritePlayer("anna", "Anna", "pw");
+    platform::ui::SetDocumentOpener([this](const std::string& path) {
+        m_opened.push_back(path);
+        return false;
+    });
+    const std::string where = "\n" + m_tree.Text("kestrovinconfig.chm");
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "nothing shows the file" : "no file");
+        if (present)
+            m_tree.Write("kestrovinconfig.chm", "ITSF");
+        m_boxes.clear();
+        Start({"user:anna"});
+        SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+
+        Press(platform::ui::input::Key::F1);
+
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text,
+                  LoadText(present ? IDS_HELP_NOT_SHOWN : IDS_HELP_MISSING) + where);
+        EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+        EXPECT_FALSE(platform::ui::input::WaitCursorShown());
+    }
+    EXPECT_EQ(m_opened, (std::vector<std::string>{"kestrovinconfig.chm", "kestrovinconfig.chm"}));
+}
+
 }  // namespace

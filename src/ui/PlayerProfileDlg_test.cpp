@@ -140,24 +140,6 @@ TEST_F(PlayerProfileTest, ABaseDirectoryWrittenWithSlashesSavesPlayersAsWithBack
     EXPECT_EQ(Text(IDC_PLAYER_DIR), "\\users\\user_0502143015");
 }
 
-TEST_F(PlayerProfileTest, PasswordsOutsideTheAlphabetAreStoredAsUnformatted) {
-    WritePlayer("anna", "Anna", "x");
-    Start({"user:anna"});
-    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
-    for (const std::string& typed : {std::string("two words"), Cp("пароль")}) {
-        Type(IDC_PASSWORD, typed);
-        Click(IDC_SAVE);
-        EXPECT_EQ(
-            platform::ReadProfileString(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
-            "unformated password");
-    }
-    Type(IDC_PASSWORD, "");
-    Click(IDC_SAVE);
-    EXPECT_EQ(
-        platform::ReadProfileString(Base() + "\\users\\anna\\user.lcfg", "GLOBAL", "PASSWORD"),
-        ScramblePassword("usersanna"));
-}
-
 TEST_F(PlayerProfileTest, AFailedSaveWarnsAndLogsNothing) {
     const std::string profile = "base/users/anna/user.lcfg";
     struct Case {

@@ -96,7 +96,15 @@ void CConfigDlg::OnClickedSetCopyTarget() {
     if (m_copyEditIndex < 0)
         return;
     const std::string target = ItemText(IDC_GAME_URL);
-    if (SetCopyTarget(m_copyList, static_cast<std::size_t>(m_copyEditIndex), target) ==
-        ListChange::Done)
-        FillCopyList();
+    switch (SetCopyTarget(m_copyList, static_cast<std::size_t>(m_copyEditIndex), target)) {
+        case ListChange::Done:
+            FillCopyList();
+            break;
+        case ListChange::Outside:
+            ShowWarning(this, LoadText(IDS_COPY_TARGET_OUTSIDE));
+            break;
+        case ListChange::Full:
+        case ListChange::NoEntry:
+            break;
+    }
 }

@@ -62,7 +62,16 @@ class RunCopyListsTest : public DialogTest {
         m_started = true;
         SelectTreeItem(LoadText(IDS_PAGE_PLAYER_SETTINGS));
         SelectTreeItem(LoadText(IDS_PAGE_GAME_LIST));
+        // Opened again, the profile drops the edits made before, as asked.
+        const bool edited = Dialog().GameProfileEdited();
+        if (edited)
+            m_answers.push_back(platform::ui::IDNO_RESULT);
         DoubleClickLine(IDC_GAME_LIST, 0);
+        if (edited) {
+            ASSERT_FALSE(m_boxes.empty());
+            EXPECT_EQ(m_boxes.back().text.find(LoadText(IDS_UNSAVED_GAME)), 0u);
+            m_boxes.pop_back();
+        }
         SelectTreeItem(LoadText(pageText));
     }
 
@@ -423,6 +432,36 @@ TEST_F(RunCopyListsTest, SetWithoutAChosenEntryInTheListDoesNothing) {
         EXPECT_EQ(Dialog().m_copyList, before);
         EXPECT_EQ(Lines(IDC_COPY_LIST).size(), before.size());
     }
+}
+
+TEST_F(RunCopyListsTest, ATargetThatClimbsOutOfTheGameDirectoryIsRefusedAndNothingIsStored) {
+    OpenRace(IDS_PAGE_COPY_FILES);
+    DoubleClickLine(IDC_COPY_LIST, 0);
+    Type(IDC_GAME_URL, "\\..\\..\\..\\Windows\\evil.dll");
+
+    Click(IDC_SET_COPY);
+
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_COPY_TARGET_OUTSIDE));
+    EXPECT_EQ(m_boxes[0].caption, "KestrovinConfig");
+    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+    m_boxes.clear();
+    EXPECT_EQ(Dialog().m_copyList, Strings{"\\anna\\race.cfg=%GAMEDIR%\\race.cfg"});
+    EXPECT_EQ(Lines(IDC_COPY_LIST), Strings{"\\anna\\race.cfg=" + m_gameDir + "\\race.cfg"});
+
+    // The slash climbs as the backslash does; a target that comes back down stays inside.
+    Type(IDC_GAME_URL, "\\cfg/../../evil.dll");
+    Click(IDC_SET_COPY);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    m_boxes.clear();
+    Type(IDC_GAME_URL, "\\cfg\\..\\race2.cfg");
+    Click(IDC_SET_COPY);
+    EXPECT_TRUE(m_boxes.empty());
+
+    Click(IDC_SAVE);
+    EXPECT_EQ(platform::ReadProfileString(Base() + "\\users\\anna\\cfg\\race.ucfg", "COPY",
+                                          "COPY0"),
+              "\\anna\\race.cfg=%GAMEDIR%\\cfg\\..\\race2.cfg");
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include "platform/Clock.h"
 #include "platform/Text.h"
+#include "player/LoginChoice.h"
+#include "player/NewPlayer.h"
 #include "player/PasswordScrambler.h"
 #include "res/Titles.h"
 #include "storage/BasePaths.h"
@@ -20,22 +23,34 @@ void CConfigDlg::OnClickedSave() {
         return;
     }
     const PageSave saves = PageRowOf(*page).saves;
+    if (saves != PageSave::Nothing)
+        SaveProfile(saves);
+}
+
+bool CConfigDlg::SaveProfile(PageSave saves) {
     if (saves == PageSave::Nothing)
-        return;
+        return false;
     const bool playerPage = saves == PageSave::PlayerProfile;
+    // A password that cannot be stored would lock the player out at once: nothing is
+    // written, the profile's other edits included, until it is typed anew.
+    const auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD);
+    if (playerPage && password != nullptr && password->GetModify() &&
+        !AcceptsPassword(ItemText(IDC_PASSWORD), m_playerDir))
+        return false;
     // A save the user cancelled changed nothing on disk: nothing to warn of or to log. A
     // failed one has said why.
     switch (playerPage ? SavePlayerProfile() : SaveGameProfile()) {
         case SaveOutcome::Saved:
             break;
         case SaveOutcome::Failed:
-            return;
+            return false;
         case SaveOutcome::ChangedOnDisk:
         case SaveOutcome::Cancelled:
-            return;
+            return false;
     }
     WriteLog(playerPage ? PlayerSavedRecord(m_playerName, m_playerDir)
                         : GameSavedRecord(m_playerName, m_gameFile));
+    return true;
 }
 
 void CConfigDlg::OpenEditor(const std::string& title) {
@@ -53,7 +68,13 @@ void CConfigDlg::ShowWelcome() {
 void CConfigDlg::LoginStep() {
     if (m_comboPlayers.GetCurSel() < 0)
         m_comboPlayers.SetCurSel(0);
-    if (m_comboPlayers.GetWindowText() == LoadText(IDS_NEW_PLAYER)) {
+    const std::string field = m_comboPlayers.GetWindowText();
+    if (field == LoadText(IDS_NEW_PLAYER)) {
+        // A password that cannot be stored would lock the new player out at once: refused
+        // before anything is made (every new directory's name takes any password).
+        if (!AcceptsPassword(ItemText(IDC_PASSWORD),
+                             "\\users\\" + NewPlayerDirName(platform::Now())))
+            return;
         // The directory is made before the form turns into the editor, so a failure leaves
         // the form as it was; the template is copied into it with the editor on screen.
         if (!MakeNewPlayerDirectory()) {
@@ -70,9 +91,20 @@ void CConfigDlg::LoginStep() {
         return;
     }
 
-    const std::optional<std::size_t> index = SelectedEntry(m_comboPlayers, m_gameFiles.size());
-    if (!index) {
+    // The player the field names, whichever line was chosen: the password is checked, and
+    // a wrong one logged, for the player the user named.
+    if (m_comboPlayers.GetCount() == 0) {
         ShowWarning(this, LoadText(IDS_CHOOSE_PLAYER));
+        return;
+    }
+    std::vector<std::string> names;
+    names.reserve(m_gameFiles.size());
+    for (const std::string& entry : m_gameFiles)
+        names.push_back(platform::SplitAt(entry, "=", platform::SplitPart::After));
+    const std::optional<std::size_t> index =
+        PlayerNamedAtLogin(names, SelectedEntry(m_comboPlayers, m_gameFiles.size()), field);
+    if (!index) {
+        ShowWarning(this, LoadText(IDS_PLAYER_NOT_FOUND));
         return;
     }
     const std::string dir =
@@ -91,6 +123,8 @@ void CConfigDlg::LoginStep() {
                          m_alphabetStored)) {
         WriteLog(WrongPasswordRecord(m_playerName));
         ShowWarning(this, LoadText(IDS_WRONG_PASSWORD));
+        // Typing again replaces the wrong password.
+        SelectPassword();
         return;
     }
     OpenEditor(kTitleEditProfile);

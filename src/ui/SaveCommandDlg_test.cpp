@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/IniFile.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
 #include "storage/EventLog.h"
@@ -210,6 +211,92 @@ TEST_F(LoginStepTest, SaveDoesNothingOnPagesThatAreNeitherPlayerNorGamePages) {
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), file);
     EXPECT_EQ(LogOf("main"), "");
+}
+
+// A password that cannot be stored would lock the player out the moment it is saved: it is
+// refused, with why, before anything is written, and typing again replaces it.
+TEST_F(LoginStepTest, APasswordThatCannotBeStoredIsRefusedOnThePlayerPage) {
+    WritePlayer("anna", "Anna", "pw");
+    const std::string file = m_tree.Read("base/users/anna/user.lcfg");
+    Start({"user:anna"});
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+    Type(IDC_PLAYER_NAME, "Anne");
+    for (const std::string& typed : {Cp("пароль1"), std::string("my pass")}) {
+        SCOPED_TRACE(typed);
+        Type(IDC_PASSWORD, typed);
+        Click(IDC_SAVE);
+        ExpectWarning(IDS_PASSWORD_CHARACTERS);
+        EXPECT_EQ(m_tree.Read("base/users/anna/user.lcfg"), file);
+        EXPECT_EQ(LogOf("main"), "");
+        EXPECT_EQ(platform::ui::input::FocusedControl(Dialog()), IDC_PASSWORD);
+        EXPECT_EQ(Text(IDC_PLAYER_NAME), "Anne");
+    }
+    ASSERT_TRUE(platform::ui::input::TypeKeys(Dialog(), "Good1!"));
+    EXPECT_EQ(Text(IDC_PASSWORD), "Good1!");
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    const std::string saved = Base() + "\\users\\anna\\user.lcfg";
+    EXPECT_EQ(platform::ReadProfileString(saved, "GLOBAL", "NAME"), "Anne");
+    EXPECT_TRUE(PasswordMatches(platform::ReadProfileString(saved, "GLOBAL", "PASSWORD"), "Good1!",
+                                "\\users\\anna"));
+}
+
+// With a blank in the directory's name no password at all can be stored: the message says
+// the directory must be renamed, and the profile's other edits can still be saved.
+TEST_F(LoginStepTest, APlayerWhoseDirectoryTakesNoPasswordIsToldToRenameIt) {
+    WritePlayer("anna maria", "Anna", "");
+    const std::string stored = platform::ReadProfileString(
+        Base() + "\\users\\anna maria\\user.lcfg", "GLOBAL", "PASSWORD");
+    const std::string file = m_tree.Read("base/users/anna maria/user.lcfg");
+    Start({"user:anna maria"});
+    SelectTreeItem(LoadText(IDS_PAGE_PLAYER_GENERAL));
+    Type(IDC_PLAYER_NAME, "Anne");
+    Type(IDC_PASSWORD, "pw");
+    Click(IDC_SAVE);
+    ExpectWarning(IDS_PASSWORD_DIRECTORY);
+    EXPECT_EQ(m_tree.Read("base/users/anna maria/user.lcfg"), file);
+    EXPECT_EQ(Text(IDC_PASSWORD), "");
+
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    const std::string saved = Base() + "\\users\\anna maria\\user.lcfg";
+    EXPECT_EQ(platform::ReadProfileString(saved, "GLOBAL", "NAME"), "Anne");
+    EXPECT_EQ(platform::ReadProfileString(saved, "GLOBAL", "PASSWORD"), stored);
+}
+
+TEST_F(LoginStepTest, ANewPlayersPasswordThatCannotBeStoredMakesNoPlayer) {
+    Start();
+    Choose(LoadText(IDS_NEW_PLAYER), "a b");
+    Click(IDC_SAVE);
+    ExpectWarning(IDS_PASSWORD_CHARACTERS);
+    EXPECT_EQ(Title(), LoginTitle());
+    EXPECT_FALSE(Visible(IDC_TAB_TREE));
+    EXPECT_FALSE(std::filesystem::exists(BaseHost("users/user_0502143015")));
+    EXPECT_EQ(LogOf("newuser"), "");
+
+    EXPECT_EQ(platform::ui::input::FocusedControl(Dialog()), IDC_PASSWORD);
+    ASSERT_TRUE(platform::ui::input::TypeKeys(Dialog(), "ab"));
+    Click(IDC_SAVE);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Title(), "KestrovinConfig : creating new profile");
+    EXPECT_TRUE(PasswordMatches(platform::ReadProfileString(Base() +
+                                                                "\\users\\user_0502143015\\user.lcfg",
+                                                            "GLOBAL", "PASSWORD"),
+                                "ab", "\\users\\user_0502143015"));
+}
+
+TEST_F(LoginStepTest, AfterAWrongPasswordTypingReplacesIt) {
+    WritePlayer("anna", Cp("Анна"), "pw");
+    Start();
+    Choose(Cp("Анна"), "PW");
+    Click(IDC_SAVE);
+    ExpectWarning(IDS_WRONG_PASSWORD);
+    EXPECT_EQ(platform::ui::input::FocusedControl(Dialog()), IDC_PASSWORD);
+    ASSERT_TRUE(platform::ui::input::TypeKeys(Dialog(), "pw"));
+    EXPECT_EQ(Text(IDC_PASSWORD), "pw");
+    Press(platform::ui::input::Key::Enter);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Title(), "KestrovinConfig : edit profile");
 }
 
 // Two editors on one profile: the second one's save must not silently undo the first's.

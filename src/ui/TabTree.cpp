@@ -17,6 +17,8 @@ void CConfigDlg::BuildTabTree(std::string path) {
     LoadPlayerProfile(path);
     LayoutControls();
     PlayerToControls();
+    // As the controls hold it: what they give back of the values read is no edit.
+    m_playerSaved = PlayerOnScreen();
     ShowEditorControls(SW_HIDE);
 
     auto* tree = GetDlgItemAs<CTreeCtrl>(IDC_TAB_TREE);

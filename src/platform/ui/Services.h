@@ -12,12 +12,15 @@ class CWnd;
 // Message box types and results (our own values).
 inline constexpr unsigned MB_OK = 0x0;
 inline constexpr unsigned MB_OKCANCEL = 0x1;
+inline constexpr unsigned MB_YESNOCANCEL = 0x3;
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr unsigned MB_ICONWARNING = 0x30;
 inline constexpr unsigned MB_ICONINFORMATION = 0x40;
 inline constexpr unsigned MB_DEFBUTTON2 = 0x100;  // the second button answers Enter
 inline constexpr int IDOK_RESULT = 1;
 inline constexpr int IDCANCEL_RESULT = 2;
+inline constexpr int IDYES_RESULT = 6;
+inline constexpr int IDNO_RESULT = 7;
 
 struct MessageBoxCall {
     std::string text;     // CP1251
@@ -25,9 +28,9 @@ struct MessageBoxCall {
     unsigned type = 0;
 };
 
-// Shows a modal message box over `owner` (may be nullptr) with an OK button, or OK and
-// Cancel with MB_OKCANCEL (Escape and the close box answer Cancel then); returns the button
-// pressed.
+// Shows a modal message box over `owner` (may be nullptr) with an OK button, OK and Cancel
+// with MB_OKCANCEL, or Yes, No and Cancel with MB_YESNOCANCEL (Escape and the close box
+// answer Cancel with either); returns the button pressed.
 int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type);
 
 // Test seam: replaces the box; an empty function restores the real one.
@@ -36,7 +39,7 @@ void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
 // Opens a file (path text, relative to the current directory) with the desktop's
 // default program; false when it could not be handed over. A compiled help file ("X.chm")
 // that no program of a Linux desktop shows opens as the same topics in HTML instead,
-// "X-html/index.html" beside it, in the browser.
+// "X-html/index.html" beside it, in the browser; false when there is none.
 bool OpenDocument(const std::string& path);
 void SetDocumentOpener(std::function<bool(const std::string&)> opener);
 

@@ -104,6 +104,9 @@ class CEdit : public CWnd {
     // pasting), cleared when the program sets the text; SetModify sets it either way.
     bool GetModify() const;
     void SetModify(bool modified);
+    // Selects the characters from `start` up to `end` (-1: to the end of the text), so what
+    // is typed next replaces them.
+    void SetSel(int start, int end);
 };
 
 class CListBox : public CWnd {

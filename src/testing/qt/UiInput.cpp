@@ -317,6 +317,31 @@ void PressKey(CDialog& dialog, Key key, unsigned modifiers) {
            QtModifiers(modifiers));
 }
 
+namespace {
+
+// One key stroke per character of `text` to `window`; "\r\n" or "\n" as Ctrl+Enter.
+void TypeCharacters(QWindow* window, const std::string& text) {
+    const QString screen = ToScreen(text);
+    for (qsizetype i = 0; i < screen.size(); ++i) {
+        const QChar c = screen.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < screen.size() &&
+            screen.at(i + 1) == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            Stroke(window, Qt::Key_Return, QStringLiteral("\r"), Qt::ControlModifier);
+            continue;
+        }
+        // Latin letters and digits have key codes of their own; other characters come as
+        // text alone, as an input method gives them.
+        const QChar upper = c.toUpper();
+        const bool plainKey = upper.unicode() < 0x80 && upper.isLetterOrNumber();
+        Stroke(window, plainKey ? Qt::Key(upper.unicode()) : Qt::Key_unknown, QString(c),
+               Qt::NoModifier);
+    }
+}
+
+}  // namespace
+
 bool TypeText(CDialog& dialog, int id, const std::string& text) {
     QWidget* widget = Reachable(dialog, id);
     QWidget* field = widget;
@@ -336,24 +361,23 @@ bool TypeText(CDialog& dialog, int id, const std::string& text) {
         Stroke(window, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
         return true;
     }
-    const QString screen = ToScreen(text);
-    for (qsizetype i = 0; i < screen.size(); ++i) {
-        const QChar c = screen.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < screen.size() &&
-            screen.at(i + 1) == QLatin1Char('\n'))
-            continue;
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            Stroke(window, Qt::Key_Return, QStringLiteral("\r"), Qt::ControlModifier);
-            continue;
-        }
-        // Latin letters and digits have key codes of their own; other characters come as
-        // text alone, as an input method gives them.
-        const QChar upper = c.toUpper();
-        const bool plainKey = upper.unicode() < 0x80 && upper.isLetterOrNumber();
-        Stroke(window, plainKey ? Qt::Key(upper.unicode()) : Qt::Key_unknown, QString(c),
-               Qt::NoModifier);
-    }
+    TypeCharacters(window, text);
     return true;
+}
+
+bool TypeKeys(CDialog& dialog, const std::string& text) {
+    QWindow* window = KeyboardWindow(dialog);
+    if (window == nullptr)
+        return false;
+    TypeCharacters(window, text);
+    return true;
+}
+
+void ClickCloseBox(CDialog& dialog) {
+    // The window manager's close box asks the window to close, as this does.
+    if (QWidget* window = DialogWindow(dialog); window != nullptr && window->isVisible())
+        window->close();
+    QCoreApplication::processEvents();
 }
 
 int FocusedControl(const CDialog& dialog) {

@@ -451,8 +451,43 @@ CRect FieldRectOnScreen(const CDialog& dialog, int id) {
 }
 
 void PressKey(CDialog& dialog, Key key, unsigned modifiers) {
-    Stroke(dialog, KeyboardWindow(dialog), VirtualKey(key), modifiers);
+    const HWND target = KeyboardWindow(dialog);
+    Stroke(dialog, target, VirtualKey(key), modifiers);
+    if (key == Key::F1 && target != nullptr) {
+        // The system tells F1 of the keyboard by WM_HELP to the window with the focus,
+        // which passes it on to its parent; a key message posted alone does not make one.
+        HELPINFO help{};
+        help.cbSize = sizeof help;
+        help.iContextType = HELPINFO_WINDOW;
+        help.iCtrlId = GetDlgCtrlID(target);
+        help.hItemHandle = target;
+        GetCursorPos(&help.MousePos);
+        SendMessageW(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        Pump(dialog);
+    }
 }
+
+namespace {
+
+// One character message per character of `text` to `field`, as the keyboard's keys give
+// them; "\r\n" or "\n" as Ctrl+Enter.
+void TypeCharacters(CDialog& dialog, HWND field, const std::string& text) {
+    const std::wstring wide = Wide(text);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        wchar_t c = wide[i];
+        if (c == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n')
+            continue;
+        if (c == L'\n') {
+            // A new line in a multi-line edit, as Ctrl+Enter types it in a dialog.
+            Stroke(dialog, field, VK_RETURN, kCtrl);
+            continue;
+        }
+        PostMessageW(field, WM_CHAR, c, 1);
+        Pump(dialog);
+    }
+}
+
+}  // namespace
 
 bool TypeText(CDialog& dialog, int id, const std::string& text) {
     HWND field = Reachable(dialog, id);
@@ -472,20 +507,25 @@ bool TypeText(CDialog& dialog, int id, const std::string& text) {
         Stroke(dialog, field, VK_DELETE, kNoModifiers);
         return true;
     }
-    const std::wstring wide = Wide(text);
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        wchar_t c = wide[i];
-        if (c == L'\r' && i + 1 < wide.size() && wide[i + 1] == L'\n')
-            continue;
-        if (c == L'\n') {
-            // A new line in a multi-line edit, as Ctrl+Enter types it in a dialog.
-            Stroke(dialog, field, VK_RETURN, kCtrl);
-            continue;
-        }
-        PostMessageW(field, WM_CHAR, c, 1);
+    TypeCharacters(dialog, field, text);
+    return true;
+}
+
+bool TypeKeys(CDialog& dialog, const std::string& text) {
+    const HWND focus = GetFocus();
+    const HWND window = DialogHwnd(dialog);
+    if (focus == nullptr || window == nullptr || (focus != window && !IsChild(window, focus)))
+        return false;
+    TypeCharacters(dialog, focus, text);
+    return true;
+}
+
+void ClickCloseBox(CDialog& dialog) {
+    // The close box of the caption sends this command, as the system menu's Close does.
+    if (const HWND window = DialogHwnd(dialog)) {
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         Pump(dialog);
     }
-    return true;
 }
 
 int FocusedControl(const CDialog& dialog) {

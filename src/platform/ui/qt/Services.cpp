@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "platform/PathMap.h"
 #include "platform/Text.h"
@@ -64,19 +65,44 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
     QWidget* parent = owner != nullptr && ToWidget(owner->Native()) != nullptr
                           ? ToWidget(owner->Native())->window()
                           : nullptr;
-    const bool withCancel = (type & 0xF) == MB_OKCANCEL;
-    QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text),
-                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
-    // The buttons read as on the Russian Windows the program's texts are written for.
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
-    if (withCancel) {
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-        box.setDefaultButton((type & MB_DEFBUTTON2) ? QMessageBox::Cancel : QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Cancel);
+    // The buttons in the system's order, each with the result it gives, as they read on
+    // the Russian Windows the program's texts are written for.
+    struct Button {
+        QMessageBox::StandardButton kind;
+        const char16_t* text;
+        int result;
+    };
+    std::vector<Button> buttons;
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, u"ОК", IDOK_RESULT},
+                       {QMessageBox::Cancel, u"Отмена", IDCANCEL_RESULT}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, u"Да", IDYES_RESULT},
+                       {QMessageBox::No, u"Нет", IDNO_RESULT},
+                       {QMessageBox::Cancel, u"Отмена", IDCANCEL_RESULT}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, u"ОК", IDOK_RESULT}};
+            break;
     }
+    QMessageBox::StandardButtons kinds;
+    for (const Button& b : buttons)
+        kinds |= b.kind;
+    QMessageBox box(IconOf(type), ToScreen(caption), ToScreen(text), kinds, parent);
+    for (const Button& b : buttons)
+        box.button(b.kind)->setText(QString::fromUtf16(b.text));
+    const std::size_t defaultIndex = (type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex].kind);
+    // Escape and the close box: Cancel where there is one, as the system's box does.
+    box.setEscapeButton(buttons.back().kind);
     box.exec();
-    return withCancel && box.clickedButton() != box.button(QMessageBox::Ok) ? IDCANCEL_RESULT
-                                                                            : IDOK_RESULT;
+    for (const Button& b : buttons) {
+        if (box.clickedButton() == box.button(b.kind))
+            return b.result;
+    }
+    return buttons.back().result;
 }
 
 void ShowCommandLineText(const std::string& text, const std::string&) {
@@ -94,9 +120,11 @@ bool OpenDocument(const std::string& path) {
         return false;
     QString document = QString::fromStdString(*hostPath);
     if (document.endsWith(QStringLiteral(".chm"), Qt::CaseInsensitive) && !ShowsCompiledHelp()) {
+        // Nothing of the desktop shows compiled help: handed over, it would show nothing.
         const QString html = document.chopped(4) + QStringLiteral("-html/index.html");
-        if (QFileInfo(html).isFile())
-            document = html;
+        if (!QFileInfo(html).isFile())
+            return false;
+        document = html;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(document).absoluteFilePath()));
 }

@@ -100,7 +100,7 @@ int AnswerRealBox(unsigned type, const std::function<void(QMessageBox&)>& answer
     return MessageBox(nullptr, Cp("Профайл изменён"), "KestrovinConfig", type);
 }
 
-TEST(MessageBoxService, OkCancelBoxAnswersWithTheButtonOrKeyUsed) {
+TEST(MessageBoxService, BoxesWithSeveralButtonsAnswerWithTheButtonOrKeyUsed) {
     EnsureApplication();
     const auto clickOn = [](QMessageBox::StandardButton which) {
         return [which](QMessageBox& box) {
@@ -110,29 +110,46 @@ TEST(MessageBoxService, OkCancelBoxAnswersWithTheButtonOrKeyUsed) {
         };
     };
     const auto press = [](int key) { return [key](QMessageBox& box) { PressKey(&box, key); }; };
+    const auto closeBox = [](QMessageBox& box) { box.close(); };
+    const QStringList okCancel{QStringLiteral("ОК"), QStringLiteral("Отмена")};
+    const QStringList yesNoCancel{QStringLiteral("Да"), QStringLiteral("Нет"),
+                                  QStringLiteral("Отмена")};
     struct Case {
         const char* name;
         unsigned type;
         std::function<void(QMessageBox&)> answer;
         int result;
+        QStringList buttons;  // the buttons it shows, in any order
     };
     const Case cases[] = {
-        {"OK clicked", MB_OKCANCEL | MB_ICONWARNING, clickOn(QMessageBox::Ok), IDOK_RESULT},
+        {"OK clicked", MB_OKCANCEL | MB_ICONWARNING, clickOn(QMessageBox::Ok), IDOK_RESULT,
+         okCancel},
         {"Cancel clicked", MB_OKCANCEL | MB_ICONWARNING, clickOn(QMessageBox::Cancel),
-         IDCANCEL_RESULT},
-        {"Escape", MB_OKCANCEL, press(Qt::Key_Escape), IDCANCEL_RESULT},
-        {"Enter on the first button", MB_OKCANCEL, press(Qt::Key_Return), IDOK_RESULT},
+         IDCANCEL_RESULT, okCancel},
+        {"Escape", MB_OKCANCEL, press(Qt::Key_Escape), IDCANCEL_RESULT, okCancel},
+        {"Enter on the first button", MB_OKCANCEL, press(Qt::Key_Return), IDOK_RESULT, okCancel},
         {"Enter on the second button", MB_OKCANCEL | MB_DEFBUTTON2, press(Qt::Key_Return),
-         IDCANCEL_RESULT},
-        {"Escape on a box with OK alone", MB_ICONWARNING, press(Qt::Key_Escape), IDOK_RESULT},
+         IDCANCEL_RESULT, okCancel},
+        {"Escape on a box with OK alone", MB_ICONWARNING, press(Qt::Key_Escape), IDOK_RESULT,
+         {QStringLiteral("ОК")}},
+        {"Yes clicked", MB_YESNOCANCEL | MB_ICONWARNING, clickOn(QMessageBox::Yes), IDYES_RESULT,
+         yesNoCancel},
+        {"No clicked", MB_YESNOCANCEL | MB_ICONWARNING, clickOn(QMessageBox::No), IDNO_RESULT,
+         yesNoCancel},
+        {"Cancel clicked of three", MB_YESNOCANCEL, clickOn(QMessageBox::Cancel),
+         IDCANCEL_RESULT, yesNoCancel},
+        {"Enter on Yes", MB_YESNOCANCEL, press(Qt::Key_Return), IDYES_RESULT, yesNoCancel},
+        {"Enter on No", MB_YESNOCANCEL | MB_DEFBUTTON2, press(Qt::Key_Return), IDNO_RESULT,
+         yesNoCancel},
+        {"Escape of three", MB_YESNOCANCEL, press(Qt::Key_Escape), IDCANCEL_RESULT, yesNoCancel},
+        {"the close box of three", MB_YESNOCANCEL, closeBox, IDCANCEL_RESULT, yesNoCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList buttons;
         EXPECT_EQ(AnswerRealBox(c.type, c.answer, &buttons), c.result);
-        const QStringList named = (c.type & MB_OKCANCEL)
-                                      ? QStringList{QStringLiteral("ОК"), QStringLiteral("Отмена")}
-                                      : QStringList{QStringLiteral("ОК")};
+        QStringList named = c.buttons;
+        named.sort();
         buttons.sort();
         EXPECT_EQ(buttons, named);
     }

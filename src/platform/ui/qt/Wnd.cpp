@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -177,6 +179,22 @@ void CEdit::SetModify(bool modified) {
         edit->setModified(modified);
     else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(ToWidget(Native())))
         multiLine->document()->setModified(modified);
+}
+
+void CEdit::SetSel(int start, int end) {
+    if (auto* edit = qobject_cast<QLineEdit*>(ToWidget(Native()))) {
+        const int length = static_cast<int>(edit->text().size());
+        const int to = end < 0 || end > length ? length : end;
+        const int from = std::clamp(start, 0, to);
+        edit->setSelection(from, to - from);
+    } else if (auto* multiLine = dynamic_cast<MultiLineEdit*>(ToWidget(Native()))) {
+        QTextCursor cursor = multiLine->textCursor();
+        const int length = multiLine->document()->characterCount() - 1;
+        const int to = end < 0 || end > length ? length : end;
+        cursor.setPosition(std::clamp(start, 0, to));
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        multiLine->setTextCursor(cursor);
+    }
 }
 
 // ---- CListBox ----------------------------------------------------------------------------

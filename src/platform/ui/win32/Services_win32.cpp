@@ -13,6 +13,10 @@ namespace platform::ui {
 
 using platform::win32::Wide;
 
+static_assert(IDOK == IDOK_RESULT && IDCANCEL == IDCANCEL_RESULT && IDYES == IDYES_RESULT &&
+                  IDNO == IDNO_RESULT,
+              "the system's answers are ours");
+
 int MessageBox(CWnd* owner, const std::string& text, const std::string& caption, unsigned type) {
     if (const auto& handler = MessageBoxHandler())
         return handler(MessageBoxCall{text, caption, type});
@@ -21,7 +25,14 @@ int MessageBox(CWnd* owner, const std::string& text, const std::string& caption,
         parent = GetAncestor(parent, GA_ROOT);
     // Our type and result numbers are the system's.
     const int answer = MessageBoxW(parent, Wide(text).c_str(), Wide(caption).c_str(), type);
-    return answer == IDCANCEL ? IDCANCEL_RESULT : IDOK_RESULT;
+    switch (answer) {
+        case IDCANCEL:
+        case IDYES:
+        case IDNO:
+            return answer;
+        default:
+            return IDOK_RESULT;
+    }
 }
 
 namespace {

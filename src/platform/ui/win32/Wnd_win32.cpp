@@ -192,6 +192,12 @@ void CEdit::SetModify(bool modified) {
         SendMessageW(HwndOf(*this), EM_SETMODIFY, modified ? TRUE : FALSE, 0);
 }
 
+void CEdit::SetSel(int start, int end) {
+    if (Native() != nullptr)
+        SendMessageW(HwndOf(*this), EM_SETSEL, static_cast<WPARAM>(start),
+                     static_cast<LPARAM>(end));
+}
+
 // ---- CListBox ----------------------------------------------------------------------------
 
 namespace {
