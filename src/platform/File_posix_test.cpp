@@ -476,31 +476,39 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
     TempTree tree;
     tree.Write("busy.ini", "[A]\r\n");
     const std::string host = tree.Host("busy.ini");
-    // Contention at its worst: a chain of writers, each replacing the file and locking the
-    // new one before it lets go of the old, so whoever waits for a lock is always handed
-    // one that is no longer current. The chain ends after 1.5 seconds.
-    int ready[2];
+    // Another writer holds the directory's lock for 1.5 seconds and replaces the file again
+    // and again meanwhile: the waiting writer is not put off by the new files, and edits
+    // the last of them once the lock is free.
+    int ready[2], last[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(last), 0);
     const pid_t chain = fork();
     ASSERT_GE(chain, 0);
     if (chain == 0) {
-        int held = open(host.c_str(), O_RDWR);
-        flock(held, LOCK_EX);
+        const int lock = open(tree.Host(kLockFileName).c_str(), O_RDWR | O_CREAT, 0666);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_start = static_cast<off_t>(kWriterLockOffset);
+        range.l_len = 1;
+        if (fcntl(lock, F_OFD_SETLK, &range) != 0)
+            _exit(1);
         (void)!write(ready[1], "+", 1);
         const auto end = std::chrono::steady_clock::now() + 1500ms;
-        for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        int i = 0;
+        for (; std::chrono::steady_clock::now() < end; ++i) {
             std::this_thread::sleep_for(1ms);
             const std::string next = host + ".next";
             const int fd = open(next.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-            flock(fd, LOCK_EX);
             const std::string text = "[A]\r\nCHAIN=" + std::to_string(i) + "\r\n";
             (void)!write(fd, text.data(), text.size());
+            close(fd);
             rename(next.c_str(), host.c_str());
-            close(held);
-            held = fd;
         }
+        const std::string told = std::to_string(i - 1);
+        (void)!write(last[1], told.data(), told.size());
         _exit(0);
     }
+    close(last[1]);
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     const auto start = std::chrono::steady_clock::now();
@@ -510,14 +518,19 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
             return FileResult();
         }));
     const auto waited = std::chrono::steady_clock::now() - start;
+    char told[32] = {};
+    ASSERT_GT(read(last[0], told, sizeof told - 1), 0);
     waitpid(chain, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
+    close(last[0]);
     EXPECT_TRUE(saved) << "gave up after "
                        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
                        << " ms";
     EXPECT_GE(waited, 1400ms);
     EXPECT_EQ(ReadProfileString(tree.Text("busy.ini"), "A", "MAIN"), "1");
+    EXPECT_EQ(ReadProfileString(tree.Text("busy.ini"), "A", "CHAIN"), told)
+        << "the edit was made on a file older than the last one";
 }
 
 // What the user's rights do not allow is refused as such: the file's or the directory's.
@@ -590,10 +603,10 @@ TEST(FileTest, ASaveOnAFullShareFailsAsOnAFullDisk) {
     EXPECT_EQ(ReasonOf(AppendRecord(text("logs/day.log"), large)), Reason::DiskFull);
     EXPECT_EQ(tree.Read("anna/user.lcfg"), profile);
     EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Host("anna")),
-                            std::filesystem::directory_iterator()),
-              1)
-        << "a temporary was left";
+    for (const auto& e : std::filesystem::directory_iterator(tree.Host("anna"))) {
+        const std::string name = e.path().filename();
+        EXPECT_TRUE(name == "user.lcfg" || name == kLockFileName) << "left behind: " << name;
+    }
     // What fits is saved.
     EXPECT_TRUE(Rewrite(text("anna/user.lcfg"), "[GLOBAL]\r\n"));
 }

@@ -26,10 +26,12 @@ using testing_support::TempTree;
 using Reason = FileFailure::Reason;
 using namespace std::chrono_literals;
 
+// The entries of a directory but its lock file, which the first writer there makes and
+// every later one locks, so it stays.
 int EntryCount(const std::string& dir) {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
-        ++n;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        n += e.path().filename() != kLockFileName;
     return n;
 }
 
@@ -250,7 +252,8 @@ TEST(FileTest, AFileHeldLongerThanTheWaitIsReportedAsHeld) {
     tree.Write("anna/user.lcfg", profile);
     tree.Write("logs/day.log", "first\n");
     const std::string file = tree.Text("anna/user.lcfg");
-    auto holdProfile = std::make_unique<FileHold>(tree, "anna/user.lcfg");
+    // A save waits for the lock of the profile's directory, as another writer holds it.
+    auto holdProfile = std::make_unique<FileHold>(tree, "anna", FileHold::Of::Directory);
     auto holdLog = std::make_unique<FileHold>(tree, "logs/day.log");
     EXPECT_EQ(ReasonOf(ExclusiveFile::Open(tree.Text("logs/day.log"), 100ms)),
               Reason::HeldByAnother);
