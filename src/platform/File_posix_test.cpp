@@ -533,6 +533,84 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
         << "the edit was made on a file older than the last one";
 }
 
+// Writers of long records killed at random moments, some in the middle of a record: no
+// line holds more than one record, whatever a killed writer left.
+TEST(FileTest, RecordsOfWritersKilledAtRandomAreNeverGluedTogether) {
+    TempTree tree;
+    tree.MakeDir("logs");
+    const std::string log = tree.Text("logs/day.log");
+    const std::string body(200000, 'x');
+    std::mt19937 random(7);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<pid_t> writers;
+        for (int w = 0; w < 3; ++w) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                for (int n = 0;; ++n)
+                    AppendRecord(log, "R" + std::to_string(round) + "W" + std::to_string(w) +
+                                          "N" + std::to_string(n) + " " + body + "\n");
+            }
+            writers.push_back(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        for (const pid_t pid : writers) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    const std::string text = tree.Read("logs/day.log");
+    ASSERT_FALSE(text.empty());
+    std::size_t whole = 0, start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        const std::size_t blank = line.find(' ');
+        EXPECT_EQ(line.substr(0, 1), "R") << "a line starts inside a record";
+        EXPECT_EQ(line.find('R', 1), std::string_view::npos) << "two records glued together";
+        if (blank != std::string_view::npos) {
+            const std::string_view rest = line.substr(blank + 1);
+            EXPECT_EQ(rest.find_first_not_of('x'), std::string_view::npos);
+            whole += rest.size() == body.size();
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(whole, 0u);
+}
+
+// Who may write a directory may take its lock, whatever the umask of the editor that
+// made the lock file: it gets the directory's group and write bits.
+TEST(FileTest, TheLockFileMayBeTakenByWhoeverMayWriteTheDirectory) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the test switches between two users of its own";
+    constexpr gid_t kEditors = 60100;
+    const testing_support::UserIdentity alice{60001, 60001, {kEditors}};
+    const testing_support::UserIdentity boris{60002, 60002, {kEditors}};
+    TempTree tree;
+    tree.MakeDir("shared");
+    ASSERT_EQ(chown(tree.Host("shared").c_str(), 0, kEditors), 0);
+    ASSERT_EQ(chmod(tree.Host("shared").c_str(), 0775), 0);
+    testing_support::LetOthersIn(tree.Host("shared"));
+    tree.Write("shared/user.lcfg", "old");
+    ASSERT_EQ(chown(tree.Host("shared/user.lcfg").c_str(), 0, kEditors), 0);
+    ASSERT_EQ(chmod(tree.Host("shared/user.lcfg").c_str(), 0664), 0);
+    const auto saveAs = [&](const char* text) {
+        return [&tree, text] {
+            umask(022);
+            const FileResult saved = Rewrite(tree.Text("shared/user.lcfg"), text);
+            return saved ? std::string() : FailureLine(saved.Failure(), Language::English);
+        };
+    };
+    EXPECT_EQ(testing_support::AsUser(alice, saveAs("alice")), "");
+    const struct stat lock = StatOf(tree.Host("shared/" + std::string(kLockFileName)));
+    EXPECT_EQ(lock.st_mode & 07777, 0664u);
+    EXPECT_EQ(lock.st_gid, kEditors);
+    EXPECT_EQ(testing_support::AsUser(boris, saveAs("boris")), "");
+    EXPECT_EQ(tree.Read("shared/user.lcfg"), "boris");
+}
+
 // What the user's rights do not allow is refused as such: the file's or the directory's.
 // (As root the steps run as an unprivileged user; otherwise as the owner of modes that
 // refuse the owner too.)

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileFind.h"
 #include "platform/IniFile.h"
 #include "testing/FileEdits.h"
 #include "testing/FileFailures.h"
@@ -217,6 +218,54 @@ TEST(FileTest, ARecordCutShortIsTakenBack) {
     EXPECT_EQ(tree.Read("day.log"), "first\n");
     EXPECT_TRUE(AppendRecord(tree.Text("day.log"), "third\n"));
     EXPECT_EQ(tree.Read("day.log"), "first\nthird\n") << "the next record glued onto a torn one";
+}
+
+// A writer killed in the middle of its record leaves a line unfinished; the next record
+// starts on a line of its own, and a file that ends well gets nothing more than the record.
+TEST(FileTest, ARecordAfterAnUnfinishedLineStartsOnALineOfItsOwn) {
+    const struct {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"an empty file", "", "next\n"},
+        {"a file that ends in a line end", "first\n", "first\nnext\n"},
+        {"a record cut off", "first\nhalf a rec", "first\nhalf a rec\nnext\n"},
+        {"a line end of Windows", "first\r\n", "first\r\nnext\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.Write("day.log", c.before);
+        EXPECT_TRUE(AppendRecord(tree.Text("day.log"), "next\n"));
+        EXPECT_EQ(tree.Read("day.log"), c.after);
+    }
+}
+
+// Every writer of a directory locks its lock file, so the file stays where the first
+// writer made it: no list shows it, no cleanup takes it for a temporary however old it
+// is, and it holds nothing.
+TEST(FileTest, TheDirectorysLockFileStaysUnlistedAndEmpty) {
+    TempTree tree;
+    tree.Write("cfg/race.ucfg", "old");
+    ASSERT_TRUE(Rewrite(tree.Text("cfg/race.ucfg"), "new"));
+    ASSERT_TRUE(tree.Exists(std::string("cfg/") + std::string(kLockFileName)));
+    tree.SetAge(std::string("cfg/") + std::string(kLockFileName), 3600);
+    ASSERT_TRUE(Rewrite(tree.Text("cfg/new.ucfg"), "made", true));
+    ASSERT_TRUE(RemoveFileIfUnchanged(tree.Text("cfg/new.ucfg"), "made"));
+    EXPECT_TRUE(tree.Exists(std::string("cfg/") + std::string(kLockFileName)));
+    EXPECT_EQ(tree.Read(std::string("cfg/") + std::string(kLockFileName)), "");
+    EXPECT_FALSE(IsTemporaryName(kLockFileName));
+    EXPECT_TRUE(IsTemporaryName(".kestrovin-2f1c-1-9a3e"));
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("cfg") + "\\*.*"));
+    std::vector<std::string> listed;
+    while (find.FindNextFile()) {
+        if (!find.IsDots())
+            listed.push_back(find.GetFileName());
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{"race.ucfg"});
+    EXPECT_TRUE(find.LeftOut().empty()) << "the lock file was reported as left out";
+    EXPECT_EQ(tree.Read("cfg/race.ucfg"), "new");
 }
 
 // ---- Why a change was refused --------------------------------------------------------
