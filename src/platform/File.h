@@ -148,6 +148,11 @@ FileResult ReplaceFileIfUnchanged(std::string_view path, std::optional<std::stri
 // not write, one past kMaxFileBytes.
 FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expected);
 
+// Removes the directory at `path` when nothing is in it but its lock file, which goes
+// with it; the system's failure otherwise (NameTaken while anything else is in it). A link
+// as the last name is refused (Link), as is anything but a directory (NotDirectory).
+FileResult RemoveEmptyDirectory(std::string_view path);
+
 // Renames the directory `from` to `to` (path texts) without replacing anything: NameTaken
 // when something has the name `to` (on Linux in any letter case, as on Windows). A link
 // as `from`'s last name is refused (Link), as is anything but a directory (NotDirectory).

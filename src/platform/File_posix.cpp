@@ -660,6 +660,41 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     return SyncDirectory(DirName(target->host));
 }
 
+FileResult RemoveEmptyDirectory(std::string_view path) {
+    FileFailure failure;
+    const auto host = HostOf(path, failure);
+    if (!host)
+        return failure;
+    struct stat st;
+    if (lstat(host->c_str(), &st) != 0)
+        return LastFailure(*host);
+    if (S_ISLNK(st.st_mode))
+        return Failure(Reason::Link, ELOOP);
+    if (!S_ISDIR(st.st_mode))
+        return Failure(Reason::NotDirectory, ENOTDIR);
+    if (rmdir(host->c_str()) == 0)
+        return SyncDirectory(DirName(*host));
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        return LastFailure(*host);
+    // Only its lock file left: that goes first, the directory after it.
+    {
+        const UniqueDir d(opendir(host->c_str()));
+        if (!d)
+            return LastFailure(*host);
+        while (const dirent* e = readdir(d.get())) {
+            const std::string_view name = e->d_name;
+            if (name != "." && name != ".." && name != kLockFileName)
+                return Failure(Reason::NameTaken, ENOTEMPTY);
+        }
+    }
+    const std::string lock = *host + "/" + std::string(kLockFileName);
+    if (unlink(lock.c_str()) != 0 && errno != ENOENT)
+        return LastFailure(lock);
+    if (rmdir(host->c_str()) != 0)
+        return LastFailure(*host);
+    return SyncDirectory(DirName(*host));
+}
+
 FileResult RenameDirectory(std::string_view from, std::string_view to) {
     FileFailure failure;
     const auto fromHost = HostOf(from, failure);

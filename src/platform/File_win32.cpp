@@ -659,6 +659,42 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     return {};
 }
 
+FileResult RemoveEmptyDirectory(std::string_view path) {
+    auto full = win32::SystemPath(path);
+    if (!full)
+        return BadPathFailure();
+    const DWORD attributes = GetFileAttributesW(full->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return LastFailure();
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Failure(Reason::Link);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return Failure(Reason::NotDirectory, ERROR_DIRECTORY);
+    if (RemoveDirectoryW(full->c_str()))
+        return {};
+    if (GetLastError() != ERROR_DIR_NOT_EMPTY)
+        return LastFailure();
+    // Only its lock file left: that goes first, the directory after it.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(Join(*full, L"*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return LastFailure();
+    bool others = false;
+    do {
+        const std::wstring_view name = data.cFileName;
+        others = others || (name != L"." && name != L".." && name != kLockName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    if (others)
+        return Failure(Reason::NameTaken, ERROR_DIR_NOT_EMPTY);
+    if (!DeleteFileW(Join(*full, kLockName).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return LastFailure();
+    if (!RemoveDirectoryW(full->c_str()))
+        return LastFailure();
+    return {};
+}
+
 FileResult RenameDirectory(std::string_view from, std::string_view to) {
     auto fromFull = win32::SystemPath(from);
     auto toFull = win32::SystemPath(to);

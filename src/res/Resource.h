@@ -112,13 +112,15 @@ enum StringId : int {
     IDS_NEW_GAME = 176,
     IDS_TEST = 177,  // not shown; the last of the launcher's texts
     // The program's own messages.
-    IDS_SAVE_FAILED = 200,      // a profile could not be written
-    IDS_CREATE_FAILED = 201,    // a new player directory could not be made
-    IDS_CHOOSE_PLAYER = 202,    // the login step has no player to open
-    IDS_GAME_EXISTS = 203,      // a new game profile's file name is taken
-    IDS_NEW_GAME_FAILED = 204,  // a new game profile could not be written
-    IDS_BAD_ALPHABETS = 205,    // the configured password alphabets are wrong
-    IDS_CHANGED_ON_DISK = 206,  // a profile to save changed since it was read
-    IDS_COPY_FAILED = 207,      // a new player's copy left files out
-    IDS_MORE_FILES = 208,       // followed by how many more were left out
+    IDS_SAVE_FAILED = 200,         // a profile could not be written
+    IDS_CREATE_FAILED = 201,       // a new player directory could not be made
+    IDS_CHOOSE_PLAYER = 202,       // the login step has no player to open
+    IDS_GAME_EXISTS = 203,         // a new game profile's file name is taken
+    IDS_NEW_GAME_FAILED = 204,     // a new game profile could not be written
+    IDS_BAD_ALPHABETS = 205,       // the configured password alphabets are wrong
+    IDS_CHANGED_ON_DISK = 206,     // a profile to save changed since it was read
+    IDS_COPY_FAILED = 207,         // a new player's copy left files out
+    IDS_MORE_FILES = 208,          // followed by how many more were left out
+    IDS_NEW_PLAYER_REMOVED = 209,  // a new player's profile could not be saved; removed
+    IDS_NEW_PLAYER_LEFT = 210,     // the same, and its directory could not be removed
 };
