@@ -124,7 +124,7 @@ TEST(NewPlayerRules, APlayerWhoseProfileCannotBeSavedIsRemovedAsFarAsTheCopyMade
     const std::string race = "[GLOBAL]\r\nNAME=Race\r\n";
     const struct {
         const char* name;
-        bool readOnlyTemplate;  // the copied profile cannot be written, nor removed
+        bool readOnlyCopy;  // the copied profile cannot be written, nor removed
         bool othersToo;         // a file of another's, and a copied file changed
         bool removed;
         std::vector<std::string> left;  // below the new player's directory
@@ -139,11 +139,11 @@ TEST(NewPlayerRules, APlayerWhoseProfileCannotBeSavedIsRemovedAsFarAsTheCopyMade
         tree.Write("base/users/default/user.lcfg", Cp("[GLOBAL]\r\nNAME=Шаблон\r\n"));
         tree.Write("base/users/default/cfg/race.ucfg", race);
         tree.Write("base/users/default/saves/slot.sav", "save");
-        if (c.readOnlyTemplate)
-            tree.SetReadOnly("base/users/default/user.lcfg");
         const auto copy = [&](const std::string& from, const std::string& to,
                               std::vector<platform::CopyFailure>* failed) {
             const bool copied = CopyTemplate(from, to, failed);
+            if (c.readOnlyCopy)
+                tree.SetReadOnly("base/users/user_0502143015/user.lcfg");
             if (c.othersToo) {
                 tree.Write("base/users/user_0502143015/theirs.txt", "theirs");
                 tree.Write("base/users/user_0502143015/saves/slot.sav", "changed");
@@ -153,7 +153,7 @@ TEST(NewPlayerRules, APlayerWhoseProfileCannotBeSavedIsRemovedAsFarAsTheCopyMade
         // The save's rename fails as the system's error does, where the profile itself
         // could be written.
         platform::ResetFileOps();
-        if (!c.readOnlyTemplate)
+        if (!c.readOnlyCopy)
             platform::FailFileOp(platform::FileOp::Rename, 1);
         const NewPlayer made =
             MakeNewPlayer(tree.Text("base"), when, {"", "pw", alphabets, "s"}, copy);
