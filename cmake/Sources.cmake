@@ -188,8 +188,8 @@ endfunction()
 # ---- Test helpers -------------------------------------------------------------------
 
 # Helpers shared by the tests, all in src/testing: temporary trees, several editors at
-# once; on Linux child processes, pipes and the simulated share, on Windows other
-# processes.
+# once; on Linux child processes, pipes, the simulated share and the real SMB share, on
+# Windows other processes.
 add_library(ktesting STATIC)
 kestrovin_sources(ktesting
   SHARED src/testing/Editors.cpp
@@ -200,6 +200,7 @@ kestrovin_sources(ktesting
          src/testing/FullDisk_posix.cpp
          src/testing/PipeGuard.cpp
          src/testing/ShareSim.cpp
+         src/testing/SmbShare.cpp
          src/testing/TempTree_posix.cpp
   WIN32  src/testing/Editors_win32.cpp
          src/testing/FileHold_win32.cpp

@@ -4,6 +4,7 @@
 // own, opened without sharing as a log's or a temporary's writer opens it).
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "testing/TempTree.h"
@@ -18,6 +19,8 @@ class FileHold {
                     // it while it saves (its lock file made where missing)
     };
     FileHold(const TempTree& tree, std::string_view rel, Of what = Of::File);
+    // The same at a host path.
+    explicit FileHold(const std::string& hostPath, Of what = Of::File);
     ~FileHold();
     FileHold(const FileHold&) = delete;
     FileHold& operator=(const FileHold&) = delete;

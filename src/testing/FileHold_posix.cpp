@@ -16,10 +16,11 @@ struct FileHold::Holder {
 };
 
 FileHold::FileHold(const TempTree& tree, std::string_view rel, Of what)
-    : m_holder(std::make_unique<Holder>()) {
-    const std::string hostPath = what == Of::File
-                                     ? tree.Host(rel)
-                                     : tree.Host(rel) + "/" + std::string(platform::kLockFileName);
+    : FileHold(tree.Host(rel), what) {}
+
+FileHold::FileHold(const std::string& path, Of what) : m_holder(std::make_unique<Holder>()) {
+    const std::string hostPath =
+        what == Of::File ? path : path + "/" + std::string(platform::kLockFileName);
     int ready[2], release[2];
     EXPECT_EQ(pipe(ready), 0);
     EXPECT_EQ(pipe(release), 0);

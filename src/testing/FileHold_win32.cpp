@@ -16,10 +16,11 @@ struct FileHold::Holder {
 };
 
 FileHold::FileHold(const TempTree& tree, std::string_view rel, Of what)
-    : m_holder(std::make_unique<Holder>()) {
-    const std::string host = what == Of::File
-                                 ? tree.Host(rel)
-                                 : tree.Host(rel) + "/" + std::string(platform::kLockFileName);
+    : FileHold(tree.Host(rel), what) {}
+
+FileHold::FileHold(const std::string& path, Of what) : m_holder(std::make_unique<Holder>()) {
+    const std::string host =
+        what == Of::File ? path : path + "/" + std::string(platform::kLockFileName);
     m_holder->file =
         platform::win32::OpenFile(platform::win32::WideHost(host), GENERIC_READ | GENERIC_WRITE,
                                   what == Of::File ? 0 : platform::win32::kShareAll,
