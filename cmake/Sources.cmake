@@ -284,6 +284,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/store/TsvWriter_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
          src/catalog/ConcurrentWalk_test.cpp
+         src/storage/Concurrency_posix_test.cpp
          src/store/StoreWalk_posix_test.cpp)
 
 # The program's dialog, driven as a person drives it. The cases that set POSIX file modes

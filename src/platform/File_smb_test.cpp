@@ -142,7 +142,8 @@ TEST_F(FileOverSmbTest, SavesThroughAnSmbClientReplaceTheProfile) {
             WriteIniText(s, "GLOBAL", "SAVES", std::to_string(std::atoi(count.c_str()) + 1));
             return FileResult();
         });
-        ASSERT_TRUE(saved) << "save " << i << ": " << FailureLine(saved.Failure(), Language::English);
+        ASSERT_TRUE(saved) << "save " << i << ": "
+                           << FailureLine(saved.Failure(), Language::English);
     }
     EXPECT_EQ(m_tree.Read("users/anna/user.lcfg"),
               "[GLOBAL]\r\nNAME=Anna\r\nSAVES=" + std::to_string(kSaves) + "\r\n");
@@ -168,7 +169,8 @@ TEST_F(FileOverSmbTest, StaleTemporariesAreRemovedByTheNextSaveThroughAnSmbClien
     // The server removes a file once the client has closed its every handle to it, and
     // smbnetfs closes one a moment after the program did.
     const auto until = std::chrono::steady_clock::now() + 5s;
-    while (m_tree.Exists("users/anna/.kestrovin-1f-1-aa") && std::chrono::steady_clock::now() < until)
+    while (m_tree.Exists("users/anna/.kestrovin-1f-1-aa") &&
+           std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(m_tree.Exists("users/anna/.kestrovin-1f-1-aa"));
     EXPECT_TRUE(m_tree.Exists("users/anna/.kestrovin-1f-2-bb"));

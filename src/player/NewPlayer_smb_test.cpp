@@ -22,8 +22,9 @@ using testing_support::TempTree;
 
 TEST(NewPlayerOverSmbTest, ANewPlayerAndANewGameProfileAreMadeThroughAnSmbClient) {
     TempTree tree;
-    tree.Write("base/users/default/user.lcfg",
-               Cp("[GLOBAL]\r\nNAME=Шаблон\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=1\r\nACCESS=2\r\n"));
+    tree.Write(
+        "base/users/default/user.lcfg",
+        Cp("[GLOBAL]\r\nNAME=Шаблон\r\nSKIN_DEFAULT=\\skins\\winter\r\nLOG=1\r\nACCESS=2\r\n"));
     tree.Write("base/users/default/cfg/race.ucfg", "[GLOBAL]\r\nNAME=Race\r\n");
     std::string why;
     const auto server = SambaServer::Start(tree.Host("base"), why);
@@ -54,7 +55,8 @@ TEST(NewPlayerOverSmbTest, ANewPlayerAndANewGameProfileAreMadeThroughAnSmbClient
     EXPECT_TRUE(tree.Exists("base/users/user_0502143015/cfg/" + game.file));
     // The same second again: the name is taken, and the profile made stays as it is.
     const std::string first = tree.Read("base/users/user_0502143015/cfg/" + game.file);
-    EXPECT_EQ(CreateNewGameProfile(base, made.playerDir, open, when).outcome, NewGameOutcome::Exists);
+    EXPECT_EQ(CreateNewGameProfile(base, made.playerDir, open, when).outcome,
+              NewGameOutcome::Exists);
     EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/" + game.file), first);
 }
 

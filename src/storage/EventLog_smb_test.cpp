@@ -52,9 +52,9 @@ TEST(EventLogOverSmbTest, RecordsOfTheServersDiskAndOfAClientAreAllThereAndNoneG
         }
         editors.push_back(pid);
     }
-    const std::string answer = client->Ask("append global\\logs\\" + file + " " +
-                                               std::to_string(kRecords) + " client " + padding,
-                                           std::chrono::minutes(5));
+    const std::string answer = client->Ask(
+        "append global\\logs\\" + file + " " + std::to_string(kRecords) + " client " + padding,
+        std::chrono::minutes(5));
     for (const pid_t pid : editors) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);

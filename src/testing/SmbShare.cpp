@@ -78,10 +78,10 @@ std::string Tail(const std::string& path) {
 
 struct Launch {
     std::vector<std::string> args;
-    std::string output;  // where standard output and error go
+    std::string output;                    // where standard output and error go
     std::vector<std::string> environment;  // NAME=value added
-    int stdinFd = -1;     // else /dev/null
-    int stdoutFd = -1;    // else `output`
+    int stdinFd = -1;                      // else /dev/null
+    int stdoutFd = -1;                     // else `output`
 };
 
 // Starts a program in a process group of its own that ends (SIGTERM) with the thread
@@ -235,7 +235,9 @@ std::unique_ptr<SambaServer> SambaServer::Start(const std::string& exportDir, st
         return nullptr;
     }
     Launch add{{FindProgram({"smbpasswd"}), "-c", confPath, "-a", "-s", kUser},
-               w + "/smbpasswd.log", {}, pipeIn[0]};
+               w + "/smbpasswd.log",
+               {},
+               pipeIn[0]};
     const pid_t adding = testing_support::Start(add);
     close(pipeIn[0]);
     const std::string twice = std::string(kPassword) + "\n" + kPassword + "\n";
@@ -246,11 +248,11 @@ std::unique_ptr<SambaServer> SambaServer::Start(const std::string& exportDir, st
         return nullptr;
     }
 
-    server->m_pid = testing_support::Start(
-        {{FindProgram({"smbd"}), "--foreground", "--no-process-group", "--configfile=" + confPath,
-          "--debuglevel=1", "--debug-stdout"},
-         w + "/smbd.log",
-         {}});
+    server->m_pid =
+        testing_support::Start({{FindProgram({"smbd"}), "--foreground", "--no-process-group",
+                                 "--configfile=" + confPath, "--debuglevel=1", "--debug-stdout"},
+                                w + "/smbd.log",
+                                {}});
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (!Accepts(server->m_port)) {
         if (!Alive(server->m_pid) || std::chrono::steady_clock::now() >= until) {
@@ -282,11 +284,11 @@ std::unique_ptr<SmbnetfsSession> SmbnetfsSession::Start(const SambaServer& serve
     mkdir(home.c_str(), 0700);
     mkdir((home + "/.smb").c_str(), 0700);
     mkdir(session->m_mount.c_str(), 0700);
-    WriteText(home + "/.smb/smbnetfs.conf",
-              std::string("auth \"") + SambaServer::kUser + "\" \"" + SambaServer::kPassword +
-                  "\"\n"
-                  "smb_query_browsers \"false\"\n"
-                  "use_libsecret \"false\"\n");
+    WriteText(home + "/.smb/smbnetfs.conf", std::string("auth \"") + SambaServer::kUser + "\" \"" +
+                                                SambaServer::kPassword +
+                                                "\"\n"
+                                                "smb_query_browsers \"false\"\n"
+                                                "use_libsecret \"false\"\n");
     WriteText(home + "/.smb/smb.conf",
               "[global]\n  client min protocol = SMB2\n  client max protocol = SMB3\n");
     session->m_share = session->m_mount + "/127.0.0.1:" + std::to_string(server.Port()) + "/" +
@@ -332,13 +334,13 @@ std::unique_ptr<ImpacketSession> ImpacketSession::Start(const SambaServer& serve
     }
     std::unique_ptr<ImpacketSession> session(new ImpacketSession);
     session->m_log = MakeWorkDir("impacket");
-    Launch launch{{kPython, kPeerScript, "127.0.0.1", std::to_string(server.Port()),
-                   SambaServer::kUser, SambaServer::kPassword, SambaServer::kShare,
-                   std::to_string(platform::kWriterLockOffset)},
-                  session->m_log + "/errors.log",
-                  {},
-                  in[0],
-                  out[1]};
+    Launch launch{
+        {kPython, kPeerScript, "127.0.0.1", std::to_string(server.Port()), SambaServer::kUser,
+         SambaServer::kPassword, SambaServer::kShare, std::to_string(platform::kWriterLockOffset)},
+        session->m_log + "/errors.log",
+        {},
+        in[0],
+        out[1]};
     session->m_pid = testing_support::Start(launch);
     close(in[0]);
     close(out[1]);
