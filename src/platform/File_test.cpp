@@ -10,6 +10,7 @@
 
 #include "platform/FileFind.h"
 #include "platform/IniFile.h"
+#include "platform/ShellCopy.h"
 #include "testing/FileEdits.h"
 #include "testing/FileFailures.h"
 #include "testing/FileHold.h"
@@ -266,6 +267,11 @@ TEST(FileTest, TheDirectorysLockFileStaysUnlistedAndEmpty) {
     EXPECT_EQ(listed, std::vector<std::string>{"race.ucfg"});
     EXPECT_TRUE(find.LeftOut().empty()) << "the lock file was reported as left out";
     EXPECT_EQ(tree.Read("cfg/race.ucfg"), "new");
+    // A copy of the directory (a new player's of the template) leaves it where it is.
+    tree.MakeDir("copy");
+    ASSERT_TRUE(CopyDirectoryQuietly(tree.Text("cfg"), tree.Text("copy")));
+    EXPECT_EQ(tree.Read("copy/race.ucfg"), "new");
+    EXPECT_FALSE(tree.Exists(std::string("copy/") + std::string(kLockFileName)));
 }
 
 // ---- Why a change was refused --------------------------------------------------------

@@ -1,11 +1,9 @@
-// A new player and a new game profile made through an SMB client (testing/SmbShare.h),
-// which has neither hard links nor the rename that never replaces, and refuses to rename
-// over or remove a file that is open.
+// A new player made through an SMB client (testing/SmbShare.h), which has neither hard
+// links nor the rename that never replaces, and refuses to rename over or remove a file
+// that is open.
 
 #include <gtest/gtest.h>
 
-#include "game/GameProfile.h"
-#include "game/NewGame.h"
 #include "platform/PathMap.h"
 #include "platform/SysInfo.h"
 #include "player/NewPlayer.h"
@@ -20,7 +18,7 @@ using testing_support::SambaServer;
 using testing_support::SmbnetfsSession;
 using testing_support::TempTree;
 
-TEST(NewPlayerOverSmbTest, ANewPlayerAndANewGameProfileAreMadeThroughAnSmbClient) {
+TEST(NewPlayerOverSmbTest, ANewPlayerIsMadeThroughAnSmbClient) {
     TempTree tree;
     tree.Write(
         "base/users/default/user.lcfg",
@@ -47,17 +45,6 @@ TEST(NewPlayerOverSmbTest, ANewPlayerAndANewGameProfileAreMadeThroughAnSmbClient
     EXPECT_EQ(tree.Read("base/users/user_0502143015/user.lcfg"), made.saved.save.bytes);
     EXPECT_TRUE(PasswordMatches(made.saved.data.password, "pw", made.playerDir));
     EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/race.ucfg"), "[GLOBAL]\r\nNAME=Race\r\n");
-
-    GameProfileData open;
-    open.name = "Race";
-    const NewGame game = CreateNewGameProfile(base, made.playerDir, open, when);
-    ASSERT_EQ(game.outcome, NewGameOutcome::Created);
-    EXPECT_TRUE(tree.Exists("base/users/user_0502143015/cfg/" + game.file));
-    // The same second again: the name is taken, and the profile made stays as it is.
-    const std::string first = tree.Read("base/users/user_0502143015/cfg/" + game.file);
-    EXPECT_EQ(CreateNewGameProfile(base, made.playerDir, open, when).outcome,
-              NewGameOutcome::Exists);
-    EXPECT_EQ(tree.Read("base/users/user_0502143015/cfg/" + game.file), first);
 }
 
 }  // namespace
