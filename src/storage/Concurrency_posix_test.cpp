@@ -67,7 +67,7 @@ TEST(BothProgramsTest, LinuxAndWindowsEditorsSavingOneProfileAndLoggingLoseNothi
     const std::string prefix = Environment("KESTROVIN_WINEPREFIX");
     if (peer.empty() || wine.empty() || prefix.empty())
         GTEST_SKIP() << "run by the Windows build's tests, which name the Windows program";
-    constexpr int kLinuxEditors = 2, kWindowsEditors = 2, kRounds = 30;
+    constexpr int kLinuxEditors = 2, kWindowsEditors = 2, kRounds = 60;
     TempTree tree;
     tree.Write("base/users/anna/user.lcfg", "[GLOBAL]\r\nNAME=Anna\r\n");
     tree.MakeDir("base/global/logs");
