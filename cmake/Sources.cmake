@@ -190,8 +190,8 @@ endfunction()
 # ---- Test helpers -------------------------------------------------------------------
 
 # Helpers shared by the tests, all in src/testing: temporary trees, several editors at
-# once; on Linux child processes, pipes and the simulated share, on Windows other
-# processes.
+# once; on Linux child processes, pipes, the simulated share and the real SMB share, on
+# Windows other processes.
 add_library(ktesting STATIC)
 kestrovin_sources(ktesting
   SHARED src/testing/Editors.cpp
@@ -202,6 +202,7 @@ kestrovin_sources(ktesting
          src/testing/FullDisk_posix.cpp
          src/testing/PipeGuard.cpp
          src/testing/ShareSim.cpp
+         src/testing/SmbShare.cpp
          src/testing/TempTree_posix.cpp
   WIN32  src/testing/Editors_win32.cpp
          src/testing/FileHold_win32.cpp
@@ -286,6 +287,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/store/TsvWriter_test.cpp
   POSIX  src/catalog/CatalogScanner_posix_test.cpp
          src/catalog/ConcurrentWalk_test.cpp
+         src/storage/Concurrency_posix_test.cpp
          src/store/StoreWalk_posix_test.cpp)
 
 # The program's dialog, driven as a person drives it. The cases that set POSIX file modes

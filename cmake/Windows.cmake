@@ -104,6 +104,14 @@ add_test(NAME e2e.windows_journey
           ${CMAKE_BINARY_DIR}/e2e/windows_journey ${CMAKE_BINARY_DIR}/help/kestrovinconfig.chm)
 set_tests_properties(e2e.windows_journey PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RUN_SERIAL TRUE)
 
+# The Linux program (the Linux build's rules tests) and this one under Wine saving one
+# profile and writing one log at once: both take the same byte-range lock, which Wine's
+# server takes as a lock of the host's file.
+add_test(NAME both_programs.locks
+  COMMAND ${KESTROVIN_LINUX_BUILD}/rules_tests --gtest_filter=BothProgramsTest.*)
+set_tests_properties(both_programs.locks PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300
+  ENVIRONMENT "KESTROVIN_WINDOWS_PEER=$<TARGET_FILE:kestrovin-testpeer>;KESTROVIN_WINE_SH=${CMAKE_SOURCE_DIR}/cmake/wine.sh;KESTROVIN_WINEPREFIX=${KESTROVIN_WINEPREFIX}")
+
 # The help beside the program: the same topics as the Linux build's, with pictures of this
 # program's own screens, which its screens test takes under Wine on the display the build
 # runs with (scripts/test-windows.sh and scripts/release-windows.sh give it one). Without

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   findutils coreutils util-linux procps jq python3
   fuse3 libfuse3-dev
+  samba smbnetfs python3-impacket
   g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine zip unzip
   fp-utils
   shellcheck

@@ -9,10 +9,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-# The Windows journey repeats its clicks on the Linux program: that one is built first.
+# The Windows journey repeats its clicks on the Linux program, and the Linux rules tests
+# write beside the Windows program: those are built first.
 linux_build=${BUILD_DIR:-build}
 cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check
+cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check \
+  rules_tests
 
 build=${WIN_BUILD_DIR:-build-win}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

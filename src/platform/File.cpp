@@ -45,7 +45,7 @@ FileResult ReplaceFileIfUnchanged(std::string_view path, std::optional<std::stri
 }
 
 bool IsTemporaryName(std::string_view name) {
-    return name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix;
+    return name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix && name != kLockFileName;
 }
 
 void ResetFileOps() {

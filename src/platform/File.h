@@ -1,9 +1,15 @@
 #pragma once
-// Files named by path texts. Windows share modes are emulated among our own
-// processes with flock: a holder of an exclusive open holds LOCK_EX. (On Windows they
-// are the system's own, binding every program; there a link is a reparse point, a
-// special file a device or a pipe, a file without write permission one with the
-// read-only attribute or without the right in its access list.)
+// Files named by path texts. The writers of the shared files, the Linux program's, the
+// Windows program's and every SMB client's, exclude each other with one byte-range lock
+// on one file: the lock file of a directory for the files in it, the log file itself for
+// a record, a temporary for the writer that makes it. On Linux it is a lock of an open
+// file description, which an SMB server enforces against its clients and Wine's server
+// against the Windows program; on Windows LockFileEx, which an SMB server enforces
+// between its clients. (On Windows share modes are the system's own, binding every
+// program; there a link is a reparse point, a special file a device or a pipe, a file
+// without write permission one with the read-only attribute or without the right in its
+// access list.) No operation here replaces or removes a file that it holds open itself:
+// an SMB client refuses it, as Windows does.
 //
 // The base directory is shared ground: anyone who may write one player's directory can
 // put a link, a pipe or a huge file where a profile is expected. So every open here is
@@ -12,6 +18,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,8 +37,19 @@ inline constexpr std::size_t kMaxFileBytes = std::size_t{16} * 1024 * 1024;
 // A profile save waits this long in all for the other writers of the same file.
 inline constexpr std::chrono::milliseconds kWritePatience{5000};
 
+// The lock file of a directory, through which the writers of its files take turns. Made
+// by the first writer, kept in place and never removed (every writer must lock the same
+// file), never listed.
+inline constexpr std::string_view kLockFileName = ".kestrovin-lock";
+
+// The one byte that writers lock, in the lock file, a log or a temporary: far past the
+// end of any data, since Windows' byte-range locks bind every read and write of what they
+// cover, and an SMB server's the clients of other systems too.
+inline constexpr std::uint64_t kWriterLockOffset = std::uint64_t{1} << 62;
+
 // True when `path` names a regular file that can be opened for reading and that no
-// other process of ours holds exclusively. The file is closed at once.
+// other process holds exclusively (on Linux: with a lock of the whole file, or with the
+// writers' lock, as a log's or a temporary's writer holds it). The file is closed at once.
 bool FileCanBeOpened(std::string_view path);
 
 // Creates one directory level. NameTaken when something has the name already;
@@ -58,13 +76,15 @@ FileBytes ReadFileBytes(std::string_view path);
 // The same for a host path (UTF-8, "/"), with at most `limit` bytes.
 FileBytes ReadHostFileBytes(const std::string& hostPath, std::size_t limit = kMaxFileBytes);
 
-// A regular file opened for appending records with no sharing, created if missing.
+// A regular file opened for appending records under its writers' lock (on Windows also
+// with no sharing), created if missing; the lock lasts as long as the object.
 class ExclusiveFile {
   public:
-    // Waits up to `patience` while another process of ours holds the file (HeldByAnother
-    // then). Refuses (and creates nothing) when the last name is a symbolic link (Link),
-    // when the file is not a regular file, has no write permission at all (ReadOnly, also
-    // for root) or may not be written by the effective user (NoPermission).
+    // Waits up to `patience` while another writer holds the file (HeldByAnother then), on
+    // this computer or through a share's server. Refuses (and creates nothing) when the
+    // last name is a symbolic link (Link), when the file is not a regular file, has no
+    // write permission at all (ReadOnly, also for root) or may not be read and written by
+    // the effective user (NoPermission).
     static FileOutcome<ExclusiveFile> Open(std::string_view path,
                                            std::chrono::milliseconds patience);
     ExclusiveFile(ExclusiveFile&& other) noexcept = default;
@@ -73,8 +93,11 @@ class ExclusiveFile {
     ExclusiveFile& operator=(const ExclusiveFile&) = delete;
     ~ExclusiveFile() = default;
 
-    // Writes `bytes` at the end of the file with one write. A short write (a full disk)
-    // is undone: the file is cut back to its length before, and the result says why.
+    // Writes `bytes` at the end of the file with one write: at the length the file has
+    // now, as its server says, never where a network client believes the end to be. A
+    // file that does not end in a line end (a writer died in the middle of a record) gets
+    // one first, so no record is glued to another. A write that is not whole (a full
+    // disk) is undone: the file is cut back to its length before, and the result says why.
     FileResult Append(std::string_view bytes);
 
   private:
@@ -87,26 +110,29 @@ class ExclusiveFile {
 // is and becomes the edit's result (ChangedOnDisk, EmptyName...).
 using FileEdit = std::function<FileResult(std::string& bytes)>;
 
-// Rewrites a file under an exclusive lock: `edit` receives the current contents ("" for
-// a missing file) and fails to leave the file alone. The new contents are written aside,
-// in a temporary file of the same directory, and then replace the file atomically (fsync,
-// rename, directory fsync) with the old owner, group and mode as far as the process may
-// set them, so a crash or a full disk leaves the old file whole. A missing file appears
-// only with its whole contents: the temporary is published under the name with link(),
-// which never replaces. `edit` may run more than once (when another writer made the
-// missing file first) and must depend only on what it receives.
+// Rewrites a file under the lock of its directory (the writers' lock of kLockFileName
+// there, which every writer of ours on every computer takes): `edit` receives the current
+// contents ("" for a missing file) and fails to leave the file alone. The new contents
+// are written aside, in a temporary file of the same directory, and then replace the file
+// atomically (fsync, rename, directory fsync) with the old owner, group and mode as far
+// as the process may set them, so a crash or a full disk leaves the old file whole; the
+// file is closed before the rename. A missing file appears only with its whole contents:
+// the temporary is published under the name with link(), which never replaces, or where
+// the file system has no links, with the rename that never replaces, or else (an SMB
+// client) with a rename once the name is found free, under the lock. `edit` may run more
+// than once (when a writer that takes no lock made the missing file first) and must
+// depend only on what it receives.
 // Refused, with the file unchanged and the reason given: a symbolic link as the last name
 // (Link), anything but a regular file (NotRegularFile), a file without any write
 // permission (ReadOnly, also for root) or one the effective user may not write
 // (NoPermission), a file larger than kMaxFileBytes or a result that would be (TooLarge),
 // a missing directory (MissingDirectory). The wait for other writers lasts kWritePatience
 // in all (HeldByAnother after it). A full disk fails with DiskFull. Stale temporaries
-// that a crashed writer left in the directory are removed on the way.
+// that a crashed writer left in the directory are removed on the way (closed first, and
+// told from a live writer's by the writer's lock on it).
 // With `createOnly` an existing file is left alone: NameTaken.
-// On Windows the replacement keeps the file's attributes and creation time, the new file
-// is published by a rename that never replaces, and the writers of one directory take
-// turns through a lock file of the directory (".kestrovin-lock", deleted by the system
-// when its holder closes it or dies): the system renames over no file that is open.
+// On Windows the replacement keeps the file's attributes and creation time, and the new
+// file is published by a rename that never replaces.
 FileResult EditFileAtomically(std::string_view path, const FileEdit& edit, bool createOnly = false);
 
 // Replaces the whole contents of the file at `path` with `bytes`, by the rules of
@@ -122,6 +148,11 @@ FileResult ReplaceFileIfUnchanged(std::string_view path, std::optional<std::stri
 // not write, one past kMaxFileBytes.
 FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expected);
 
+// Removes the directory at `path` when nothing is in it but its lock file, which goes
+// with it; the system's failure otherwise (NameTaken while anything else is in it). A link
+// as the last name is refused (Link), as is anything but a directory (NotDirectory).
+FileResult RemoveEmptyDirectory(std::string_view path);
+
 // Renames the directory `from` to `to` (path texts) without replacing anything: NameTaken
 // when something has the name `to` (on Linux in any letter case, as on Windows). A link
 // as `from`'s last name is refused (Link), as is anything but a directory (NotDirectory).
@@ -133,11 +164,11 @@ FileResult RenameDirectory(std::string_view from, std::string_view to);
 // The source is opened without blocking; anything but a regular file fails.
 FileResult CopyFileWhole(const std::string& fromHost, const std::string& toHost);
 
-// True for the name of a temporary file of EditFileAtomically: directory searches never
-// yield them, so no list offers one.
+// True for the name of a temporary file of EditFileAtomically (not the lock file):
+// directory searches never yield them, so no list offers one.
 bool IsTemporaryName(std::string_view name);
 
-// A temporary older than this and not held by its writer is left over from a crash.
+// A temporary older than this whose writer's lock nobody holds is left over from a crash.
 inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
 
 // Test seam: counts the writes, fsyncs and renames made by EditFileAtomically and

@@ -188,6 +188,8 @@ const dirent64* FileFind::Impl::NextRecord() {
 void FileFind::ReadEntries() {
     m_leftOut.clear();
     while (const dirent64* e = m_impl->NextRecord()) {
+        if (e->d_name == kLockFileName)
+            continue;  // the writers' own, and no temporary: never listed, never reported
         const bool temporary = IsTemporaryName(e->d_name);
         if (temporary || !FitsCp1251(e->d_name)) {
             LeftOutEntry& out = m_leftOut.emplace_back();

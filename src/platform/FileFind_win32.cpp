@@ -133,6 +133,8 @@ void FileFind::ReadEntries() {
         const std::wstring_view wide = data.cFileName;
         const bool fits = win32::FitsNarrow(wide);
         std::string name = fits ? win32::Narrow(wide) : std::string();
+        if (name == kLockFileName)
+            continue;  // the writers' own, and no temporary: never listed, never reported
         if (!fits || IsTemporaryName(name)) {
             LeftOutEntry& out = m_leftOut.emplace_back();
             out.hostName = win32::HostFromWide(wide);

@@ -60,6 +60,16 @@ ssize_t WriteOnce(int fd, std::string_view bytes) {
     return write(fd, bytes.data(), bytes.size());
 }
 
+// One write at `offset`, with the same seam.
+ssize_t WriteOnceAt(int fd, std::string_view bytes, off_t offset) {
+    if (InjectedFailure(FileOp::Write)) {
+        (void)!pwrite(fd, bytes.data(), bytes.size() / 2, offset);
+        errno = ENOSPC;
+        return -1;
+    }
+    return pwrite(fd, bytes.data(), bytes.size(), offset);
+}
+
 // False with errno set when a write failed.
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -88,20 +98,47 @@ FileFailure Failure(Reason reason, int code = 0) {
 
 using Clock = std::chrono::steady_clock;
 
-// Takes an exclusive lock, waiting until `deadline` (HeldByAnother after it); a lock held
-// by a crashed process is released by the kernel, so waiting is bounded by the holders
-// that are alive.
-FileResult LockExclusive(int fd, Clock::time_point deadline) {
+// The writers' lock is a byte-range lock of an open file description: the kind an SMB
+// server enforces between its clients and against its own processes (Samba takes its
+// clients' locks as such locks of its files), and the kind Wine's server takes for the
+// Windows program's LockFileEx, so the Linux program, the Windows program and any SMB
+// client exclude each other. Closing the file releases it, so does a crash.
+struct flock WriterRange(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(kWriterLockOffset);
+    range.l_len = 1;
+    return range;
+}
+
+// Takes the writer's lock of the file open (for writing) at `fd` if it is free now; false
+// with errno set otherwise (EAGAIN or EACCES while another holds it).
+bool TryLockWriterRange(int fd) {
+    struct flock range = WriterRange(F_WRLCK);
+    return fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+// Takes the writer's lock, waiting until `deadline` (HeldByAnother after it). Asked again
+// and again rather than waited for in the kernel: a wait there has no deadline, and a
+// network client may not wait there at all.
+FileResult LockWriterRange(int fd, Clock::time_point deadline) {
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (TryLockWriterRange(fd))
             return {};
         const int error = errno;
-        if (error != EWOULDBLOCK && error != EINTR)
+        if (error != EAGAIN && error != EACCES && error != EINTR)
             return FailureOfErrno(error, {});
         if (Clock::now() >= deadline)
             return Failure(Reason::HeldByAnother, EWOULDBLOCK);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// True when another process holds the writer's lock of the file open at `fd`.
+bool WriterRangeHeld(int fd) {
+    struct flock range = WriterRange(F_WRLCK);
+    return fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
 }
 
 std::string DirName(const std::string& host) {
@@ -131,7 +168,7 @@ UniqueFd CreateTemporary(const std::string& dir, std::string& name, mode_t mode 
         name = dir + "/" + std::string(kTemporaryPrefix) + tail;
         UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd) {
-            flock(fd.Get(), LOCK_EX | LOCK_NB);
+            TryLockWriterRange(fd.Get());
             return fd;
         }
         if (errno != EEXIST)
@@ -150,7 +187,7 @@ FileFailure TemporaryFailure(const std::string& dir) {
 }
 
 // Removes the temporaries that crashed writers left in `dir`: regular files with our
-// prefix, older than kStaleTemporaryAge, that no live writer holds.
+// prefix, older than kStaleTemporaryAge, whose writer's lock no live writer holds.
 void RemoveStaleTemporaries(const std::string& dir) {
     const UniqueDir d(opendir(dir.c_str()));
     if (!d)
@@ -165,14 +202,16 @@ void RemoveStaleTemporaries(const std::string& dir) {
         if (fstatat(dirfd(d.get()), e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(named.st_mode) || named.st_mtime > oldest)
             continue;
-        UniqueFd fd(
-            openat(dirfd(d.get()), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat held;
-        if (!fd || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.Get(), &held) != 0)
-            continue;
-        // The name must still be the file we hold: another cleaner may have been first.
+        struct stat looked;
+        {
+            const UniqueFd fd(
+                openat(dirfd(d.get()), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!fd || WriterRangeHeld(fd.Get()) || fstat(fd.Get(), &looked) != 0)
+                continue;
+        }  // closed before the removal: a share's client removes no file that is open
+        // The name must still be the file looked at: another cleaner may have been first.
         if (fstatat(dirfd(d.get()), e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            named.st_dev == looked.st_dev && named.st_ino == looked.st_ino)
             unlinkat(dirfd(d.get()), e->d_name, 0);
     }
 }
@@ -198,8 +237,25 @@ FileResult SyncDirectory(const std::string& dir) {
     return {};
 }
 
+// Why a path text names no host path: too long to be a path, or a drive not mapped.
+FileFailure UnmappedFailure(std::string_view path) {
+    return FullPathName(path) ? Failure(Reason::MissingDirectory, ENOENT)
+                              : Failure(Reason::BadPath, ENAMETOOLONG);
+}
+
+// The host path of what exists at a path text, or where it would be; the failure when
+// the text names no host path.
+std::optional<std::string> HostOf(std::string_view path, FileFailure& failure) {
+    if (auto existing = ExistingHostPath(path))
+        return existing;
+    if (auto resolved = ResolveHostPath(path))
+        return resolved;
+    failure = UnmappedFailure(path);
+    return std::nullopt;
+}
+
 // Gives a finished temporary the name `host` unless something has that name already
-// (NameTaken then).
+// (NameTaken then). Called under the directory's lock.
 FileResult PublishNew(const std::string& temp, const std::string& host) {
     if (InjectedFailure(FileOp::Rename)) {
         unlink(temp.c_str());
@@ -209,6 +265,18 @@ FileResult PublishNew(const std::string& temp, const std::string& host) {
     if (made != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
         // A file system without hard links: the rename that never replaces.
         made = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE);
+        if (made != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // Nor that (an SMB client): the name is found free and then the temporary
+            // renamed to it, both under the directory's lock, so no writer of ours comes
+            // between them. A writer that takes no lock (an older editor, a copy made by
+            // hand) may still make the name in that moment, and the rename then replaces
+            // what it made.
+            struct stat st;
+            if (lstat(host.c_str(), &st) == 0)
+                errno = EEXIST;
+            else if (errno == ENOENT)
+                made = rename(temp.c_str(), host.c_str());
+        }
         if (made == 0)
             return {};
     }
@@ -230,12 +298,6 @@ FileBytes ReadOpened(const UniqueFd& fd, const std::string& host, std::size_t li
     return bytes;
 }
 
-bool OpenedBy(int fd, const std::string& host) {
-    struct stat held, named;
-    return fstat(fd, &held) == 0 && lstat(host.c_str(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-}
-
 // Why a file at `host` could not be opened for writing with `error`: a file that has no
 // write permission at all is read-only, whoever asks.
 FileFailure WriteOpenFailure(int error, const std::string& host) {
@@ -244,6 +306,43 @@ FileFailure WriteOpenFailure(int error, const std::string& host) {
         (st.st_mode & 0222) == 0)
         return Failure(Reason::ReadOnly, error);
     return FailureOfErrno(error, host);
+}
+
+// Who may write a directory may take its lock: a new lock file gets the directory's group
+// and its read and write bits, whatever the umask of the writer that made it.
+void ShareLikeDirectory(int fd, const std::string& dir) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0)
+        return;
+    (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    (void)!fchmod(fd, st.st_mode & 0666);
+}
+
+// The lock of the writers of the directory `dir` (a host path): the writer's lock of its
+// lock file, made where it is missing, waited for until `deadline`. The lock file is
+// never removed, so every writer locks the same file however often the files beside it
+// are replaced.
+FileOutcome<UniqueFd> LockDirectory(const std::string& dir, Clock::time_point deadline) {
+    const std::string name = dir + "/" + std::string(kLockFileName);
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    UniqueFd fd(open(name.c_str(), kFlags));
+    if (!fd && errno == ENOENT) {
+        fd = UniqueFd(open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
+        if (fd)
+            ShareLikeDirectory(fd.Get(), dir);
+        else if (errno == EEXIST)
+            fd = UniqueFd(open(name.c_str(), kFlags));
+    }
+    if (!fd) {
+        const int error = errno;
+        return error == ENOENT ? Failure(Reason::MissingDirectory, error)
+                               : FailureOfErrno(error, name);
+    }
+    if (!IsRegularFile(fd.Get()))
+        return Failure(Reason::NotRegularFile);
+    if (FileResult locked = LockWriterRange(fd.Get(), deadline); !locked)
+        return locked.Failure();
+    return fd;
 }
 
 // The steps of an atomic edit.
@@ -266,6 +365,61 @@ Target OpenTarget(std::string_view path, UniqueFd& target, std::string& host,
     return Target::Refused;
 }
 
+// Why a file opened for a change may not be changed: not a regular file, no write
+// permission at all (read-only, as the attribute on Windows). `held` receives its status.
+std::optional<FileFailure> Unwritable(const UniqueFd& target, struct stat& held) {
+    if (!IsRegularFile(target.Get(), &held))
+        return Failure(Reason::NotRegularFile);
+    if ((held.st_mode & 0222) == 0)
+        return Failure(Reason::ReadOnly);
+    return std::nullopt;
+}
+
+// A file to change, opened under the lock of its directory, which stays taken while the
+// change lasts; the file itself is closed before anything is renamed over it or removed,
+// as a share's client (and Windows) replaces or removes no file that is open.
+struct LockedTarget {
+    UniqueFd lock;
+    UniqueFd file;  // none: nothing has the name
+    std::string host;
+};
+
+// Takes the lock of the directory the file at `path` is in (or is to be in) and opens the
+// file under it; the wait lasts until `deadline`. What is wrong with the file itself
+// (read-only, a link, no permission) is said before what keeps the lock from being taken.
+FileOutcome<LockedTarget> OpenLocked(std::string_view path, Clock::time_point deadline) {
+    const auto exact = HostPath(path);
+    if (!exact)
+        return UnmappedFailure(path);
+    std::string dir = DirName(*exact);
+    for (;;) {
+        auto lock = LockDirectory(dir, deadline);
+        if (!lock) {
+            if (lock.Failure().reason == Reason::MissingDirectory) {
+                // A directory that exists in another letter case.
+                const auto resolved = ResolveHostPath(path);
+                if (resolved && DirName(*resolved) != dir) {
+                    dir = DirName(*resolved);
+                    continue;
+                }
+            }
+            UniqueFd target;
+            std::string host;
+            FileFailure failure;
+            if (OpenTarget(path, target, host, failure) == Target::Refused)
+                return failure;
+            return lock.Failure();
+        }
+        LockedTarget locked{std::move(*lock), UniqueFd(), {}};
+        FileFailure failure;
+        if (OpenTarget(path, locked.file, locked.host, failure) == Target::Refused)
+            return failure;
+        if (DirName(locked.host) == dir)
+            return locked;
+        dir = DirName(locked.host);  // found in a directory of another letter case
+    }
+}
+
 // Makes the missing file at `host` with what `edit` makes of no contents: written aside,
 // then given the name only if nothing has it meanwhile (NameTaken then).
 FileResult CreateWhole(const std::string& host, const FileEdit& edit) {
@@ -285,60 +439,8 @@ FileResult CreateWhole(const std::string& host, const FileEdit& edit) {
     return SyncDirectory(dir);
 }
 
-enum class Lock { Held, Replaced, Refused };
-
-// Locks the opened file, waiting until `deadline`. Replaced: a writer renamed a new file
-// over it while we waited, so we hold the old inode and must open again. Refused: not a
-// regular file, no write permission at all (read-only, as the attribute on Windows), or
-// the wait ran out, as `failure` says. `held` receives the file's status.
-Lock LockTarget(const UniqueFd& target, const std::string& host, Clock::time_point deadline,
-                struct stat& held, FileFailure& failure) {
-    if (!IsRegularFile(target.Get(), &held)) {
-        failure = Failure(Reason::NotRegularFile);
-        return Lock::Refused;
-    }
-    if ((held.st_mode & 0222) == 0) {
-        failure = Failure(Reason::ReadOnly);
-        return Lock::Refused;
-    }
-    if (FileResult locked = LockExclusive(target.Get(), deadline); !locked) {
-        failure = locked.Failure();
-        return Lock::Refused;
-    }
-    return OpenedBy(target.Get(), host) ? Lock::Held : Lock::Replaced;
-}
-
-// Opens and locks the file at `path` for a change under the save's rules, reading what it
-// holds into `bytes`. Missing: nothing has the name (`host` says where it would be).
-enum class Held { Locked, Missing, Refused };
-Held OpenAndLock(std::string_view path, Clock::time_point deadline, UniqueFd& target,
-                 std::string& host, struct stat& held, FileFailure& failure) {
-    for (;;) {
-        switch (OpenTarget(path, target, host, failure)) {
-            case Target::Refused:
-                return Held::Refused;
-            case Target::Missing:
-                return Held::Missing;
-            case Target::Opened:
-                break;
-        }
-        switch (LockTarget(target, host, deadline, held, failure)) {
-            case Lock::Refused:
-                return Held::Refused;
-            case Lock::Replaced:
-                if (Clock::now() >= deadline) {
-                    failure = Failure(Reason::HeldByAnother, EWOULDBLOCK);
-                    return Held::Refused;
-                }
-                continue;
-            case Lock::Held:
-                return Held::Locked;
-        }
-    }
-}
-
-// Replaces the held file at `host` with `bytes`: written aside with its owner, group and
-// mode, renamed over it, the directory synced.
+// Replaces the file at `host`, whose status was `held`, with `bytes`: written aside with
+// its owner, group and mode, renamed over it, the directory synced.
 FileResult ReplaceWhole(const std::string& host, const struct stat& held, std::string_view bytes) {
     const std::string dir = DirName(host);
     RemoveStaleTemporaries(dir);
@@ -370,23 +472,6 @@ FileResult ReplaceWhole(const std::string& host, const struct stat& held, std::s
     return SyncDirectory(dir);
 }
 
-// Why a path text names no host path: too long to be a path, or a drive not mapped.
-FileFailure UnmappedFailure(std::string_view path) {
-    return FullPathName(path) ? Failure(Reason::MissingDirectory, ENOENT)
-                              : Failure(Reason::BadPath, ENAMETOOLONG);
-}
-
-// The host path of what exists at a path text, or where it would be; the failure when
-// the text names no host path.
-std::optional<std::string> HostOf(std::string_view path, FileFailure& failure) {
-    if (auto existing = ExistingHostPath(path))
-        return existing;
-    if (auto resolved = ResolveHostPath(path))
-        return resolved;
-    failure = UnmappedFailure(path);
-    return std::nullopt;
-}
-
 }  // namespace
 
 struct ExclusiveFile::Handle {
@@ -397,7 +482,9 @@ bool FileCanBeOpened(std::string_view path) {
     UniqueFd fd = OpenPath(path, O_RDONLY, 0);
     if (!fd || !IsRegularFile(fd.Get()))
         return false;
-    return flock(fd.Get(), LOCK_SH | LOCK_NB) == 0;
+    // Held exclusively: by a program that locks the whole file, or by a writer of ours (a
+    // log's record, a temporary being written), here or through a share's server.
+    return flock(fd.Get(), LOCK_SH | LOCK_NB) == 0 && !WriterRangeHeld(fd.Get());
 }
 
 FileResult CreateOneDirectory(std::string_view path) {
@@ -461,9 +548,10 @@ FileBytes ReadHostFileBytes(const std::string& hostPath, std::size_t limit) {
 FileOutcome<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
                                                std::chrono::milliseconds patience) {
     // The kernel checks the effective user's write permission at the open; a file
-    // without any write bit stays unchanged for root as well.
+    // without any write bit stays unchanged for root as well. Read too, for the last byte
+    // of a record before; never O_APPEND, whose end is the client's idea of it.
     std::string host;
-    UniqueFd fd = OpenPath(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0666, &host);
+    UniqueFd fd = OpenPath(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666, &host);
     if (!fd)
         return WriteOpenFailure(errno, host);
     struct stat st;
@@ -471,7 +559,7 @@ FileOutcome<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
         return Failure(Reason::NotRegularFile);
     if ((st.st_mode & 0222) == 0)
         return Failure(Reason::ReadOnly);
-    if (FileResult locked = LockExclusive(fd.Get(), Clock::now() + patience); !locked)
+    if (FileResult locked = LockWriterRange(fd.Get(), Clock::now() + patience); !locked)
         return locked.Failure();
     return ExclusiveFile(new Handle{std::move(fd)});
 }
@@ -479,15 +567,32 @@ FileOutcome<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
 FileResult ExclusiveFile::Append(std::string_view bytes) {
     if (!m_handle)
         return Failure(Reason::SystemError, EBADF);
-    struct stat before;
-    if (fstat(m_handle->fd.Get(), &before) != 0)
-        return LastFailure({});
     const int fd = m_handle->fd.Get();
+    // The end as the file's server has it, asked under the lock: every other writer of
+    // ours, here or on another computer, waits for it, so nothing lands there meanwhile.
+    struct stat before;
+    if (fstat(fd, &before) != 0)
+        return LastFailure({});
+    const off_t end = before.st_size;
+    // A writer that died in the middle of its record left a line unfinished: this record
+    // starts on a line of its own instead of glued to it.
+    std::string record;
+    if (end > 0) {
+        char last = '\n';
+        if (pread(fd, &last, 1, end - 1) != 1)
+            return LastFailure({});
+        if (last != '\n') {
+            record.reserve(bytes.size() + 1);
+            record = '\n';
+            record += bytes;
+            bytes = record;
+        }
+    }
     // One write, so a record is never split around another writer's; a torn one is cut
     // off again, so the next record does not glue onto it.
     ssize_t n;
     do {
-        n = WriteOnce(fd, bytes);
+        n = WriteOnceAt(fd, bytes, end);
     } while (n < 0 && errno == EINTR);
     if (n >= 0 && static_cast<std::size_t>(n) == bytes.size())
         return {};
@@ -496,69 +601,98 @@ FileResult ExclusiveFile::Append(std::string_view bytes) {
         // A short write says nothing of why; the write of the rest does (a full disk),
         // and is cut off with the rest.
         const std::string_view rest = bytes.substr(static_cast<std::size_t>(n));
-        error = write(fd, rest.data(), rest.size()) < 0 ? errno : EIO;
+        error = pwrite(fd, rest.data(), rest.size(), end + n) < 0 ? errno : EIO;
     }
-    (void)!ftruncate(fd, before.st_size);
+    (void)!ftruncate(fd, end);
     return FailureOfErrno(error, {});
 }
 
 FileResult EditFile(std::string_view path, const FileEdit& edit, EditMode mode) {
-    // The deadline, not a count of attempts, bounds the retries under any contention.
+    // The deadline, not a count of attempts, bounds the wait under any contention.
     const auto deadline = Clock::now() + kWritePatience;
     for (;;) {
-        UniqueFd target;
-        std::string host;
-        struct stat held;
-        FileFailure failure;
-        switch (OpenAndLock(path, deadline, target, host, held, failure)) {
-            case Held::Refused:
-                return failure;
-            case Held::Missing: {
-                if (mode == EditMode::ReplaceOnly)
-                    return FailureOfErrno(ENOENT, host);
-                FileResult made = CreateWhole(host, edit);
-                if (made || made.Failure().reason != Reason::NameTaken ||
-                    mode == EditMode::CreateOnly)
-                    return made;
-                if (Clock::now() >= deadline)
-                    return Failure(Reason::HeldByAnother, EWOULDBLOCK);
-                continue;  // another writer made it first: edit what it wrote
-            }
-            case Held::Locked:
-                break;
+        auto target = OpenLocked(path, deadline);
+        if (!target)
+            return target.Failure();
+        if (!target->file) {
+            if (mode == EditMode::ReplaceOnly)
+                return FailureOfErrno(ENOENT, target->host);
+            FileResult made = CreateWhole(target->host, edit);
+            if (made || made.Failure().reason != Reason::NameTaken || mode == EditMode::CreateOnly)
+                return made;
+            // Made meanwhile by a writer that takes no lock: edit what it wrote.
+            if (Clock::now() >= deadline)
+                return Failure(Reason::HeldByAnother, EWOULDBLOCK);
+            continue;
         }
         if (mode == EditMode::CreateOnly)
             return Failure(Reason::NameTaken, EEXIST);
+        struct stat held;
+        if (auto unwritable = Unwritable(target->file, held))
+            return *unwritable;
         std::string bytes;
-        if (FileResult read = ReadWhole(target.Get(), bytes, kMaxFileBytes); !read)
+        if (FileResult read = ReadWhole(target->file.Get(), bytes, kMaxFileBytes); !read)
             return read;
+        target->file.Reset();
         if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
             return edited;
-        return ReplaceWhole(host, held, bytes);
+        return ReplaceWhole(target->host, held, bytes);
     }
 }
 
 FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expected) {
-    UniqueFd target;
-    std::string host;
+    auto target = OpenLocked(path, Clock::now() + kWritePatience);
+    if (!target)
+        return target.Failure();
+    if (!target->file)
+        return FailureOfErrno(ENOENT, target->host);
     struct stat held;
-    FileFailure failure;
-    switch (OpenAndLock(path, Clock::now() + kWritePatience, target, host, held, failure)) {
-        case Held::Refused:
-            return failure;
-        case Held::Missing:
-            return FailureOfErrno(ENOENT, host);
-        case Held::Locked:
-            break;
-    }
+    if (auto unwritable = Unwritable(target->file, held))
+        return *unwritable;
     std::string bytes;
-    if (FileResult read = ReadWhole(target.Get(), bytes, kMaxFileBytes); !read)
+    if (FileResult read = ReadWhole(target->file.Get(), bytes, kMaxFileBytes); !read)
         return read;
+    target->file.Reset();
     if (bytes != expected)
         return Failure(Reason::ChangedOnDisk);
-    if (unlink(host.c_str()) != 0)
-        return LastFailure(host);
-    return SyncDirectory(DirName(host));
+    if (unlink(target->host.c_str()) != 0)
+        return LastFailure(target->host);
+    return SyncDirectory(DirName(target->host));
+}
+
+FileResult RemoveEmptyDirectory(std::string_view path) {
+    FileFailure failure;
+    const auto host = HostOf(path, failure);
+    if (!host)
+        return failure;
+    struct stat st;
+    if (lstat(host->c_str(), &st) != 0)
+        return LastFailure(*host);
+    if (S_ISLNK(st.st_mode))
+        return Failure(Reason::Link, ELOOP);
+    if (!S_ISDIR(st.st_mode))
+        return Failure(Reason::NotDirectory, ENOTDIR);
+    if (rmdir(host->c_str()) == 0)
+        return SyncDirectory(DirName(*host));
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        return LastFailure(*host);
+    // Only its lock file left: that goes first, the directory after it.
+    {
+        const UniqueDir d(opendir(host->c_str()));
+        if (!d)
+            return LastFailure(*host);
+        while (const dirent* e = readdir(d.get())) {
+            const std::string_view name = e->d_name;
+            if (name != "." && name != ".." && name != kLockFileName)
+                return Failure(Reason::NameTaken, ENOTEMPTY);
+        }
+    }
+    const std::string lock = *host + "/" + std::string(kLockFileName);
+    if (unlink(lock.c_str()) != 0 && errno != ENOENT)
+        return LastFailure(lock);
+    if (rmdir(host->c_str()) != 0)
+        return LastFailure(*host);
+    return SyncDirectory(DirName(*host));
 }
 
 FileResult RenameDirectory(std::string_view from, std::string_view to) {

@@ -476,31 +476,39 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
     TempTree tree;
     tree.Write("busy.ini", "[A]\r\n");
     const std::string host = tree.Host("busy.ini");
-    // Contention at its worst: a chain of writers, each replacing the file and locking the
-    // new one before it lets go of the old, so whoever waits for a lock is always handed
-    // one that is no longer current. The chain ends after 1.5 seconds.
-    int ready[2];
+    // Another writer holds the directory's lock for 1.5 seconds and replaces the file again
+    // and again meanwhile: the waiting writer is not put off by the new files, and edits
+    // the last of them once the lock is free.
+    int ready[2], last[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(last), 0);
     const pid_t chain = fork();
     ASSERT_GE(chain, 0);
     if (chain == 0) {
-        int held = open(host.c_str(), O_RDWR);
-        flock(held, LOCK_EX);
+        const int lock = open(tree.Host(kLockFileName).c_str(), O_RDWR | O_CREAT, 0666);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_start = static_cast<off_t>(kWriterLockOffset);
+        range.l_len = 1;
+        if (fcntl(lock, F_OFD_SETLK, &range) != 0)
+            _exit(1);
         (void)!write(ready[1], "+", 1);
         const auto end = std::chrono::steady_clock::now() + 1500ms;
-        for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        int i = 0;
+        for (; std::chrono::steady_clock::now() < end; ++i) {
             std::this_thread::sleep_for(1ms);
             const std::string next = host + ".next";
             const int fd = open(next.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-            flock(fd, LOCK_EX);
             const std::string text = "[A]\r\nCHAIN=" + std::to_string(i) + "\r\n";
             (void)!write(fd, text.data(), text.size());
+            close(fd);
             rename(next.c_str(), host.c_str());
-            close(held);
-            held = fd;
         }
+        const std::string told = std::to_string(i - 1);
+        (void)!write(last[1], told.data(), told.size());
         _exit(0);
     }
+    close(last[1]);
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     const auto start = std::chrono::steady_clock::now();
@@ -510,14 +518,97 @@ TEST(FileTest, AWriterWaitsForTheLockAsLongAsItsPatienceUnderContention) {
             return FileResult();
         }));
     const auto waited = std::chrono::steady_clock::now() - start;
+    char told[32] = {};
+    ASSERT_GT(read(last[0], told, sizeof told - 1), 0);
     waitpid(chain, nullptr, 0);
     close(ready[0]);
     close(ready[1]);
+    close(last[0]);
     EXPECT_TRUE(saved) << "gave up after "
                        << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()
                        << " ms";
     EXPECT_GE(waited, 1400ms);
     EXPECT_EQ(ReadProfileString(tree.Text("busy.ini"), "A", "MAIN"), "1");
+    EXPECT_EQ(ReadProfileString(tree.Text("busy.ini"), "A", "CHAIN"), told)
+        << "the edit was made on a file older than the last one";
+}
+
+// Writers of long records killed at random moments, some in the middle of a record: no
+// line holds more than one record, whatever a killed writer left.
+TEST(FileTest, RecordsOfWritersKilledAtRandomAreNeverGluedTogether) {
+    TempTree tree;
+    tree.MakeDir("logs");
+    const std::string log = tree.Text("logs/day.log");
+    const std::string body(200000, 'x');
+    std::mt19937 random(7);
+    for (int round = 0; round < 30; ++round) {
+        std::vector<pid_t> writers;
+        for (int w = 0; w < 3; ++w) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                for (int n = 0;; ++n)
+                    AppendRecord(log, "R" + std::to_string(round) + "W" + std::to_string(w) +
+                                          "N" + std::to_string(n) + " " + body + "\n");
+            }
+            writers.push_back(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        for (const pid_t pid : writers) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    const std::string text = tree.Read("logs/day.log");
+    ASSERT_FALSE(text.empty());
+    std::size_t whole = 0, start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        const std::size_t blank = line.find(' ');
+        EXPECT_EQ(line.substr(0, 1), "R") << "a line starts inside a record";
+        EXPECT_EQ(line.find('R', 1), std::string_view::npos) << "two records glued together";
+        if (blank != std::string_view::npos) {
+            const std::string_view rest = line.substr(blank + 1);
+            EXPECT_EQ(rest.find_first_not_of('x'), std::string_view::npos);
+            whole += rest.size() == body.size();
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(whole, 0u);
+}
+
+// Who may write a directory may take its lock, whatever the umask of the editor that
+// made the lock file: it gets the directory's group and write bits.
+TEST(FileTest, TheLockFileMayBeTakenByWhoeverMayWriteTheDirectory) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the test switches between two users of its own";
+    constexpr gid_t kEditors = 60100;
+    const testing_support::UserIdentity alice{60001, 60001, {kEditors}};
+    const testing_support::UserIdentity boris{60002, 60002, {kEditors}};
+    TempTree tree;
+    tree.MakeDir("shared");
+    ASSERT_EQ(chown(tree.Host("shared").c_str(), 0, kEditors), 0);
+    ASSERT_EQ(chmod(tree.Host("shared").c_str(), 0775), 0);
+    testing_support::LetOthersIn(tree.Host("shared"));
+    tree.Write("shared/user.lcfg", "old");
+    ASSERT_EQ(chown(tree.Host("shared/user.lcfg").c_str(), 0, kEditors), 0);
+    ASSERT_EQ(chmod(tree.Host("shared/user.lcfg").c_str(), 0664), 0);
+    const auto saveAs = [&](const char* text) {
+        return [&tree, text] {
+            umask(022);
+            const FileResult saved = Rewrite(tree.Text("shared/user.lcfg"), text);
+            return saved ? std::string() : FailureLine(saved.Failure(), Language::English);
+        };
+    };
+    EXPECT_EQ(testing_support::AsUser(alice, saveAs("alice")), "");
+    const struct stat lock = StatOf(tree.Host("shared/" + std::string(kLockFileName)));
+    EXPECT_EQ(lock.st_mode & 07777, 0664u);
+    EXPECT_EQ(lock.st_gid, kEditors);
+    EXPECT_EQ(testing_support::AsUser(boris, saveAs("boris")), "");
+    EXPECT_EQ(tree.Read("shared/user.lcfg"), "boris");
 }
 
 // What the user's rights do not allow is refused as such: the file's or the directory's.
@@ -590,10 +681,10 @@ TEST(FileTest, ASaveOnAFullShareFailsAsOnAFullDisk) {
     EXPECT_EQ(ReasonOf(AppendRecord(text("logs/day.log"), large)), Reason::DiskFull);
     EXPECT_EQ(tree.Read("anna/user.lcfg"), profile);
     EXPECT_EQ(tree.Read("logs/day.log"), "first\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Host("anna")),
-                            std::filesystem::directory_iterator()),
-              1)
-        << "a temporary was left";
+    for (const auto& e : std::filesystem::directory_iterator(tree.Host("anna"))) {
+        const std::string name = e.path().filename();
+        EXPECT_TRUE(name == "user.lcfg" || name == kLockFileName) << "left behind: " << name;
+    }
     // What fits is saved.
     EXPECT_TRUE(Rewrite(text("anna/user.lcfg"), "[GLOBAL]\r\n"));
 }

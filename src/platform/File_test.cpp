@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/FileFind.h"
 #include "platform/IniFile.h"
+#include "platform/ShellCopy.h"
 #include "testing/FileEdits.h"
 #include "testing/FileFailures.h"
 #include "testing/FileHold.h"
@@ -26,10 +28,12 @@ using testing_support::TempTree;
 using Reason = FileFailure::Reason;
 using namespace std::chrono_literals;
 
+// The entries of a directory but its lock file, which the first writer there makes and
+// every later one locks, so it stays.
 int EntryCount(const std::string& dir) {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
-        ++n;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        n += e.path().filename() != kLockFileName;
     return n;
 }
 
@@ -217,6 +221,59 @@ TEST(FileTest, ARecordCutShortIsTakenBack) {
     EXPECT_EQ(tree.Read("day.log"), "first\nthird\n") << "the next record glued onto a torn one";
 }
 
+// A writer killed in the middle of its record leaves a line unfinished; the next record
+// starts on a line of its own, and a file that ends well gets nothing more than the record.
+TEST(FileTest, ARecordAfterAnUnfinishedLineStartsOnALineOfItsOwn) {
+    const struct {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"an empty file", "", "next\n"},
+        {"a file that ends in a line end", "first\n", "first\nnext\n"},
+        {"a record cut off", "first\nhalf a rec", "first\nhalf a rec\nnext\n"},
+        {"a line end of Windows", "first\r\n", "first\r\nnext\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.Write("day.log", c.before);
+        EXPECT_TRUE(AppendRecord(tree.Text("day.log"), "next\n"));
+        EXPECT_EQ(tree.Read("day.log"), c.after);
+    }
+}
+
+// Every writer of a directory locks its lock file, so the file stays where the first
+// writer made it: no list shows it, no cleanup takes it for a temporary however old it
+// is, and it holds nothing.
+TEST(FileTest, TheDirectorysLockFileStaysUnlistedAndEmpty) {
+    TempTree tree;
+    tree.Write("cfg/race.ucfg", "old");
+    ASSERT_TRUE(Rewrite(tree.Text("cfg/race.ucfg"), "new"));
+    ASSERT_TRUE(tree.Exists(std::string("cfg/") + std::string(kLockFileName)));
+    tree.SetAge(std::string("cfg/") + std::string(kLockFileName), 3600);
+    ASSERT_TRUE(Rewrite(tree.Text("cfg/new.ucfg"), "made", true));
+    ASSERT_TRUE(RemoveFileIfUnchanged(tree.Text("cfg/new.ucfg"), "made"));
+    EXPECT_TRUE(tree.Exists(std::string("cfg/") + std::string(kLockFileName)));
+    EXPECT_EQ(tree.Read(std::string("cfg/") + std::string(kLockFileName)), "");
+    EXPECT_FALSE(IsTemporaryName(kLockFileName));
+    EXPECT_TRUE(IsTemporaryName(".kestrovin-2f1c-1-9a3e"));
+    FileFind find;
+    ASSERT_TRUE(find.FindFile(tree.Text("cfg") + "\\*.*"));
+    std::vector<std::string> listed;
+    while (find.FindNextFile()) {
+        if (!find.IsDots())
+            listed.push_back(find.GetFileName());
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{"race.ucfg"});
+    EXPECT_TRUE(find.LeftOut().empty()) << "the lock file was reported as left out";
+    EXPECT_EQ(tree.Read("cfg/race.ucfg"), "new");
+    // A copy of the directory (a new player's of the template) leaves it where it is.
+    tree.MakeDir("copy");
+    ASSERT_TRUE(CopyDirectoryQuietly(tree.Text("cfg"), tree.Text("copy")));
+    EXPECT_EQ(tree.Read("copy/race.ucfg"), "new");
+    EXPECT_FALSE(tree.Exists(std::string("copy/") + std::string(kLockFileName)));
+}
+
 // ---- Why a change was refused --------------------------------------------------------
 
 TEST(FileTest, AReadOnlyFileIsNeitherChangedNorAppendedToNorRemoved) {
@@ -250,7 +307,8 @@ TEST(FileTest, AFileHeldLongerThanTheWaitIsReportedAsHeld) {
     tree.Write("anna/user.lcfg", profile);
     tree.Write("logs/day.log", "first\n");
     const std::string file = tree.Text("anna/user.lcfg");
-    auto holdProfile = std::make_unique<FileHold>(tree, "anna/user.lcfg");
+    // A save waits for the lock of the profile's directory, as another writer holds it.
+    auto holdProfile = std::make_unique<FileHold>(tree, "anna", FileHold::Of::Directory);
     auto holdLog = std::make_unique<FileHold>(tree, "logs/day.log");
     EXPECT_EQ(ReasonOf(ExclusiveFile::Open(tree.Text("logs/day.log"), 100ms)),
               Reason::HeldByAnother);

@@ -3,10 +3,11 @@
 // COM1, pipes) are never read or written, and no write goes through a reparse point (a
 // symbolic link or a junction) in the last name.
 //
-// A profile write takes the directory's lock, a file ".kestrovin-lock" opened with share
-// mode 0 and deleted when it is closed, also by the system when its holder dies: the
-// replaced file itself cannot be held during the replacement, because the system does not
-// rename over a file that is open.
+// A profile write takes the directory's lock: the writers' byte of its lock file (File.h),
+// locked with LockFileEx, which an SMB server enforces between its clients and against
+// its own processes, as the Linux program's lock of the same byte; the replaced file itself
+// cannot be held during the replacement, because the system does not rename over a file
+// that is open. The lock file stays: every writer must lock the same file.
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,7 @@ using win32::OpenFile;
 using Clock = std::chrono::steady_clock;
 using Reason = FileFailure::Reason;
 
-constexpr std::wstring_view kLockName = L".kestrovin-lock";
+const std::wstring kLockName = win32::Wide(kLockFileName);
 
 std::wstring DirOf(const std::wstring& path) {
     const std::size_t slash = path.rfind(L'\\');
@@ -178,28 +179,105 @@ Handle OpenWaiting(const std::wstring& path, DWORD access, DWORD share, DWORD di
     }
 }
 
-// The lock of the writers of one directory; waits until `deadline` (HeldByAnother after
-// it). A lock file that its holder has just closed is about to go: the open is refused
-// while it is on its way out.
-Handle LockDirectory(const std::wstring& dir, Clock::time_point deadline, FileFailure& failure) {
+// The writers' byte as LockFileEx takes its place.
+OVERLAPPED WriterRange() {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(kWriterLockOffset);
+    at.OffsetHigh = static_cast<DWORD>(kWriterLockOffset >> 32);
+    return at;
+}
+
+// Takes the writers' lock through `handle` if it is free now; false with the last error
+// set otherwise (ERROR_LOCK_VIOLATION while another holds it).
+bool TryLockWriterRange(HANDLE handle) {
+    OVERLAPPED at = WriterRange();
+    return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+void UnlockWriterRange(HANDLE handle) {
+    OVERLAPPED at = WriterRange();
+    UnlockFileEx(handle, 0, 1, 0, &at);
+}
+
+// Takes the writers' lock, waiting until `deadline` (HeldByAnother after it). Asked again
+// and again: the system's own wait has no deadline, and does not see the locks that a
+// share's server or Wine's takes for the programs of another system.
+FileResult LockWriterRange(HANDLE handle, Clock::time_point deadline) {
+    for (;;) {
+        if (TryLockWriterRange(handle))
+            return {};
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_SHARING_VIOLATION)
+            return win32::FailureOfError(error);
+        if (Clock::now() >= deadline)
+            return Failure(Reason::HeldByAnother, ERROR_LOCK_VIOLATION);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// True when another holds the writers' lock of the file open at `handle`.
+bool WriterRangeHeld(HANDLE handle) {
+    if (TryLockWriterRange(handle)) {
+        UnlockWriterRange(handle);
+        return false;
+    }
+    return GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
+// A handle with the writers' lock taken through it, let go before the handle is closed:
+// the system frees a closed handle's locks only in its own time.
+class LockedHandle {
+  public:
+    LockedHandle() = default;
+    explicit LockedHandle(Handle handle) : m_handle(std::move(handle)) {}
+    LockedHandle(LockedHandle&&) noexcept = default;
+    LockedHandle& operator=(LockedHandle&&) noexcept = default;
+    ~LockedHandle() {
+        if (m_handle)
+            UnlockWriterRange(m_handle.Get());
+    }
+    HANDLE Get() const { return m_handle.Get(); }
+    explicit operator bool() const { return static_cast<bool>(m_handle); }
+
+  private:
+    Handle m_handle;
+};
+
+// The lock of the writers of one directory: the writers' lock of its lock file, made
+// where missing; waits until `deadline` (HeldByAnother after it). An older editor opened
+// its own lock file of that name without sharing and had the system delete it when it
+// closed it: while such a file is held or on its way out, the open is refused, and waited
+// for as the lock is.
+LockedHandle LockDirectory(const std::wstring& dir, Clock::time_point deadline,
+                           FileFailure& failure) {
     const std::wstring lock = Join(dir, kLockName);
     for (;;) {
-        Handle handle =
-            OpenFile(lock, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE);
-        if (handle)
-            return handle;
+        Handle handle = OpenFile(lock, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (handle) {
+            BY_HANDLE_FILE_INFORMATION info;
+            if (auto unwritable = UnwritableFile(handle.Get(), info)) {
+                failure = *unwritable;
+                return {};
+            }
+            if (FileResult locked = LockWriterRange(handle.Get(), deadline); !locked) {
+                failure = locked.Failure();
+                return {};
+            }
+            return LockedHandle(std::move(handle));
+        }
         const DWORD error = GetLastError();
-        const bool busy = error == ERROR_SHARING_VIOLATION ||
-                          (error == ERROR_ACCESS_DENIED &&
-                           GetFileAttributesW(lock.c_str()) != INVALID_FILE_ATTRIBUTES);
-        if (!busy) {
-            failure = win32::FailureOfError(error);
-            return Handle();
+        const DWORD attributes = GetFileAttributesW(lock.c_str());
+        const bool older = attributes != INVALID_FILE_ATTRIBUTES &&
+                           (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0 &&
+                           (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+        if (error != ERROR_SHARING_VIOLATION && !(error == ERROR_ACCESS_DENIED && older)) {
+            failure = OpenFailure(lock, error);
+            return {};
         }
         if (Clock::now() >= deadline) {
             failure = Failure(Reason::HeldByAnother, ERROR_SHARING_VIOLATION);
-            return Handle();
+            return {};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -207,9 +285,10 @@ Handle LockDirectory(const std::wstring& dir, Clock::time_point deadline, FileFa
 
 std::atomic<unsigned long long> g_temporaryCounter{0};
 
-// A temporary file in `dir` for a new version of a file, held with share mode 0 while it
-// is written, so that no other writer takes it for the leftover of a crash. Empty with the
-// last error set when none could be made.
+// A temporary file in `dir` for a new version of a file, held with share mode 0 and the
+// writers' lock while it is written, so that no other writer, of this system or another,
+// takes it for the leftover of a crash. Empty with the last error set when none could be
+// made.
 Handle CreateTemporary(const std::wstring& dir, std::wstring& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = static_cast<unsigned long long>(
@@ -219,7 +298,11 @@ Handle CreateTemporary(const std::wstring& dir, std::wstring& name) {
                       ++g_temporaryCounter, stamp & 0xFFFFFF);
         name = Join(dir, win32::Wide(kTemporaryPrefix) + tail);
         Handle handle = OpenFile(name, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-        if (handle || GetLastError() != ERROR_FILE_EXISTS)
+        if (handle) {
+            TryLockWriterRange(handle.Get());
+            return handle;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
             return handle;
     }
     return Handle();
@@ -236,7 +319,9 @@ FileFailure TemporaryFailure() {
 
 // Removes the temporaries that crashed writers left in `dir`: regular files with our
 // prefix, unchanged for kStaleTemporaryAge, that no live writer holds (the writer's share
-// mode refuses our open). The age is checked again on the opened file.
+// mode refuses our open; a writer of another system, through a share's server, holds the
+// writers' lock). The age is checked again on the opened file. The removal is the
+// handle's own, so it removes the file looked at, as the handle closes.
 void RemoveStaleTemporaries(const std::wstring& dir) {
     WIN32_FIND_DATAW data;
     const std::wstring pattern = Join(dir, win32::Wide(kTemporaryPrefix) + L"*");
@@ -255,12 +340,13 @@ void RemoveStaleTemporaries(const std::wstring& dir) {
             !IsTemporaryName(win32::Narrow(data.cFileName)) ||
             win32::UnixSeconds(data.ftLastWriteTime) > oldest)
             continue;
-        Handle handle = OpenFile(Join(dir, data.cFileName), DELETE | FILE_READ_ATTRIBUTES, 0,
-                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+        Handle handle =
+            OpenFile(Join(dir, data.cFileName), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES, 0,
+                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
         BY_HANDLE_FILE_INFORMATION info;
         if (!handle || !IsRegular(handle.Get(), &info) ||
             (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-            win32::UnixSeconds(info.ftLastWriteTime) > oldest)
+            win32::UnixSeconds(info.ftLastWriteTime) > oldest || WriterRangeHeld(handle.Get()))
             continue;
         FILE_DISPOSITION_INFO dispose{TRUE};
         SetFileInformationByHandle(handle.Get(), FileDispositionInfo, &dispose, sizeof dispose);
@@ -419,34 +505,60 @@ FileBytes ReadHostFileBytes(const std::string& hostPath, std::size_t limit) {
 }
 
 struct ExclusiveFile::Handle {
-    win32::Handle file;
+    LockedHandle file;
 };
 
 FileOutcome<ExclusiveFile> ExclusiveFile::Open(std::string_view path,
                                                std::chrono::milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
     auto full = win32::SystemPath(path);
     if (!full)
         return BadPathFailure();
     // The system refuses the write access for a read-only file, also to administrators,
-    // and where the user's rights do not allow it.
+    // and where the user's rights do not allow it. Without sharing, as every editor has
+    // opened its logs; the writers' lock is what the programs of another system, and the
+    // clients of a share's server, see.
     win32::Handle handle =
-        OpenWaiting(*full, GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, Clock::now() + patience);
+        OpenWaiting(*full, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, deadline);
     if (!handle)
         return OpenFailure(*full, GetLastError());
     BY_HANDLE_FILE_INFORMATION info;
     if (auto unwritable = UnwritableFile(handle.Get(), info))
         return *unwritable;
-    return ExclusiveFile(new Handle{std::move(handle)});
+    if (FileResult locked = LockWriterRange(handle.Get(), deadline); !locked)
+        return locked.Failure();
+    return ExclusiveFile(new Handle{LockedHandle(std::move(handle))});
 }
 
 FileResult ExclusiveFile::Append(std::string_view bytes) {
     if (!m_handle || !m_handle->file)
         return Failure(Reason::SystemError, ERROR_INVALID_HANDLE);
     const HANDLE handle = m_handle->file.Get();
-    LARGE_INTEGER before{};
-    LARGE_INTEGER zero{};
-    if (!GetFileSizeEx(handle, &before) || !SetFilePointerEx(handle, zero, nullptr, FILE_END))
+    // The end as the file's server has it, asked under the lock: every other writer of
+    // ours, here or on another computer, waits for it, so nothing lands there meanwhile.
+    LARGE_INTEGER end{};
+    if (!GetFileSizeEx(handle, &end))
+        return LastFailure();
+    // A writer that died in the middle of its record left a line unfinished: this record
+    // starts on a line of its own instead of glued to it.
+    std::string record;
+    if (end.QuadPart > 0) {
+        LARGE_INTEGER lastByte{};
+        lastByte.QuadPart = end.QuadPart - 1;
+        char last = '\n';
+        DWORD got = 0;
+        if (!SetFilePointerEx(handle, lastByte, nullptr, FILE_BEGIN) ||
+            !ReadFile(handle, &last, 1, &got, nullptr))
+            return LastFailure();
+        if (got == 1 && last != '\n') {
+            record.reserve(bytes.size() + 1);
+            record = '\n';
+            record += bytes;
+            bytes = record;
+        }
+    }
+    if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN))
         return LastFailure();
     // One write, so a record is never split around another writer's; a torn one is cut
     // off again, so the next record does not glue onto it.
@@ -456,7 +568,7 @@ FileResult ExclusiveFile::Append(std::string_view bytes) {
         return {};
     // A write that took only part says nothing of why: a disk that takes no more.
     const DWORD error = wrote ? ERROR_DISK_FULL : GetLastError();
-    if (SetFilePointerEx(handle, before, nullptr, FILE_BEGIN))
+    if (SetFilePointerEx(handle, end, nullptr, FILE_BEGIN))
         SetEndOfFile(handle);
     return win32::FailureOfError(error);
 }
@@ -468,7 +580,7 @@ FileResult EditFile(std::string_view path, const FileEdit& edit, EditMode mode) 
         return BadPathFailure();
     const std::wstring dir = DirOf(*full);
     FileFailure failure;
-    Handle lock = LockDirectory(dir, deadline, failure);
+    const LockedHandle lock = LockDirectory(dir, deadline, failure);
     if (!lock)
         return failure;
     std::wstring temp;
@@ -524,7 +636,7 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     if (!full)
         return BadPathFailure();
     FileFailure failure;
-    Handle lock = LockDirectory(DirOf(*full), deadline, failure);
+    const LockedHandle lock = LockDirectory(DirOf(*full), deadline, failure);
     if (!lock)
         return failure;
     bool missing = false;
@@ -543,6 +655,42 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     // between the comparison and the removal.
     FILE_DISPOSITION_INFO dispose{TRUE};
     if (!SetFileInformationByHandle(target.Get(), FileDispositionInfo, &dispose, sizeof dispose))
+        return LastFailure();
+    return {};
+}
+
+FileResult RemoveEmptyDirectory(std::string_view path) {
+    auto full = win32::SystemPath(path);
+    if (!full)
+        return BadPathFailure();
+    const DWORD attributes = GetFileAttributesW(full->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return LastFailure();
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return Failure(Reason::Link);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return Failure(Reason::NotDirectory, ERROR_DIRECTORY);
+    if (RemoveDirectoryW(full->c_str()))
+        return {};
+    if (GetLastError() != ERROR_DIR_NOT_EMPTY)
+        return LastFailure();
+    // Only its lock file left: that goes first, the directory after it.
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(Join(*full, L"*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return LastFailure();
+    bool others = false;
+    do {
+        const std::wstring_view name = data.cFileName;
+        others = others || (name != L"." && name != L".." && name != kLockName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    if (others)
+        return Failure(Reason::NameTaken, ERROR_DIR_NOT_EMPTY);
+    if (!DeleteFileW(Join(*full, kLockName).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return LastFailure();
+    if (!RemoveDirectoryW(full->c_str()))
         return LastFailure();
     return {};
 }

@@ -43,7 +43,9 @@ class Copier {
         bool ok = true;
         while (dirent* e = readdir(dir.get())) {
             const std::string name = e->d_name;
-            if (name == "." || name == "..")
+            // The writers' lock file stays the template's own: the copy gets one of its
+            // own with its first save.
+            if (name == "." || name == ".." || name == kLockFileName)
                 continue;
             struct stat st;
             const std::string source = from + '/' + name;

@@ -76,7 +76,9 @@ class QuietCopy {
         bool ok = true;
         do {
             const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
+            // The writers' lock file stays the template's own: the copy gets one of its
+            // own with its first save.
+            if (name == L"." || name == L".." || name == win32::Wide(kLockFileName))
                 continue;
             const std::wstring source = from + L"\\" + name;
             const std::wstring target = to + L"\\" + name;

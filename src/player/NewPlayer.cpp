@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/FileFind.h"
 #include "platform/ShellCopy.h"
 #include "storage/BasePaths.h"
 #include "storage/EventLog.h"
@@ -26,10 +27,56 @@ std::string NewPlayerDirName(std::time_t when) {
 }
 
 std::optional<std::string> MakeNewPlayerDirectory(const std::string& baseDir, std::time_t when) {
-    std::string name = NewPlayerDirName(when);
-    if (name.empty() || !platform::CreateOneDirectory(NewPlayerDir(baseDir, name)))
+    const std::string first = NewPlayerDirName(when);
+    if (first.empty())
         return std::nullopt;
-    return name;
+    // Far more than the computers of a venue make players in one second.
+    constexpr int kNames = 1000;
+    for (int n = 1; n <= kNames; ++n) {
+        std::string name = n == 1 ? first : first + "_" + std::to_string(n);
+        const std::string dir = NewPlayerDir(baseDir, name);
+        // A name taken in another letter case is taken: the launcher's Windows finds that
+        // one under it.
+        if (platform::PathExists(dir))
+            continue;
+        const platform::FileResult made = platform::CreateOneDirectory(dir);
+        if (made)
+            return name;
+        if (made.Failure().reason != platform::FileFailure::Reason::NameTaken)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Removes below the directory `made` what still holds what the copy from `copiedFrom`
+// put there (path texts), and the directories left empty; true when `made` is gone.
+bool RemoveCopy(const std::string& copiedFrom, const std::string& made) {
+    std::vector<std::string> files, dirs;
+    platform::FileFind find;
+    bool more = find.FindFile(made + "\\*.*");
+    while (more) {
+        more = find.FindNextFile();
+        if (find.IsDots())
+            continue;
+        (find.IsDirectory() ? dirs : files).push_back(find.GetFileName());
+    }
+    find.Close();
+    for (const std::string& name : files) {
+        const platform::FileBytes copied = platform::ReadFileBytes(copiedFrom + "\\" + name);
+        if (copied)
+            platform::RemoveFileIfUnchanged(made + "\\" + name, *copied);
+    }
+    for (const std::string& name : dirs)
+        RemoveCopy(copiedFrom + "\\" + name, made + "\\" + name);
+    return static_cast<bool>(platform::RemoveEmptyDirectory(made));
+}
+
+}  // namespace
+
+bool RemoveNewPlayer(const std::string& baseDir, const std::string& playerDir) {
+    return RemoveCopy(TemplatePlayerDir(baseDir), PlayerDirPath(baseDir, playerDir));
 }
 
 PlayerProfileData NewPlayerProfile(PlayerProfileData copied, const std::string& playerDir,
@@ -71,5 +118,7 @@ NewPlayer MakeNewPlayer(const std::string& baseDir, std::time_t when, NewPlayerR
             PlayerStamp(when, QuerySystemName(kComputerName), QuerySystemName(kUserName));
     }
     made.saved = SaveNewPlayerProfile(baseDir, made.playerDir, request);
+    if (made.saved.save.outcome != SaveOutcome::Saved)
+        made.removed = RemoveNewPlayer(baseDir, made.playerDir);
     return made;
 }

@@ -31,10 +31,17 @@ std::string CopyFailureText(std::string_view heading, std::string_view more,
 // is not part of it.
 std::string NewPlayerDirName(std::time_t when);
 
-// Makes the directory of a player made at `when` in <base>\users. Its name, or none when
-// it cannot be made (made in the same second, no users directory, no right to write);
-// nothing is changed then.
+// Makes the directory of a player made at `when` in <base>\users: NewPlayerDirName, or
+// where something has that name already (another computer made a player in the same
+// second), the first free one of "user_0502143015_2", "_3"... Its name, or none when it
+// cannot be made (no users directory, no right to write); nothing is changed then.
 std::optional<std::string> MakeNewPlayerDirectory(const std::string& baseDir, std::time_t when);
+
+// Removes a new player whose profile could not be saved, as far as it is what this
+// program made of it: in its directory `playerDir` ("\users\user_..."), every file that
+// still holds what the copy of the template put there, then every directory left empty.
+// True when the player's directory is gone; whatever else is in it stays, with it.
+bool RemoveNewPlayer(const std::string& baseDir, const std::string& playerDir);
 
 // What the editor asks of a new player's profile.
 struct NewPlayerRequest {
@@ -74,9 +81,14 @@ struct NewPlayer {
     std::string playerDir;  // "\users\user_..."; empty when none could be made
     std::vector<platform::CopyFailure> copyFailed;  // template files left out, and why
     NewPlayerSave saved;
+    // The profile could not be saved, and the player is gone again (RemoveNewPlayer);
+    // false with a failed save: something was left in `playerDir`.
+    bool removed = false;
 };
 
 // A whole new player made at `when`, as the editor makes one: the directory, every
-// template file, the profile. The stamp of the request, when empty, is made of `when`.
+// template file, the profile. The stamp of the request, when empty, is made of `when`. A
+// player whose profile could not be saved is removed again (no copy of the template is
+// left behind as a player nobody can log in as).
 NewPlayer MakeNewPlayer(const std::string& baseDir, std::time_t when, NewPlayerRequest request,
                         const TemplateCopy& copy = CopyTemplate);

@@ -44,7 +44,7 @@ TEST(HelpMessagesTest, EveryMessageTheProgramCanShowIsInTheMessagesTopic) {
     // The texts the program puts in its message boxes (the launcher's texts 129, 131, 133,
     // 172 and 177 are never shown); 207 is followed by file names, 208 by a number, 213
     // and 214 by a name, 216 and 217 by a path, 218 (on the
-    // status line) by a reason.
+    // status line) by a reason, 220 by a directory.
     for (int id : {IDS_NO_TEMPLATE_PLAYER, IDS_PLAYER_NOT_FOUND,    IDS_WRONG_PASSWORD,
                    IDS_LIST_FULL,          IDS_SAVE_FAILED,         IDS_CREATE_FAILED,
                    IDS_CHOOSE_PLAYER,      IDS_GAME_EXISTS,         IDS_NEW_GAME_FAILED,
@@ -52,7 +52,8 @@ TEST(HelpMessagesTest, EveryMessageTheProgramCanShowIsInTheMessagesTopic) {
                    IDS_MORE_FILES,         IDS_PASSWORD_CHARACTERS, IDS_PASSWORD_DIRECTORY,
                    IDS_PASSWORD_TOO_LONG,  IDS_COPY_TARGET_OUTSIDE, IDS_UNSAVED_PLAYER,
                    IDS_UNSAVED_GAME,       IDS_SAVE_EDITS,          IDS_HELP_MISSING,
-                   IDS_HELP_NOT_SHOWN,     IDS_LOG_DROPPED}) {
+                   IDS_HELP_NOT_SHOWN,     IDS_LOG_DROPPED,         IDS_NEW_PLAYER_REMOVED,
+                   IDS_NEW_PLAYER_LEFT}) {
         const std::string text = platform::Cp1251ToUtf8(LoadText(id));
         EXPECT_TRUE(topic.count(text)) << id << ": " << text;
     }

@@ -132,7 +132,11 @@ enum StringId : int {
     IDS_UNSAVED_GAME = 214,
     IDS_SAVE_EDITS = 215,
     // F1 found no help to show, followed by where it was looked for.
-    IDS_HELP_MISSING = 216,  // no help file there
+    IDS_HELP_MISSING = 216,    // no help file there
     IDS_HELP_NOT_SHOWN = 217,  // nothing opens it
-    IDS_LOG_DROPPED = 218,  // followed by why a record could not be written
+    IDS_LOG_DROPPED = 218,     // followed by why a record could not be written
+    // A new player's profile could not be saved: what was copied is removed, or its
+    // directory (named after the text) is left to remove by hand.
+    IDS_NEW_PLAYER_REMOVED = 219,
+    IDS_NEW_PLAYER_LEFT = 220,
 };

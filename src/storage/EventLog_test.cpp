@@ -90,6 +90,15 @@ TEST_F(EventLogTest, ARecordIsDroppedWhenTheDaysFileIsHeldLongerThanTheWait) {
     EXPECT_EQ(m_tree.Read(file), before);
 }
 
+// Another computer's editor died in the middle of its record: the next record is a line
+// of its own, and the unfinished one stays as it was left.
+TEST_F(EventLogTest, ARecordAfterAnUnfinishedOneStartsOnALineOfItsOwn) {
+    m_tree.Write("base/global/logs/05-02-2006_main.log", "14:00:00 [USER]:\"Bo");
+    ASSERT_TRUE(WriteLog(m_base, "main", "next"));
+    EXPECT_EQ(m_tree.Read("base/global/logs/05-02-2006_main.log"),
+              "14:00:00 [USER]:\"Bo\n14:03:09 next [COMP]:PC1 [USER]:anna\n");
+}
+
 TEST_F(EventLogTest, NamesThatCannotBeHadBecomeThePlaceholder) {
     struct Case {
         std::optional<std::string> computer, user;

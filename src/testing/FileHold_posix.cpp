@@ -1,11 +1,11 @@
-// The hold as a child process with the file locked, until its pipe is closed.
+// The hold as a child process with the writers' lock taken, until its pipe is closed.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/File.h"
 #include "testing/FileHold.h"
 
 namespace testing_support {
@@ -15,9 +15,12 @@ struct FileHold::Holder {
     int release = -1;
 };
 
-FileHold::FileHold(const TempTree& tree, std::string_view rel)
-    : m_holder(std::make_unique<Holder>()) {
-    const std::string hostPath = tree.Host(rel);
+FileHold::FileHold(const TempTree& tree, std::string_view rel, Of what)
+    : FileHold(tree.Host(rel), what) {}
+
+FileHold::FileHold(const std::string& path, Of what) : m_holder(std::make_unique<Holder>()) {
+    const std::string hostPath =
+        what == Of::File ? path : path + "/" + std::string(platform::kLockFileName);
     int ready[2], release[2];
     EXPECT_EQ(pipe(ready), 0);
     EXPECT_EQ(pipe(release), 0);
@@ -29,8 +32,14 @@ FileHold::FileHold(const TempTree& tree, std::string_view rel)
             if (fd != ready[1] && fd != release[0])
                 close(fd);
         }
-        const int fd = open(hostPath.c_str(), O_RDONLY);
-        flock(fd, LOCK_EX);
+        const int fd = open(hostPath.c_str(), O_RDWR | (what == Of::File ? 0 : O_CREAT), 0666);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(platform::kWriterLockOffset);
+        range.l_len = 1;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLKW, &range) != 0)
+            _exit(1);
         char c = 1;
         (void)!write(ready[1], &c, 1);
         (void)!read(release[0], &c, 1);

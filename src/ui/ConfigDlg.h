@@ -103,9 +103,11 @@ class CConfigDlg : public platform::ui::CDialog {
     bool CreatePlayerProfile();
     // The two steps of CreatePlayerProfile: the new player's directory (false when it
     // cannot be made; nothing is changed then), and its contents: the template copied under
-    // the wait cursor, then the profile loaded and saved as the new player's.
+    // the wait cursor, then the profile loaded and saved as the new player's (false when it
+    // could not be saved: the player is removed again, or named where it cannot be, and
+    // none is open).
     bool MakeNewPlayerDirectory();
-    void FillNewPlayer();
+    bool FillNewPlayer();
     // The error text of a template copy that left out `failed` (path texts).
     std::string CopyFailureText(const std::vector<std::string>& failed);
     void OnClickedSave();

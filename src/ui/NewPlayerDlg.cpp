@@ -20,10 +20,7 @@ std::string CConfigDlg::CopyFailureText(const std::vector<std::string>& failed) 
 }
 
 bool CConfigDlg::CreatePlayerProfile() {
-    if (!MakeNewPlayerDirectory())
-        return false;
-    FillNewPlayer();
-    return true;
+    return MakeNewPlayerDirectory() && FillNewPlayer();
 }
 
 bool CConfigDlg::MakeNewPlayerDirectory() {
@@ -34,7 +31,7 @@ bool CConfigDlg::MakeNewPlayerDirectory() {
     return true;
 }
 
-void CConfigDlg::FillNewPlayer() {
+bool CConfigDlg::FillNewPlayer() {
     std::vector<platform::CopyFailure> failed;
     platform::ui::CWaitCursor wait;
     const bool copied =
@@ -54,9 +51,20 @@ void CConfigDlg::FillNewPlayer() {
         {m_alphabetPlain, m_alphabetStored},
         PlayerStamp(platform::Now(), QuerySystemName(kComputerName), QuerySystemName(kUserName))};
     const NewPlayerSave saved = SaveNewPlayerProfile(m_baseDir, m_playerDir, request);
+    if (saved.save.outcome != SaveOutcome::Saved) {
+        // A copy of the template is no player: its name is the template's, its password
+        // one nobody can type. It goes again, or where it cannot, the warning names it.
+        const std::string profile = SavedPlayerProfilePath(m_baseDir, m_playerDir);
+        const std::string dir = m_playerDir;
+        const bool removed = RemoveNewPlayer(m_baseDir, dir);
+        m_playerDir.clear();
+        ShowWarning(this, SaveFailureText(removed ? LoadText(IDS_NEW_PLAYER_REMOVED)
+                                                  : LoadText(IDS_NEW_PLAYER_LEFT) + "\n" + dir,
+                                          m_baseDir, profile, saved.save.failure));
+        return false;
+    }
     BuildTabTree(SavedPlayerProfilePath(m_baseDir, m_playerDir));
-    // What the save wrote is on screen; when it failed, the new player's values are all the
-    // same, so that the next Save writes them.
+    // What the save wrote is on screen.
     m_playerName = saved.data.name;
     SetItemText(IDC_PLAYER_NAME, m_playerName);
     m_lastLogon = saved.data.lastLogon;
@@ -66,18 +74,18 @@ void CConfigDlg::FillNewPlayer() {
     // The password typed stays the one a later save stores, never the template's form.
     if (auto* password = GetDlgItemAs<platform::ui::CEdit>(IDC_PASSWORD))
         password->SetModify(true);
-    if (saved.save.outcome != SaveOutcome::Saved) {
-        ShowWarning(this, SaveFailureText(LoadText(IDS_SAVE_FAILED), m_baseDir,
-                                          SavedPlayerProfilePath(m_baseDir, m_playerDir),
-                                          saved.save.failure));
-    }
+    return true;
 }
 
 void CConfigDlg::ContinueNewProfile() {
-    if (!CreatePlayerProfile()) {
-        // Never open an editor on the base directory itself: its Save would write a
-        // profile there.
+    if (!MakeNewPlayerDirectory()) {
         ShowWarning(this, LoadText(IDS_CREATE_FAILED));
+        SetWindowText(Template().caption);
+        return;
+    }
+    if (!FillNewPlayer()) {
+        // Never open an editor on the base directory itself: its Save would write a
+        // profile there. The warning said why.
         SetWindowText(Template().caption);
         return;
     }

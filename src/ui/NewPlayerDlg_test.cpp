@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/File.h"
+#include "platform/Text.h"
 #include "player/PasswordScrambler.h"
 #include "player/PlayerProfile.h"
+#include "res/Titles.h"
 #include "storage/ProfileAccess.h"
 #include "testing/DialogFixture.h"
 #include "ui/StringTable.h"
@@ -107,37 +110,94 @@ TEST_F(NewPlayerTest, WhatTheCopyLeftOutIsShownAndThePlayerIsMadeAllTheSame) {
     }
 }
 
-TEST_F(NewPlayerTest, ASecondPlayerInTheSameSecondIsNotMade) {
+// Another computer made a player in the same second: this one takes the next free name.
+TEST_F(NewPlayerTest, ASecondPlayerInTheSameSecondTakesTheNextName) {
     Start({"new"});
     const std::string first = m_tree.Read("base/users/user_0502143015/user.lcfg");
-    EXPECT_FALSE(Dialog().CreatePlayerProfile());
-    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"), first);
-    m_now += 1;
     EXPECT_TRUE(Dialog().CreatePlayerProfile());
-    EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143016");
+    EXPECT_EQ(Dialog().m_playerDir, "\\users\\user_0502143015_2");
+    EXPECT_EQ(Dialog().m_playerName, "user_0502143015_2");
+    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"), first);
+    EXPECT_EQ(platform::ReadProfileString(Base() + "\\users\\user_0502143015_2\\user.lcfg",
+                                          "GLOBAL", "PASSWORD"),
+              ScramblePassword("usersuser_0502143015_2"));
 }
 
-// A template profile without any write permission is copied with its mode, so the new
-// player's own save is refused: the warning names the new player's file and why.
-TEST_F(NewPlayerTest, ANewPlayerWhoseSaveFailsIsToldWhichFileAndWhy) {
-    m_tree.SetReadOnly("base/users/default/user.lcfg");
-    const std::string copied = m_tree.Read("base/users/default/user.lcfg");
-    Start({"new"});
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, LoadText(IDS_SAVE_FAILED) + "\nusers\\user_0502143015\\user.lcfg\n" +
-                                   Cp("файл только для чтения"));
-    EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
-    EXPECT_EQ(m_tree.Read("base/users/user_0502143015/user.lcfg"), copied);
+// A new player whose profile cannot be saved is no player: the copy of the template goes
+// again and the warning says so, with the file and why; where something stays (a read-only
+// profile, which nothing here removes), the warning names the directory. From the login
+// form, the form shows again; from the command line, the window stays empty.
+TEST_F(NewPlayerTest, ANewPlayerWhoseSaveFailsIsRemovedOrNamed) {
+    const struct {
+        const char* name;
+        bool fromLoginForm;
+        bool readOnlyTemplate;  // else the save's rename fails
+    } cases[] = {
+        {"from the command line, removed", false, false},
+        {"from the login form, removed", true, false},
+        {"from the command line, a read-only profile", false, true},
+        {"from the login form, a read-only profile", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        if (c.readOnlyTemplate)
+            m_tree.SetReadOnly("base/users/default/user.lcfg");
+        const std::string templateProfile = m_tree.Read("base/users/default/user.lcfg");
+        platform::ResetFileOps();
+        if (!c.readOnlyTemplate)
+            platform::FailFileOp(platform::FileOp::Rename, 1);
+        if (c.fromLoginForm) {
+            Start();
+            ChoosePlayer(LoadText(IDS_NEW_PLAYER));
+            Type(IDC_PASSWORD, "Pw1");
+            Click(IDC_SAVE);
+        } else {
+            Start({"new"});
+        }
+        platform::ResetFileOps();
+
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].type, platform::ui::MB_ICONWARNING);
+        const std::string why = c.readOnlyTemplate
+                                    ? Cp("файл только для чтения")
+                                    : Cp("ошибка системы 5: ") +
+                                          platform::Utf8ToCp1251(platform::SystemErrorMessage(5));
+        EXPECT_EQ(m_boxes[0].text,
+                  (c.readOnlyTemplate ? LoadText(IDS_NEW_PLAYER_LEFT) + "\nusers\\user_0502143015"
+                                      : LoadText(IDS_NEW_PLAYER_REMOVED)) +
+                      "\nusers\\user_0502143015\\user.lcfg\n" + why);
+        EXPECT_EQ(std::filesystem::exists(BaseHost("users/user_0502143015")), c.readOnlyTemplate);
+        EXPECT_FALSE(std::filesystem::exists(BaseHost("users/user_0502143015/cfg")));
+        EXPECT_EQ(m_tree.Read("base/users/default/user.lcfg"), templateProfile);
+        EXPECT_FALSE(Visible(IDC_TAB_TREE));
+        EXPECT_EQ(LogOf("newuser"), "") << "a player that was not made is logged";
+        if (c.fromLoginForm) {
+            EXPECT_EQ(Title(), LoginFormTitle(LoadText(IDS_LOGIN_TITLE)));
+            EXPECT_TRUE(Visible(IDC_PLAYERS));
+            EXPECT_TRUE(Visible(IDC_SAVE));
+        } else {
+            EXPECT_EQ(Title(), "KestrovinConfig");
+        }
+        std::filesystem::remove_all(BaseHost("users/user_0502143015"));
+        std::filesystem::permissions(BaseHost("users/default/user.lcfg"),
+                                     std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
 }
 
 TEST_F(NewPlayerTest, NewModeThatCannotMakeThePlayerStaysInTheTemplateState) {
+    // Every name of that second is taken.
     m_tree.MakeDir("base/users/user_0502143015");
+    for (int n = 2; n <= 1000; ++n)
+        m_tree.MakeDir("base/users/user_0502143015_" + std::to_string(n));
     Start({"new"});
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, LoadText(IDS_CREATE_FAILED));
     EXPECT_EQ(Title(), "KestrovinConfig");
     EXPECT_FALSE(Visible(IDC_TAB_TREE));
     EXPECT_FALSE(std::filesystem::exists(BaseHost("user.lcfg")));
+    EXPECT_FALSE(std::filesystem::exists(BaseHost("users/user_0502143015_1001")));
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ void CConfigDlg::LoginStep() {
         OpenEditor(kTitleNewProfile);
         // The form has done its work: over the copy the editor shows none of its fields.
         ShowItems({IDC_PLAYERS, IDC_LABEL_NAME, IDC_PASSWORD, IDC_LABEL_DIR, IDC_SAVE}, SW_HIDE);
-        FillNewPlayer();
+        if (!FillNewPlayer()) {
+            ShowLoginForm();  // no player was made: the form again, as before
+            return;
+        }
         BuildTabTree(PlayerProfilePath(m_baseDir, m_playerDir));
         ShowWelcome();
         WriteLog(NewPlayerRecord(m_playerDir));

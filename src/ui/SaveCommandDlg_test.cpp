@@ -184,7 +184,10 @@ TEST_F(LoginStepTest, ANewPlayerFromTheFormCopiesTheTemplateAndIsLogged) {
 }
 
 TEST_F(LoginStepTest, ANewPlayerThatCannotBeMadeLeavesTheFormAndLogsNothing) {
-    m_tree.MakeDir("base/users/user_0502143015");  // made in this very second already
+    // Every name of this very second taken already.
+    m_tree.MakeDir("base/users/user_0502143015");
+    for (int n = 2; n <= 1000; ++n)
+        m_tree.MakeDir("base/users/user_0502143015_" + std::to_string(n));
     Start();
     Choose(LoadText(IDS_NEW_PLAYER), "");
     Click(IDC_SAVE);
