@@ -518,8 +518,8 @@ TEST_F(FailedSaveTest, ARecordThatCannotBeWrittenIsToldOnTheStatusLine) {
     EXPECT_GT(status.size(), LoadText(IDS_LOG_DROPPED).size()) << "the reason follows";
 }
 
-// The same on the other ways a save is refused: another writer holding the profile past
-// the wait, and a disk with no room left for the new file.
+// The same on the other ways a save is refused: another writer saving in the profile's
+// directory past the wait, and a disk with no room left for the new file.
 TEST_F(FailedSaveTest, AProfileHeldPastTheWaitAndAFullDiskAreNamedWithTheirReasons) {
     {
         SCOPED_TRACE("held past the wait");
@@ -530,7 +530,7 @@ TEST_F(FailedSaveTest, AProfileHeldPastTheWaitAndAFullDiskAreNamedWithTheirReaso
         Type(IDC_PLAYER_NAME, "Renamed");
         m_boxes.clear();
         {
-            const FileHold hold(m_tree, "base/users/anna/user.lcfg");
+            const FileHold hold(m_tree, "base/users/anna", FileHold::Of::Directory);
             Click(IDC_SAVE);
         }
         ASSERT_EQ(m_boxes.size(), 1u);
