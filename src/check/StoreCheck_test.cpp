@@ -219,8 +219,8 @@ TEST_F(StoreCheckTest, ABasePathTheListRulesMisreadAndAMissingTemplateAreSaidOfT
         {"not named base", "store", true, {"base-path"}},
         {"a folder above that begins with base", "basement/base", true, {"base-path"}},
         {"named base in another letter case", "club/Base", true, {"base-path"}},
-        {"no template", "club/base", false, {"template-missing"}},
-        {"a well placed base", "club/base", true, {}},
+        {"no template", "bare/base", false, {"template-missing"}},
+        {"a well placed base", "well/base", true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
