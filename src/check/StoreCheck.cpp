@@ -34,7 +34,7 @@ constexpr unsigned kPreviewLoad = 0x10 | platform::kLoadTransparent;
 
 // How many players' findings may wait for a slow player before them: enough that the
 // walk reads on behind it, few enough that what waits stays small.
-constexpr std::size_t kFindingsAhead = 4096;
+constexpr std::size_t kFindingsAhead = 512;
 
 // How deep below cfg a game profile is looked for that the game list does not show.
 constexpr int kCfgDepth = 4;
