@@ -163,8 +163,15 @@ store_case() {  # store_case <where below $dir> <expected TSV body>
   [[ $# -lt 3 ]] || rm -rf "${base:?}/$3"
   run 1 "$check" --base "$base" --format tsv
   [[ "$(tail -n +2 <<<"$out" | cut -f1-5)" == "$want" ]] || fail "$1: $(tail -n +2 <<<"$out")"
+  run 1 "$check" --base "$base" --format json
+  [[ "$(jq -r '.findings[] | [.player, .file, .key, .kind,
+             (if .inherited then "yes" else "no" end)] | join("\t")' <<<"$out")" == "$want" ]] ||
+    fail "$1: JSON: $out"
   LC_ALL=C.UTF-8 run 1 "$check" --base "$base"
   grep -q '^Находок: 1 (' <<<"$out" || fail "$1: the text does not say it"
+  local kind
+  kind=$(cut -f4 <<<"$want")
+  grep -q "^  .*$kind: " <<<"$out" || fail "$1: the text has no $kind line: $out"
 }
 store_case j.smith/base $'\t\t\tbase-dot\tno'
 store_case store/club $'\t\t\tbase-path\tno'

@@ -8,9 +8,15 @@
 namespace platform {
 
 std::optional<FileLinks> LinksOf(std::string_view path) {
-    const auto host = ExistingHostPath(path);
+    // The name as written first: one request on a share, where most names are exact.
     struct stat st {};
-    if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    auto host = HostPath(path);
+    if (!host || ::stat(host->c_str(), &st) != 0) {
+        host = ResolveHostPath(path);
+        if (!host || ::stat(host->c_str(), &st) != 0)
+            return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
         return std::nullopt;
     return FileLinks{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                      static_cast<std::uint64_t>(st.st_nlink)};
