@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ReaderRulesTest, TheFormOfAFilesTextIsToldFromItsFirstBytes) {
     struct Case {
         std::string bytes;
@@ -15,10 +17,10 @@ TEST(ReaderRulesTest, TheFormOfAFilesTextIsToldFromItsFirstBytes) {
     } cases[] = {
         {"[GLOBAL]\r\nNAME=\xC0\xED\xED\xE0\r\n", TextForm::Other},
         {"\xEF\xBB\xBF[GLOBAL]\r\n", TextForm::Utf8WithMark},
-        {std::string("\xFF\xFE[\0G\0", 6), TextForm::Utf16WithMark},
-        {std::string("\xFE\xFF\0[\0G", 6), TextForm::Utf16WithMark},
-        {std::string("[\0G\0L\0O\0B\0A\0L\0]\0", 16), TextForm::Utf16},
-        {std::string("[GLOBAL]\r\nNAME=a\0b\r\n", 20), TextForm::Other},
+        {"\xFF\xFE[\0G\0"s, TextForm::Utf16WithMark},
+        {"\xFE\xFF\0[\0G"s, TextForm::Utf16WithMark},
+        {"[\0G\0L\0O\0B\0A\0L\0]\0"s, TextForm::Utf16},
+        {"[GLOBAL]\r\nNAME=a\0b\r\n"s, TextForm::Other},
         {"", TextForm::Other},
     };
     for (const Case& c : cases) {

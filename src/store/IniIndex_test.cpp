@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Texts where a read has a rule to keep: repeated sections and keys, letter case, blanks,
 // quotes, comments, a missing "]", a NUL, lines before any section, a long value.
 const std::vector<std::string> kTexts = {
@@ -20,7 +22,7 @@ const std::vector<std::string> kTexts = {
     "NAME=before\r\n[global]\r\n  Name  =  spaced  \r\n;NAME=comment\r\n[RUN]\r\nRUN0=a\r\n",
     "[RUN]\r\nRUN0=a\r\n[COPY]\r\nCOPY0=x\r\n[RUN]\r\nRUN1=b\r\nRUN0=c\r\n",
     "[ GLOBAL \r\nNAME='single'\nURL=\"unmatched'\r\nINFO=a;b\rSKIN=\r\n",
-    std::string("[GLOBAL]\r\nNAME=nul\0after\r\nKEY\0X=y\r\n", 38),
+    "[GLOBAL]\r\nNAME=nul\0after\r\nKEY\0X=y\r\n"s,
     "[GLOBAL]\r\nNAME=" + std::string(300, 'x') + "\r\nNOEQUALS\r\n=nokey\r\n",
     "[]\r\nA=1\r\n[GLOBAL]]\r\nB=2\r\n",
 };

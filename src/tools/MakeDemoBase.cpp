@@ -162,8 +162,10 @@ void BreakMore(const Demo& demo, const MakeGame& game) {
     platform::WriteProfileString(demo.Text(base / "users" / "utf8" / "user.lcfg"), "GLOBAL", "NAME",
                                  "\xD0\x90\xD0\xBD\xD1\x8F");  // "Аня" in UTF-8
     profile("utf16", "Utf16", "utf16");
+    const std::string narrow =
+        platform::ReadFileBytes(demo.Text(base / "users" / "utf16" / "user.lcfg")).value_or("");
     std::string wide = "\xFF\xFE";
-    for (const char c : *platform::ReadFileBytes(demo.Text(base / "users" / "utf16" / "user.lcfg")))
+    for (const char c : narrow)
         wide += std::string{c, '\0'};
     demo.WriteFile("base/users/utf16/user.lcfg", wide);
     // Two players the login list shows under one name; two players' game profiles that
