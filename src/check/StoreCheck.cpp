@@ -183,7 +183,7 @@ struct PlayerFindings {
 // A finding about a thing several places name, held until every place is counted.
 struct Pending {
     Finding finding;
-    std::string thing;  // CP1251, as named first
+    std::string thing;  // what it is about, in lower case (CP1251)
 };
 
 class Checker {
