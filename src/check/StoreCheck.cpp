@@ -466,17 +466,26 @@ class Checker {
     void Take(PlayerFindings&& player) {
         m_summary.gameProfiles += player.gameProfiles;
         std::vector<Finding> across;
-        if (player.loginName) {
+        bool profileShared = false;  // another player's profile under this one's name
+        for (const LinkedFile& file : player.linked) {
+            const auto [it, first] =
+                m_linked.emplace(std::make_pair(file.links.device, file.links.file), file.file);
+            if (first)
+                continue;
+            across.push_back(Make(FindingKind::HardLink, file.file, file.key, {}, it->second));
+            profileShared = profileShared || file.file == player.profileFile;
+        }
+        if (profileShared) {
+            // The other player's password and name come with the file: the link is the one
+            // cause.
+            std::erase_if(player.found, [](const Found& f) {
+                return f.finding.kind == FindingKind::PasswordOtherPlayer;
+            });
+        } else if (player.loginName) {
             const auto [it, first] = m_loginNames.emplace(*player.loginName, player.player);
             if (!first)
                 across.push_back(Make(FindingKind::PlayerNameDuplicate, player.profileFile,
                                       "[GLOBAL] NAME", U(*player.loginName), it->second));
-        }
-        for (const LinkedFile& file : player.linked) {
-            const auto [it, first] =
-                m_linked.emplace(std::make_pair(file.links.device, file.links.file), file.file);
-            if (!first)
-                across.push_back(Make(FindingKind::HardLink, file.file, file.key, {}, it->second));
         }
         for (Finding& f : across) {
             f.player = player.player;
@@ -589,6 +598,9 @@ class Checker {
             std::optional<std::string> shownName;
             CheckPlayerProfile(player.profile, player.playerDir, player.dirName, shownName, out);
             NoteIfNotWritable(player.profile.entry, player.profile.path, out);
+            // Asked of the profile alone: a question per file costs a round trip per name of
+            // its path on a share. A directory copied with links shows in its profile, and
+            // then its game profiles are asked too.
             NoteLinks(player.profile.path, Rel(player.profile.path), "", found);
             if (nameListed && !dotted && !m_baseHasDot && !m_basePathConfuses && shownName)
                 found.loginName = shownName;
@@ -774,7 +786,8 @@ class Checker {
             CheckLists(game, index, file, playerDir, playerFiles, gameDirThere, out);
             CheckSkinReference(game.skin, file, "[GLOBAL] SKIN", out);
             NoteIfNotWritable(read.entry, read.path, out);
-            NoteLinks(read.path, file, "", found);
+            if (!found.linked.empty())
+                NoteLinks(read.path, file, "", found);
         }
         NoteIfNotWritable(cfg.entry, cfg.path, out);  // new game profiles
         for (const LeftOutName& l : cfg.leftOut)

@@ -415,7 +415,8 @@ TEST_F(StoreCheckTest, AThingManyProfilesNameIsOneFindingWithItsPlaces) {
 }
 
 // What only several players show together: one name in the login list, one file under two
-// players' names.
+// players' names (a directory copied with links: its password and name are the other
+// player's because the file is, so the link is its one finding).
 TEST_F(StoreCheckTest, TwoPlayersUnderOneNameOrWithOneFileAreFoundAtTheSecond) {
     m_tree.Write("base/users/anna/user.lcfg",
                  "[GLOBAL]\r\nNAME=Anna\r\nPASSWORD=" + StoredFor("pw", "anna") + "\r\n");
@@ -424,19 +425,17 @@ TEST_F(StoreCheckTest, TwoPlayersUnderOneNameOrWithOneFileAreFoundAtTheSecond) {
     m_tree.Write("base/users/anna/cfg/race.ucfg",
                  "[GLOBAL]\r\nNAME=R\r\nGAMEDIR=" + m_tree.Text("games/race") + "\r\n");
     m_tree.MakeDir("base/users/boris/cfg");
-    m_tree.Write("base/users/boris/user.lcfg",
-                 "[GLOBAL]\r\nNAME=Boris\r\nPASSWORD=" + StoredFor("pw", "boris") + "\r\n");
-    std::filesystem::create_hard_link(m_tree.Host("base/users/anna/cfg/race.ucfg"),
-                                      m_tree.Host("base/users/boris/cfg/race.ucfg"));
+    for (const char* file : {"user.lcfg", "cfg/race.ucfg"})
+        std::filesystem::create_hard_link(m_tree.Host(std::string("base/users/anna/") + file),
+                                          m_tree.Host(std::string("base/users/boris/") + file));
     CheckFailure failure;
     const StoreReport report = CheckStore(Base(), {}, failure);
-    ASSERT_EQ(report.findings.size(), 2u);
-    EXPECT_EQ(report.findings[0].kind, FindingKind::HardLink);
-    EXPECT_EQ(report.findings[0].file, "users\\boris\\cfg\\race.ucfg");
-    EXPECT_EQ(report.findings[0].other, "users\\anna\\cfg\\race.ucfg");
-    EXPECT_EQ(report.findings[1].kind, FindingKind::PlayerNameDuplicate);
-    EXPECT_EQ(report.findings[1].player, "\\users\\zoe");
-    EXPECT_EQ(report.findings[1].other, "\\users\\anna");
+    std::vector<std::string> found;
+    for (const Finding& f : report.findings)
+        found.push_back(KindName(f.kind) + " " + f.file + " " + f.other);
+    EXPECT_EQ(found, (Kinds{"hard-link users\\boris\\user.lcfg users\\anna\\user.lcfg",
+                            "hard-link users\\boris\\cfg\\race.ucfg users\\anna\\cfg\\race.ucfg",
+                            "player-name-duplicate users\\zoe\\user.lcfg \\users\\anna"}));
 }
 
 // Findings go out as they are made, and a sink that cannot take one ends the check.

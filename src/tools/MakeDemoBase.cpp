@@ -171,10 +171,10 @@ void BreakMore(const Demo& demo, const MakeGame& game) {
     // Two players the login list shows under one name; two players' game profiles that
     // are one file; a name Windows cannot open.
     profile("namesake", Cp("Анна"), "namesake");
-    profile("linked", "Linked", "linked");
+    // (a directory copied with links: cp -al)
     fs::create_directories(base / "users" / "linked" / "cfg");
-    fs::create_hard_link(base / "users" / "anna" / "cfg" / "race.ucfg",
-                         base / "users" / "linked" / "cfg" / "race.ucfg");
+    for (const char* file : {"user.lcfg", "cfg/race.ucfg"})
+        fs::create_hard_link(base / "users" / "anna" / file, base / "users" / "linked" / file);
     profile("an:na", "Anna colon", "anna");
     // Advice that must be right: a password never stored, one past the read limit, a
     // link to itself, a broken [GLOBAL] header; a game directory on a drive not there.
