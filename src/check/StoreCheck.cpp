@@ -34,7 +34,7 @@ constexpr unsigned kPreviewLoad = 0x10 | platform::kLoadTransparent;
 
 // How many players' findings may wait for a slow player before them: enough that the
 // walk reads on behind it, few enough that what waits stays small.
-constexpr std::size_t kFindingsAhead = 512;
+constexpr std::size_t kFindingsAhead = 2048;
 
 // How deep below cfg a game profile is looked for that the game list does not show.
 constexpr int kCfgDepth = 4;
@@ -161,11 +161,11 @@ struct Found {
     std::string thing;
 };
 
-// A file of the player that has other names too (a hard link).
-struct LinkedFile {
-    platform::FileLinks links;
-    std::string file;  // as findings name it
-    std::string key;
+// A profile as the caller's thread remembers it, to tell a later one with the same bytes
+// that is the same file.
+struct SeenProfile {
+    std::string path;
+    std::string cfg;  // the path text of its player's cfg
 };
 
 // What the check of one player found.
@@ -177,7 +177,13 @@ struct PlayerFindings {
     // The name the login list shows for the player, when it lists the player.
     std::optional<std::string> loginName;
     std::string profileFile;  // as findings name it
-    std::vector<LinkedFile> linked;
+    // The profile's bytes in short, when it was read, and where the files are that are
+    // asked when another player's profile has the same bytes (a directory copied, or
+    // copied with links): the profile, the cfg and the names of its game profiles there.
+    std::optional<std::size_t> profileHash;
+    std::string profilePath;
+    std::string cfg;
+    std::vector<std::string> games;
 };
 
 // A finding about a thing several places name, held until every place is counted.
@@ -466,15 +472,7 @@ class Checker {
     void Take(PlayerFindings&& player) {
         m_summary.gameProfiles += player.gameProfiles;
         std::vector<Finding> across;
-        bool profileShared = false;  // another player's profile under this one's name
-        for (const LinkedFile& file : player.linked) {
-            const auto [it, first] =
-                m_linked.emplace(std::make_pair(file.links.device, file.links.file), file.file);
-            if (first)
-                continue;
-            across.push_back(Make(FindingKind::HardLink, file.file, file.key, {}, it->second));
-            profileShared = profileShared || file.file == player.profileFile;
-        }
+        const bool profileShared = NoteSharedFiles(player, across);
         if (profileShared) {
             // The other player's password and name come with the file: the link is the one
             // cause.
@@ -498,6 +496,36 @@ class Checker {
             else
                 AddPending(std::move(f), 1);
         }
+    }
+
+    // Files of this player that are files of an earlier one under another name (hard
+    // links). Asked only of a profile whose bytes an earlier player's profile has, and then
+    // of its game profiles beside the other's: a question of a file by its path costs a
+    // round trip per name of the path on a share, and such profiles are few. True when
+    // the profile itself is the other's.
+    bool NoteSharedFiles(const PlayerFindings& player, std::vector<Finding>& across) {
+        if (!player.profileHash)
+            return false;
+        const auto [it, first] =
+            m_profiles.emplace(*player.profileHash, SeenProfile{player.profilePath, player.cfg});
+        if (first)
+            return false;
+        const SeenProfile& earlier = it->second;
+        const auto same = [](const std::string& a, const std::string& b) {
+            const auto x = platform::LinksOf(a), y = platform::LinksOf(b);
+            return x && y && x->device == y->device && x->file == y->file;
+        };
+        if (!same(earlier.path, player.profilePath))
+            return false;
+        across.push_back(
+            Make(FindingKind::HardLink, player.profileFile, {}, {}, Rel(earlier.path)));
+        for (const std::string& name : player.games) {
+            const std::string mine = player.cfg + "\\" + name;
+            const std::string other = earlier.cfg + "\\" + name;
+            if (same(other, mine))
+                across.push_back(Make(FindingKind::HardLink, Rel(mine), {}, {}, Rel(other)));
+        }
+        return true;
     }
 
     void AddPending(Found&& f, std::size_t places) {
@@ -598,10 +626,10 @@ class Checker {
             std::optional<std::string> shownName;
             CheckPlayerProfile(player.profile, player.playerDir, player.dirName, shownName, out);
             NoteIfNotWritable(player.profile.entry, player.profile.path, out);
-            // Asked of the profile alone: a question per file costs a round trip per name of
-            // its path on a share. A directory copied with links shows in its profile, and
-            // then its game profiles are asked too.
-            NoteLinks(player.profile.path, Rel(player.profile.path), "", found);
+            if (player.profile.bytes) {
+                found.profileHash = std::hash<std::string>{}(*player.profile.bytes);
+                found.profilePath = player.profile.path;
+            }
             if (nameListed && !dotted && !m_baseHasDot && !m_basePathConfuses && shownName)
                 found.loginName = shownName;
         }
@@ -622,15 +650,10 @@ class Checker {
         std::map<std::string, const platform::FoundEntry*> files;  // by lower-case name
         for (const platform::FoundEntry& file : player.ownFiles)
             files.emplace(platform::LowerCp1251(file.GetFileName()), &file);
+        if (found.profileHash)
+            found.cfg = player.cfg->path;
         found.gameProfiles = CheckGameProfiles(*player.cfg, player.playerDir, files, found);
         NoteUnlistedGameProfiles(*player.cfg, player.playerDir, out);
-    }
-
-    // A file with more names than this one: the caller's thread finds the others.
-    void NoteLinks(const std::string& path, const std::string& file, const std::string& key,
-                   PlayerFindings& found) const {
-        if (const auto links = platform::LinksOf(path); links && links->names > 1)
-            found.linked.push_back({*links, file, key});
     }
 
     // Whether the file's text is one the editor and the launcher read as code page 1251
@@ -771,6 +794,8 @@ class Checker {
         std::map<std::string, std::string> firstWithName;  // NAME -> its file
         for (const StoreGameProfile& profile : cfg.gameProfiles) {
             const StoreFile& read = profile.profile;
+            if (found.profileHash)
+                found.games.push_back(read.entry.GetFileName());
             const IniIndex index(read.bytes ? std::string_view(*read.bytes) : std::string_view());
             if (!CheckReadable(read, index, kGameKeys, kGameShown, out))
                 continue;
@@ -786,8 +811,6 @@ class Checker {
             CheckLists(game, index, file, playerDir, playerFiles, gameDirThere, out);
             CheckSkinReference(game.skin, file, "[GLOBAL] SKIN", out);
             NoteIfNotWritable(read.entry, read.path, out);
-            if (!found.linked.empty())
-                NoteLinks(read.path, file, "", found);
         }
         NoteIfNotWritable(cfg.entry, cfg.path, out);  // new game profiles
         for (const LeftOutName& l : cfg.leftOut)
@@ -812,13 +835,14 @@ class Checker {
             const std::string& name = find.GetFileName();
             const std::string path = cfg.path + "\\" + name;
             NoteIfWindowsRefuses(name, path, out);
-            if (find.IsLink())
+            // What an entry is costs a round trip on a share: the listed ones are not asked.
+            if (listed.contains(name) || find.IsLink())
                 continue;
             if (find.IsDirectory()) {
                 NoteGameProfilesBelow(find.Current(), path, name, kCfgDepth, out);
                 continue;
             }
-            if (listed.contains(name) || !platform::MatchesPattern(name, "*.ucfg"))
+            if (!platform::MatchesPattern(name, "*.ucfg"))
                 continue;
             const auto extension = ExtensionInName(fullCfg + "\\" + name);
             if (!extension)
@@ -1001,7 +1025,7 @@ class Checker {
     std::vector<Pending> m_pending;                     // in the order first found
     std::map<std::string, std::size_t> m_pendingIndex;  // kind and thing -> place in it
     std::map<std::string, std::string> m_loginNames;    // name -> the first player's file
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> m_linked;  // -> first name
+    std::map<std::size_t, SeenProfile> m_profiles;      // the first profile of its bytes
 };
 
 }  // namespace
