@@ -2,13 +2,16 @@
 // catalog walks and profile writes against plain tools reading the same files.
 //
 //   kestrovin-genbase <dir> [--players N] [--games G] [--files F] [--skins S]
-//                           [--player-with-games NAME:COUNT]
+//                           [--player-with-games NAME:COUNT] [--entries E] [--faults K]
 //
 // writes <dir>/system/kestrovin.ini and <dir>/base/..., replacing an earlier tree there:
 // N player directories under base/users (the template player "default" among them),
 // each with user.lcfg, G game profiles in cfg and F other files; the player NAME has
-// COUNT game profiles instead; S skins under base/skins. The same arguments always give
-// the same tree. It prints the counts it wrote.
+// COUNT game profiles instead; S skins under base/skins. The first game profile of NAME
+// holds E more RUN and COPY entries (half each) after the lists' ends, and the first of
+// every other player K more RUN entries: entries the editor does not show, a finding of
+// the store check each. The same arguments always give the same tree. It prints the
+// counts it wrote.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +44,8 @@ struct Options {
     int skins = 10;
     std::string collector = "collector";
     int collectorGames = 200;
+    int entries = 0;
+    int faults = 0;
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -51,7 +56,7 @@ struct Options {
 [[noreturn]] void Usage() {
     std::fprintf(stderr,
                  "usage: kestrovin-genbase <dir> [--players N] [--games G] [--files F] "
-                 "[--skins S] [--player-with-games NAME:COUNT]\n");
+                 "[--skins S] [--player-with-games NAME:COUNT] [--entries E] [--faults K]\n");
     std::exit(2);
 }
 
@@ -82,6 +87,10 @@ Options ParseOptions(int argc, char** argv) {
             o.files = ParseCount(value, 0);
         } else if (arg == "--skins") {
             o.skins = ParseCount(value, 0);
+        } else if (arg == "--entries") {
+            o.entries = ParseCount(value, 0);
+        } else if (arg == "--faults") {
+            o.faults = ParseCount(value, 0);
         } else if (arg == "--player-with-games") {
             const std::string_view pair = value;
             const std::size_t colon = pair.rfind(':');
@@ -271,7 +280,7 @@ class Generator {
         m_w.Dir(dir / "cfg");
         const int games = p == 1 ? m_o.collectorGames : m_o.games;
         for (int g = 0; g < games; ++g)
-            Game(dir / "cfg", dirName, g, p == 1);
+            Game(dir / "cfg", dirName, g, p == 1, g == 0 ? (p == 1 ? m_o.entries : m_o.faults) : 0);
 
         static const char* const others[] = {"race.cfg",  "keys.ini",  "notes.txt", "save01.dat",
                                              "mouse.cfg", "video.cfg", "chat.log",  "team.txt"};
@@ -286,7 +295,10 @@ class Generator {
         }
     }
 
-    void Game(const fs::path& cfg, const std::string& dirName, int g, bool collector) {
+    // `unshown`: entries after the lists' ends, half in RUN and half in COPY for the
+    // collector, all in RUN for any other player.
+    void Game(const fs::path& cfg, const std::string& dirName, int g, bool collector,
+              int unshown) {
         static const char* const titles[] = {"race", "rally", "tanks", "quest", "chess", "pilot"};
         const std::string stem =
             collector || g >= 6 ? "game" + std::to_string(1000 + g) : std::string(titles[g]);
@@ -303,10 +315,16 @@ class Generator {
             .Key("COPY0", "\\" + platform::Utf8ToCp1251(dirName) + "\\race.cfg=%GAMEDIR%\\race.cfg")
             .Key("COPY1", "\\" + platform::Utf8ToCp1251(dirName) + "\\keys.ini=%GAMEDIR%\\keys.ini")
             .Key("COPY2", "");
+        const int copies = collector ? unshown / 2 : 0;
+        for (int i = 0; i < copies; ++i)
+            ucfg.Key("COPY" + std::to_string(10 + i), "\\" + platform::Utf8ToCp1251(dirName) +
+                                                          "\\race.cfg=%GAMEDIR%\\race.cfg");
         ucfg.Section("RUN")
             .Key("RUN0", "%GAMEDIR%\\bin\\" + stem + ".exe")
             .Key("RUN1", "%GAMEDIR%\\tools\\patch.exe")
             .Key("RUN2", "");
+        for (int i = 0; i < unshown - copies; ++i)
+            ucfg.Key("RUN" + std::to_string(10 + i), "%GAMEDIR%\\tools\\patch.exe");
         m_w.File(cfg / (stem + ".ucfg"), ucfg.Text());
         ++m_gameProfiles;
     }

@@ -80,7 +80,7 @@ if ((do_build)); then
     if [[ ! -f $build/CMakeCache.txt ]]; then
         cmake -S "$repo" -B "$build" -G Ninja -DKESTROVIN_BENCH=ON >/dev/null
     fi
-    targets=(kestrovin-genbase kestrovin-scan kestrovin-save kestrovin-check)
+    targets=(kestrovin-genbase kestrovin-scan kestrovin-save kestrovin-check kestrovin-peakrss)
     ((share)) && targets+=(kestrovinconfig)
     ninja -C "$build" -j2 "${targets[@]}" >/dev/null
     # The simulator is a target only where CMake found libfuse3 (asked after the build
@@ -93,9 +93,10 @@ genbase=$build/kestrovin-genbase
 scan=$build/kestrovin-scan
 save=$build/kestrovin-save
 check=$build/kestrovin-check
+peakrss=$build/kestrovin-peakrss
 sharesim=$build/kestrovin-sharesim
 editor=$build/kestrovinconfig
-for tool in "$genbase" "$scan" "$save" "$check"; do
+for tool in "$genbase" "$scan" "$save" "$check" "$peakrss"; do
     if [[ ! -x $tool ]]; then
         echo "run.sh: $tool is missing (build with KESTROVIN_BENCH=ON)" >&2
         exit 1
@@ -218,6 +219,7 @@ run_local_lines() {
     ((read_players == players)) || fail "the store check read $read_players players, expected $players"
     compare "store check" "find -type f -exec cat" 1.0 -- check_store "$tree/base" \
         -- find "$users" -type f -exec cat {} +
+    check_scale_lines
 
     local save_line
     save_line=$("$save" "$users/collector/user.lcfg" "$saves") || fail "the save tool failed"
@@ -235,6 +237,59 @@ run_local_lines() {
     rss_mib=$(awk -v k="${rss_kib:-0}" 'BEGIN { print k / 1024 }')
     printf '%-22s %s KiB (%.1f MiB) peak resident memory of the lcfg walk of %s players\n' \
         "login list memory" "$rss_kib" "$rss_mib" "$players"
+}
+
+# The store check in proportion: the time of one profile's entries grows with the bytes
+# read, and the memory of a store's findings does not grow with them.
+check_scale_lines() {
+    local dir=$build/checkscale n
+    for n in 2500 10000; do
+        generate_with "$dir/entries$n" --players 2 --games 1 --files 1 --skins 0 \
+            --player-with-games collector:1 --entries "$n"
+    done
+    local found
+    found=$("$check" --base "$dir/entries10000/base" --format tsv | grep -c $'\tlist-overflow\t') || true
+    ((found == 10000)) || fail "the 10,000 entries: $found findings, expected 10000"
+    compare "check 10,000 entries" "2,500 entries" 5.0 -- \
+        check_store "$dir/entries10000/base" -- check_store "$dir/entries2500/base"
+
+    local faults=8
+    generate_with "$dir/faults" --players "$players" --games 3 --files "$files_per_player" \
+        --skins 10 --player-with-games "collector:$collector_games" --faults "$faults"
+    generate_with "$dir/nofaults" --players "$players" --games 3 --files "$files_per_player" \
+        --skins 10 --player-with-games "collector:$collector_games"
+    local format rss_faults rss_none count
+    for format in tsv text json; do
+        count=$("$check" --base "$dir/faults/base" --format tsv | tail -n +2 | wc -l) || true
+        rss_faults=$(peak_kib "$dir/faults/base" "$format")
+        rss_none=$(peak_kib "$dir/nofaults/base" "$format")
+        awk -v f="$format" -v c="$count" -v a="$rss_faults" -v b="$rss_none" -v p="$players" 'BEGIN {
+            mib = a / 1024
+            printf "%-22s %d findings of %d players: peak %.1f MiB (%.1f MiB with none), bound 64 MiB   %s\n",
+                   "check memory, " f, c, p, mib, b / 1024, (mib <= 64 ? "PASS" : "FAIL")
+            exit (mib <= 64 ? 0 : 1) }' || failed=1
+    done
+    ((count >= 150000)) || fail "the store with faults gave $count findings, expected 150000 or more"
+}
+
+# generate_with <dir> <kestrovin-genbase arguments...>: as generate, with the arguments
+# given.
+generate_with() {
+    local dir=$1
+    shift
+    local stamp=$dir/genbase-arguments
+    if [[ ! -f $stamp || $(cat "$stamp") != "$*" ]]; then
+        echo "generating the tree in $dir ..."
+        rm -f "$stamp"
+        "$genbase" "$dir" "$@" >/dev/null
+        echo "$*" >"$stamp"
+    fi
+}
+
+# peak_kib <base> <format>: the store check's peak resident memory, in KiB.
+peak_kib() {
+    { "$peakrss" "$check" --base "$1" --format "$2" 2>&1 >/dev/null || true; } |
+        awk '$1 == "maxrss_kib" { print $2 }'
 }
 
 # --- the simulated share -------------------------------------------------------------

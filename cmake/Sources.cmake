@@ -45,6 +45,7 @@ kestrovin_sources(kplatform
          src/platform/gfx/BitmapEncode.cpp
   POSIX  src/platform/Clock_posix.cpp
          src/platform/Console_posix.cpp
+         src/platform/DiskFacts_posix.cpp
          src/platform/FileDescriptor_posix.cpp
          src/platform/FileFailure_posix.cpp
          src/platform/FileFind_posix.cpp
@@ -54,6 +55,7 @@ kestrovin_sources(kplatform
          src/platform/SysInfo_posix.cpp
   WIN32  src/platform/Clock_win32.cpp
          src/platform/Console_win32.cpp
+         src/platform/DiskFacts_win32.cpp
          src/platform/FileFailure_win32.cpp
          src/platform/FileFind_win32.cpp
          src/platform/File_win32.cpp
@@ -156,7 +158,8 @@ target_compile_definitions(kestrovinconfig PRIVATE KESTROVIN_VERSION="${PROJECT_
 # and handed out in order, and the JSON and TSV they print.
 add_library(kstore STATIC)
 kestrovin_sources(kstore
-  SHARED src/store/JsonWriter.cpp
+  SHARED src/store/IniIndex.cpp
+         src/store/JsonWriter.cpp
          src/store/StoreWalk.cpp
          src/store/TsvWriter.cpp)
 kestrovin_links(kstore SHARED krules)
@@ -166,6 +169,7 @@ add_library(kcheck STATIC)
 kestrovin_sources(kcheck
   SHARED src/check/CheckReport.cpp
          src/check/FindingKinds.cpp
+         src/check/ReaderRules.cpp
          src/check/StoreCheck.cpp)
 kestrovin_links(kcheck SHARED kstore)
 add_executable(kestrovin-check src/tools/CheckMain.cpp)
@@ -268,6 +272,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
   SHARED src/catalog/CatalogScanner_test.cpp
          src/catalog/SkinSelection_test.cpp
          src/check/FindingKinds_test.cpp
+         src/check/ReaderRules_test.cpp
          src/check/StoreCheck_test.cpp
          src/game/GameList_test.cpp
          src/game/GameProfile_test.cpp
@@ -282,6 +287,7 @@ kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
          src/storage/EventLog_test.cpp
          src/storage/EventRecords_test.cpp
          src/storage/ProfileAccess_test.cpp
+         src/store/IniIndex_test.cpp
          src/store/JsonWriter_test.cpp
          src/store/StoreWalk_test.cpp
          src/store/TsvWriter_test.cpp

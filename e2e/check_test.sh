@@ -38,6 +38,7 @@ clean_players=$(entries "$dir/clean/base/users")
 # run <expected status> <command...>: output into $out, standard error into $err.
 out=
 err=
+export ERRFILE=$dir/err
 run() {
   local want=$1 status=0
   shift
@@ -50,7 +51,11 @@ cd "$dir/store"
 
 # ---- Every finding once, in every form --------------------------------------------------
 run 1 "$check" --format tsv
-[[ $(head -n1 <<<"$out") == $'player\tfile\tkey\tkind\tinherited\tmessage' ]] || fail "TSV header"
+[[ $(head -n1 <<<"$out") == $'player\tfile\tkey\tkind\tinherited\tmessage\tplaces' ]] ||
+  fail "TSV header"
+# The one picture two profiles name is one finding with its two places.
+[[ $(grep -F $'\tskins\\badpic\\title.bmp\t' <<<"$out" | cut -f7) == 2 ]] ||
+  fail "the bad picture's places: $(grep -F badpic <<<"$out")"
 diff <(tail -n +2 <<<"$out" | cut -f1-5) "$expected" >&2 || fail "TSV findings differ"
 tail -n +2 <<<"$out" | cut -f6 | grep -q '^$' && fail "a TSV line without its sentence"
 [[ -z "$err" ]] || fail "standard error not empty off a terminal: $err"
@@ -67,11 +72,17 @@ jq -e --argjson players "$players" --argjson skins "$skins" \
   <<<"$out" >/dev/null || fail "JSON summary: $(jq -c .summary <<<"$out"), not $players players, $skins skins"
 
 LC_ALL=C.UTF-8 run 1 "$check"
+# What many profiles may name is one finding after the players, under a group of its own.
+named_by_places='^(skin-missing|skin-picture|gamedir-missing|run-missing|copy-missing|copy-source-directory)$'
 # (tabs become a separator that is no blank, so empty fields stay fields)
 while IFS=$'\x1f' read -r player file key kind inherited; do
   line="  $file${key:+  $key}  $kind: "
   [[ $(grep -cF -- "$line" <<<"$out") -eq 1 ]] || fail "text: not once: $line"
-  [[ -z "$player" ]] || grep -qxF "Игрок $player" <<<"$out" || fail "text: no group $player"
+  if [[ $kind =~ $named_by_places ]]; then
+    grep -qxF "Что называют профили (одна находка на ошибку)" <<<"$out" || fail "text: no shared group"
+  else
+    [[ -z "$player" ]] || grep -qxF "Игрок $player" <<<"$out" || fail "text: no group $player"
+  fi
   if [[ $inherited == yes ]]; then
     grep -F -- "$line" <<<"$out" | grep -q "каждый новый игрок" || fail "not marked inherited"
   fi
@@ -104,7 +115,11 @@ run 0 "$check" --player viktor
 # Several players: theirs in list order, whatever the order they are named in; one that is
 # not there stops it.
 run 1 "$check" --player twins --player Copied --player viktor --format tsv
-named=$(grep -F -e 'users\copied' -e 'users\twins' "$expected")
+# The skins are not checked on their own here, so the picture twins names is found at
+# the first place that names it.
+named=$(grep -F -e 'users\copied' -e 'users\twins' "$expected"
+        printf '%s\t%s\t%s\t%s\t%s\n' '\users\twins' 'users\twins\cfg\a.ucfg' '[GLOBAL] SKIN' \
+          skin-picture no)
 [[ $(tail -n +2 <<<"$out" | cut -f1-5) == "$named" ]] || fail "three named players: $out"
 run 1 "$check" --player twins --player copied --format json
 [[ $(jq '.summary.players' <<<"$out") == 2 ]] || fail "two named players, not two read"
@@ -113,8 +128,14 @@ run 2 "$check" --player copied --player nobody
 run 2 "$check" --player nobody
 [[ "$err" == *"нет игрока users\\nobody"* ]] || fail "--player nobody: $err"
 run 2 "$check" --player ../clean
+run 2 "$check" --player ''
+[[ "$err" == *"пустое имя игрока"* ]] || fail "--player '': $err"
 run 2 "$check" --frobnicate
-[[ "$err" == *"unknown or incomplete argument"* ]] || fail "unknown argument: $err"
+[[ "$err" == *"неизвестный или неполный аргумент «--frobnicate»"*"Запуск: kestrovin-check"* ]] ||
+  fail "unknown argument: $err"
+run 2 "$check" --frobnicate --lang en
+[[ "$err" == *"unknown or incomplete argument \"--frobnicate\""*"Usage: kestrovin-check"* ]] ||
+  fail "unknown argument in English: $err"
 
 # ---- The clean demo, no base, --help, --version ---------------------------------------------
 (cd "$dir/clean" && LC_ALL=C.UTF-8 run 0 "$check" && grep -qxF 'Находок нет.' <<<"$out") ||
@@ -125,9 +146,64 @@ run 2 "$check" --base "$dir/nowhere"
 run 2 "$check" --base "$dir"
 [[ "$err" == *"нет каталога users"* ]] || fail "a base without users: $err"
 run 0 "$check" --help
-grep -q '^Usage: kestrovin-check' <<<"$out" || fail "--help"
+grep -q '^Запуск: kestrovin-check' <<<"$out" || fail "--help"
+run 0 "$check" --help --lang en
+grep -q '^Usage: kestrovin-check' <<<"$out" || fail "--help --lang en"
 run 0 "$check" --version
 grep -qx 'kestrovin-check [0-9.]*' <<<"$out" || fail "--version"
+
+# ---- The store's own place ------------------------------------------------------------------
+# A base whose path the list rules misread, or without the template the editor needs to
+# start: one finding of the store, said plainly, and never "nothing found"; the paths of
+# the other findings stay whole.
+store_case() {  # store_case <where below $dir> <expected TSV body>
+  local base=$dir/$1 want=$2
+  mkdir -p "$(dirname "$base")"
+  cp -a "$dir/clean/base" "$base"
+  [[ $# -lt 3 ]] || rm -rf "${base:?}/$3"
+  run 1 "$check" --base "$base" --format tsv
+  [[ "$(tail -n +2 <<<"$out" | cut -f1-5)" == "$want" ]] || fail "$1: $(tail -n +2 <<<"$out")"
+  run 1 "$check" --base "$base" --format json
+  [[ "$(jq -r '.findings[] | [.player, .file, .key, .kind,
+             (if .inherited then "yes" else "no" end)] | join("\t")' <<<"$out")" == "$want" ]] ||
+    fail "$1: JSON: $out"
+  LC_ALL=C.UTF-8 run 1 "$check" --base "$base"
+  grep -q '^Находок: 1 (' <<<"$out" || fail "$1: the text does not say it"
+  local kind
+  kind=$(cut -f4 <<<"$want")
+  grep -q "^  .*$kind: " <<<"$out" || fail "$1: the text has no $kind line: $out"
+}
+store_case j.smith/base $'\t\t\tbase-dot\tno'
+store_case store/club $'\t\t\tbase-path\tno'
+store_case baseline/base $'\t\t\tbase-path\tno'
+store_case notemplate/base $'\tusers\\default\\user.lcfg\t\ttemplate-missing\tno' users/default/user.lcfg
+store_case nodefault/base $'\tusers\\default\\user.lcfg\t\ttemplate-missing\tno' users/default
+# A base not named base: game profiles are still found and named by their own paths.
+cp -a "$dir/store/base/users/twins" "$dir/store/club/users/twins"
+run 1 "$check" --base "$dir/store/club" --format tsv
+grep -qF $'\tusers\\twins\\cfg\\b.ucfg\t[GLOBAL] NAME\tname-duplicate\t' <<<"$out" ||
+  fail "a base not named base: the game profiles' paths: $out"
+
+# ---- Its own failures ---------------------------------------------------------------------
+# Output that cannot be written is exit status 2 with the reason, never a report cut short
+# that ends as if all was well.
+if [[ -w /dev/full ]]; then
+  status=0
+  "$check" --format tsv >/dev/full 2>"$dir/err" || status=$?
+  [[ $status -eq 2 ]] || fail "status $status writing to a full disk"
+  grep -q "не удалось записать вывод: .*space" "$dir/err" || fail "a full disk: $(cat "$dir/err")"
+fi
+if command -v python3 >/dev/null; then
+  # A pipe whose reader is gone before the first byte: the write fails at once.
+  status=$(python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+p = subprocess.run(sys.argv[1:], stdout=w, stderr=open(os.environ["ERRFILE"], "w"))
+print(p.returncode)' "$check" --format tsv --lang en)
+  [[ $status -eq 2 ]] || fail "status $status writing to a closed pipe"
+  grep -q "cannot write the output: .*pipe" "$dir/err" || fail "a closed pipe: $(cat "$dir/err")"
+else
+  skip_note "a closed pipe: no python3 here"
+fi
 
 # ---- It writes nothing ----------------------------------------------------------------------
 # Every entry's kind, size, mode, owner and modification and change times, and every file's

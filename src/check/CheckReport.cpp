@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <utility>
 
+#include "platform/DiskFacts.h"
 #include "store/JsonWriter.h"
 #include "store/TsvWriter.h"
 
@@ -25,92 +26,31 @@ std::string Seconds(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
-std::map<FindingKind, std::size_t> CountsOf(const StoreReport& report) {
-    std::map<FindingKind, std::size_t> counts;
-    for (const Finding& f : report.findings)
-        ++counts[f.kind];
-    return counts;
-}
-
-std::string Text(const StoreReport& report, const std::string& baseDir, ReportLanguage language) {
+// What a cause means, in a sentence.
+std::string CauseText(const FindingCause& cause, ReportLanguage language) {
+    const std::string drive = std::string(1, cause.drive) + ":";
     const bool ru = Russian(language);
-    std::string out;
-    std::string group = "\x01";  // none yet
-    for (const Finding& f : report.findings) {
-        if (f.player != group) {
-            group = f.player;
-            if (!out.empty())
-                out += "\n";
-            if (group.empty())
-                out += ru ? "Хранилище и скины\n" : "The store and the skins\n";
-            else
-                out += (ru ? "Игрок " : "Player ") + group + "\n";
-        }
-        out += "  " + f.file;
-        if (!f.key.empty())
-            out += "  " + f.key;
-        out += "  " + KindName(f.kind) + ": " + Sentence(f, language) + "\n";
-    }
-    if (!report.findings.empty())
-        out += "\n";
-    out += (ru ? "База: " : "Base: ") + baseDir + "\n";
-    if (report.findings.empty()) {
-        out += ru ? "Находок нет.\n" : "Nothing found.\n";
-    } else {
-        out += (ru ? "Находок: " : "Findings: ") + std::to_string(report.findings.size());
-        std::string sep = " (";
-        for (const auto& [kind, count] : CountsOf(report)) {
-            out += sep + KindName(kind) + " " + std::to_string(count);
-            sep = ", ";
-        }
-        out += ")\n";
-    }
-    out += (ru ? "Прочитано: игроков " : "Read: players ") + std::to_string(report.players) +
-           (ru ? ", профилей игр " : ", game profiles ") + std::to_string(report.gameProfiles) +
-           (ru ? ", скинов " : ", skins ") + std::to_string(report.skins) +
-           (ru ? "; время " : "; time ") + Seconds(report.elapsed) + (ru ? " с\n" : " s\n");
-    return out;
+    const std::string counts = (ru ? "находок " : "findings ") + std::to_string(cause.findings) +
+                               (ru ? ", мест, что их называют, " : ", places that name them ") +
+                               std::to_string(cause.places);
+    if (platform::DrivesComeFromTable())
+        return ru ? "диск " + drive + " не подключён (" + counts +
+                        "): на Linux диски задаёт таблица KESTROVIN_DRIVES, например "
+                        "KESTROVIN_DRIVES=\"" +
+                        std::string(1, cause.drive) + "=/mnt/games\""
+                  : "drive " + drive + " is not mapped (" + counts +
+                        "): on Linux the table KESTROVIN_DRIVES maps drives, for example "
+                        "KESTROVIN_DRIVES=\"" +
+                        std::string(1, cause.drive) + "=/mnt/games\"";
+    return ru ? "диска " + drive + " нет на этом компьютере (" + counts +
+                    "): подключите его или сетевой диск под этой буквой"
+              : "drive " + drive + " does not exist on this computer (" + counts +
+                    "): connect it, or map the network drive under that letter";
 }
 
-std::string Tsv(const StoreReport& report, ReportLanguage language) {
-    std::string out = TsvLine({"player", "file", "key", "kind", "inherited", "message"});
-    for (const Finding& f : report.findings) {
-        out += TsvLine({f.player, f.file, f.key, KindName(f.kind), f.inherited ? "yes" : "no",
-                        Sentence(f, language)});
-    }
-    return out;
-}
-
-std::string Json(const StoreReport& report, const std::string& baseDir, ReportLanguage language) {
-    std::string out;
-    JsonDocumentWriter json([&out](std::string_view text) { out += text; });
-    json.Member("base", JsonString(baseDir));
-    json.BeginArray("findings");
-    for (const Finding& f : report.findings) {
-        json.Element(JsonObject()
-                         .Text("player", f.player)
-                         .Text("file", f.file)
-                         .Text("key", f.key)
-                         .Text("kind", KindName(f.kind))
-                         .Bool("inherited", f.inherited)
-                         .Text("message", Sentence(f, language))
-                         .Str());
-    }
-    json.EndArray();
-    JsonObject kinds;
-    for (const auto& [kind, count] : CountsOf(report))
-        kinds.Number(KindName(kind), static_cast<std::int64_t>(count));
-    json.Member("summary",
-                JsonObject()
-                    .Number("findings", static_cast<std::int64_t>(report.findings.size()))
-                    .Json("kinds", kinds.Str())
-                    .Number("players", static_cast<std::int64_t>(report.players))
-                    .Number("game_profiles", static_cast<std::int64_t>(report.gameProfiles))
-                    .Number("skins", static_cast<std::int64_t>(report.skins))
-                    .Json("seconds", Seconds(report.elapsed))
-                    .Str());
-    json.End();
-    return out;
+std::string TextGroupOf(const Finding& f) {
+    // A group no player directory can be named: the things several places name.
+    return IsNamedByPlaces(f) ? std::string("\x01") : f.player;
 }
 
 }  // namespace
@@ -123,21 +63,153 @@ std::string Sentence(const Finding& finding, ReportLanguage language) {
     text = Replace(text, "{a}", row.advice.In(language));
     text = Replace(Replace(Replace(text, "{d}", finding.detail), "{o}", finding.other), "{k}",
                    finding.key);
+    const bool ru = Russian(language);
     if (finding.inherited)
-        text += Russian(language) ? " Это получит каждый новый игрок (шаблон)."
-                                  : " Every new player inherits this (the template).";
+        text += ru ? " Это получит каждый новый игрок (шаблон)."
+                   : " Every new player inherits this (the template).";
+    if (IsNamedByPlaces(finding)) {
+        if (finding.places == 0)
+            text += ru ? " Ни один профиль его не называет." : " No profile names it.";
+        else if (finding.places > 1)
+            text += ru ? " Мест, где это названо: " + std::to_string(finding.places) + "."
+                       : " Named in " + std::to_string(finding.places) + " places.";
+    }
     return text;
+}
+
+ReportWriter::ReportWriter(ReportFormat format, ReportLanguage language, std::string baseDir,
+                           std::function<void(std::string_view)> write)
+    : m_format(format),
+      m_language(language),
+      m_base(std::move(baseDir)),
+      m_write(std::move(write)) {
+    switch (m_format) {
+        case ReportFormat::Tsv:
+            m_write(TsvLine({"player", "file", "key", "kind", "inherited", "message", "places"}));
+            break;
+        case ReportFormat::Json:
+            m_json = std::make_unique<JsonDocumentWriter>(m_write);
+            m_json->Member("base", JsonString(m_base));
+            m_json->BeginArray("findings");
+            break;
+        case ReportFormat::Text:
+            break;
+    }
+}
+
+ReportWriter::~ReportWriter() = default;
+
+void ReportWriter::Add(const Finding& f) {
+    const bool ru = Russian(m_language);
+    switch (m_format) {
+        case ReportFormat::Tsv:
+            m_write(TsvLine({f.player, f.file, f.key, KindName(f.kind), f.inherited ? "yes" : "no",
+                             Sentence(f, m_language), std::to_string(f.places)}));
+            return;
+        case ReportFormat::Json:
+            m_json->Element(JsonObject()
+                                .Text("player", f.player)
+                                .Text("file", f.file)
+                                .Text("key", f.key)
+                                .Text("kind", KindName(f.kind))
+                                .Bool("inherited", f.inherited)
+                                .Text("message", Sentence(f, m_language))
+                                .Number("places", static_cast<std::int64_t>(f.places))
+                                .Str());
+            return;
+        case ReportFormat::Text:
+            break;
+    }
+    std::string out;
+    const std::string group = TextGroupOf(f);
+    if (!m_any || group != m_group) {
+        if (m_any)
+            out += "\n";
+        m_group = group;
+        if (group == "\x01")
+            out += ru ? "Что называют профили (одна находка на ошибку)\n"
+                      : "What the profiles name (one finding a fault)\n";
+        else if (group.empty())
+            out += ru ? "Хранилище и скины\n" : "The store and the skins\n";
+        else
+            out += (ru ? "Игрок " : "Player ") + group + "\n";
+    }
+    m_any = true;
+    out += "  " + f.file;
+    if (!f.key.empty())
+        out += "  " + f.key;
+    out += "  " + KindName(f.kind) + ": " + Sentence(f, m_language) + "\n";
+    m_write(out);
+}
+
+void ReportWriter::End(const StoreSummary& summary) {
+    const bool ru = Russian(m_language);
+    if (m_format == ReportFormat::Tsv)
+        return;
+    if (m_format == ReportFormat::Json) {
+        m_json->EndArray();
+        JsonObject kinds;
+        for (const auto& [kind, count] : summary.kinds)
+            kinds.Number(KindName(kind), static_cast<std::int64_t>(count));
+        std::string causes = "[";
+        for (const FindingCause& cause : summary.causes) {
+            causes += causes.size() > 1 ? ", " : "";
+            causes += JsonObject()
+                          .Text("cause", platform::DrivesComeFromTable() ? "drive-not-mapped"
+                                                                         : "drive-missing")
+                          .Text("drive", std::string(1, cause.drive) + ":")
+                          .Number("findings", static_cast<std::int64_t>(cause.findings))
+                          .Number("places", static_cast<std::int64_t>(cause.places))
+                          .Text("message", CauseText(cause, m_language))
+                          .Str();
+        }
+        causes += "]";
+        m_json->Member("summary",
+                       JsonObject()
+                           .Number("findings", static_cast<std::int64_t>(summary.findings))
+                           .Json("kinds", kinds.Str())
+                           .Json("causes", causes)
+                           .Number("players", static_cast<std::int64_t>(summary.players))
+                           .Number("game_profiles", static_cast<std::int64_t>(summary.gameProfiles))
+                           .Number("skins", static_cast<std::int64_t>(summary.skins))
+                           .Json("seconds", Seconds(summary.elapsed))
+                           .Str());
+        m_json->End();
+        return;
+    }
+    std::string out;
+    if (m_any)
+        out += "\n";
+    out += (ru ? "База: " : "Base: ") + m_base + "\n";
+    if (summary.findings == 0) {
+        out += ru ? "Находок нет.\n" : "Nothing found.\n";
+    } else {
+        out += (ru ? "Находок: " : "Findings: ") + std::to_string(summary.findings);
+        std::string sep = " (";
+        for (const auto& [kind, count] : summary.kinds) {
+            out += sep + KindName(kind) + " " + std::to_string(count);
+            sep = ", ";
+        }
+        out += ")\n";
+        for (const FindingCause& cause : summary.causes)
+            out += (ru ? "Причина: " : "Cause: ") + CauseText(cause, m_language) + "\n";
+    }
+    out += (ru ? "Прочитано: игроков " : "Read: players ") + std::to_string(summary.players) +
+           (ru ? ", профилей игр " : ", game profiles ") + std::to_string(summary.gameProfiles) +
+           (ru ? ", скинов " : ", skins ") + std::to_string(summary.skins) +
+           (ru ? "; время " : "; time ") + Seconds(summary.elapsed) + (ru ? " с\n" : " s\n");
+    m_write(out);
 }
 
 std::string FormatReport(const StoreReport& report, const std::string& baseDir, ReportFormat format,
                          ReportLanguage language) {
-    switch (format) {
-        case ReportFormat::Tsv:
-            return Tsv(report, language);
-        case ReportFormat::Json:
-            return Json(report, baseDir, language);
-        case ReportFormat::Text:
-            break;
+    std::string out;
+    {
+        ReportWriter writer(format, language, baseDir,
+                            [&out](std::string_view text) { out += text; });
+        for (const Finding& f : report.findings)
+            writer.Add(f);
+        writer.End(report.summary);
     }
-    return Text(report, baseDir, language);
+    return out;
 }

@@ -130,6 +130,249 @@ constexpr FindingKindRow kRows[] = {
       "The current user may not write here: a save from the program fails."},
      {"Дайте пользователю право записи (README: права на общем каталоге).",
       "Give the user write permission (README: permissions on a shared directory)."}},
+    {FindingKind::BaseDot,
+     "base-dot",
+     {"В полном пути базы «{d}» есть точка. Правила списков берут расширение файла от первой "
+      "точки всего пути, поэтому редактор (и лаунчер, который читает списки так же) не покажет "
+      "ни одного игрока, ни одного профиля игры и ни одной программы, а в копируемых файлах "
+      "предложит профили.",
+      "The base directory's full path \"{d}\" holds a \".\". The list rules take a file's "
+      "extension from the first \".\" of the whole path, so the editor (and the launcher, which "
+      "lists alike) shows no player, no game profile and no program, and offers the profiles "
+      "as files to copy."},
+     {"Перенесите или переименуйте каталоги так, чтобы ни в одном имени на пути к базе не было "
+      "точки, и исправьте SERVER в system\\kestrovin.ini.",
+      "Move or rename the folders so that no name on the way to the base holds a dot, and "
+      "correct SERVER in system\\kestrovin.ini."}},
+    {FindingKind::BasePath,
+     "base-path",
+     {"Правила находят каталог игрока после первого «\\base» полного пути, а в «{d}» это не "
+      "сам каталог базы (он должен называться base, и ни одна папка над ним не может "
+      "начинаться с base): шаблон попадает в список входа как «{o}», а не «\\users\\default», "
+      "так что выбранный игрок не открывается и список его игр пуст. {a}",
+      "The rules find a player's directory after the first \"\\base\" of the full path, and in "
+      "\"{d}\" that is not the base directory itself (it must be named base, and no folder "
+      "above it may begin with base): the login list keys the template as \"{o}\", not "
+      "\"\\users\\default\", so a chosen player does not open and its game list is empty. {a}"},
+     {"Назовите каталог базы base, переименуйте папки над ним, что начинаются с base, и "
+      "исправьте SERVER в system\\kestrovin.ini.",
+      "Name the base directory base, rename the folders above it that begin with base, and "
+      "correct SERVER in system\\kestrovin.ini."}},
+    {FindingKind::TemplateMissing,
+     "template-missing",
+     {"Шаблона игрока users\\default\\user.lcfg нет или его нельзя открыть: редактор не "
+      "запускается (он предупреждает и закрывается), новых игроков делать не из чего. Лаунчер "
+      "по-прежнему читает тех игроков, что есть.",
+      "The template player users\\default\\user.lcfg is missing or cannot be opened: the "
+      "editor does not start (it warns and ends), and no new player can be made. The launcher "
+      "still reads the players there are."},
+     {"Верните users\\default с его user.lcfg из резервной копии или сделайте его копией "
+      "игрока (и задайте пароль шаблона заново).",
+      "Bring users\\default with its user.lcfg back from a backup, or make it a copy of a "
+      "player (and set the template's password anew)."}},
+    {FindingKind::CopyNoSeparator,
+     "copy-no-separator",
+     {"В записи «{d}» нет «=» между файлом и местом, куда его копировать: лаунчер не может её "
+      "выполнить.",
+      "The entry \"{d}\" has no \"=\" between the file and where it goes: the launcher cannot "
+      "carry it out."},
+     {"Удалите запись и добавьте файл снова кнопкой Add на странице «Копируемые файлы».",
+      "Remove the entry and add the file again with Add on the page \"Копируемые файлы\"."}},
+    {FindingKind::CopySourceOutside,
+     "copy-source-outside",
+     {"Копируемый файл «{d}» выходит через «..» за пределы каталога игроков: лаунчер не "
+      "должен копировать оттуда.",
+      "The file to copy \"{d}\" climbs out of the players' directory through \"..\": the "
+      "launcher must not copy from there."},
+     {"Положите файл в каталог игрока и выберите его оттуда (Add) или удалите запись.",
+      "Put the file into the player's directory and choose it from there (Add), or remove the "
+      "entry."}},
+    {FindingKind::CopySourceDirectory,
+     "copy-source-directory",
+     {"«{d}» — каталог, а не файл: лаунчер копирует только файлы.",
+      "\"{d}\" is a directory, not a file: the launcher copies files only."},
+     {"Назовите каждый файл каталога отдельной записью (Add) или удалите запись.",
+      "Name each of its files in an entry of its own (Add), or remove the entry."}},
+    {FindingKind::CopyTargetEmpty,
+     "copy-target-empty",
+     {"В записи «{d}» не указано, куда копировать: лаунчеру некуда положить файл.",
+      "The entry \"{d}\" names no place to copy to: the launcher has nowhere to put the file."},
+     {"Дважды щёлкните запись, введите путь в каталоге игры (\\race.cfg) и нажмите Set.",
+      "Double-click the entry, type the path in the game directory (\\race.cfg) and press "
+      "Set."}},
+    {FindingKind::CopyTargetNoSeparator,
+     "copy-target-no-separator",
+     {"В цели «{d}» после %GAMEDIR% нет «\\»: файл ляжет рядом с каталогом игры, как «{o}», а "
+      "не в него.",
+      "The target \"{d}\" has no \"\\\" after %GAMEDIR%: the file lands beside the game "
+      "directory, as \"{o}\", not in it."},
+     {"Дважды щёлкните запись, поставьте «\\» перед путём и нажмите Set.",
+      "Double-click the entry, put \"\\\" in front of the path and press Set."}},
+    {FindingKind::CopyTargetOutside,
+     "copy-target-outside",
+     {"Цель «{d}» выходит через «..» из каталога игры: лаунчер писал бы в «{o}».",
+      "The target \"{d}\" climbs out of the game directory through \"..\": the launcher would "
+      "write to \"{o}\"."},
+     {"Задайте цель внутри каталога игры (Set) или удалите запись.",
+      "Set a target inside the game directory (Set), or remove the entry."}},
+    {FindingKind::CopyTargetSystem,
+     "copy-target-system",
+     {"Цель «{d}» лежит в системной папке Windows: лаунчер не должен туда писать.",
+      "The target \"{d}\" is in a system folder of Windows: the launcher must not write "
+      "there."},
+     {"Копируйте в каталог игры (%GAMEDIR%\\...) или удалите запись.",
+      "Copy into the game directory (%GAMEDIR%\\...) instead, or remove the entry."}},
+    {FindingKind::UcfgSecondDot,
+     "ucfg-second-dot",
+     {"Список игр не показывает «{d}»: в имени вторая точка, и расширение для правил — «{o}», "
+      "а не ucfg.",
+      "The game list does not show \"{d}\": its name holds a second dot, so its extension is "
+      "\"{o}\" to the rules, not ucfg."},
+     {"Переименуйте файл без внутренней точки (race_v2.ucfg).",
+      "Rename the file without the inner dot (race_v2.ucfg)."}},
+    {FindingKind::UcfgExtensionCase,
+     "ucfg-extension-case",
+     {"Список игр не показывает «{d}»: правила сравнивают расширение «{o}» с ucfg точно, "
+      "с учётом регистра.",
+      "The game list does not show \"{d}\": the rules compare its extension \"{o}\" with ucfg "
+      "exactly, letter case included."},
+     {"Переименуйте файл так, чтобы он кончался на .ucfg строчными буквами.",
+      "Rename the file to end in .ucfg in small letters."}},
+    {FindingKind::UcfgInSubfolder,
+     "ucfg-in-subfolder",
+     {"Список игр не показывает «{d}»: он берёт только файлы прямо в cfg, не в его папках.",
+      "The game list does not show \"{d}\": it takes only the files directly in cfg, not in "
+      "its folders."},
+     {"Перенесите файл в cfg или удалите его, если это старая копия.",
+      "Move the file into cfg, or remove it if it is an old copy."}},
+    {FindingKind::PlayerDirDot,
+     "player-dir-dot",
+     {"В имени каталога игрока «{d}» есть точка: список входа его не показывает (правила берут "
+      "расширение от первой точки пути), и список его игр пуст; открыть его можно только через "
+      "user:{d}.",
+      "The player directory's name \"{d}\" holds a dot: the login list does not show it (the "
+      "rules take the extension from the first dot of the path), and its game list is empty; "
+      "only user:{d} opens it."},
+     {"Переименуйте каталог без точки и задайте пароль заново (пароль привязан к имени "
+      "каталога).",
+      "Rename the directory without the dot and set the password anew (it is bound to the "
+      "directory's name)."}},
+    {FindingKind::ExtraLoginEntry,
+     "extra-login-entry",
+     {"Файл «{d}» виден в списке входа как отдельный игрок («{o}»); выбрав его, никого не "
+      "открыть.",
+      "The file \"{d}\" shows in the login list as a player of its own (\"{o}\"); choosing it "
+      "opens nobody."},
+     {"Переименуйте файл, чтобы он не кончался на .lcfg, или удалите его.",
+      "Rename the file so that it no longer ends in .lcfg, or remove it."}},
+    {FindingKind::ProfileNameCase,
+     "profile-name-case",
+     {"Профиль назван «{d}», а не user.lcfg: правила списка входа сравнивают имя с учётом "
+      "регистра, и игрок в списке не открывается или его там нет.",
+      "The profile is named \"{d}\", not user.lcfg: the login list's rules compare the name "
+      "with its letter case, so the player is missing from the list or does not open from it."},
+     {"Переименуйте файл в user.lcfg строчными буквами.",
+      "Rename the file to user.lcfg in small letters."}},
+    {FindingKind::TextUtf8,
+     "text-utf8",
+     {"В {k} кириллица записана в UTF-8: редактор и лаунчер читают кодовую страницу 1251 и "
+      "показывают «{d}». {a}",
+      "{k} holds Cyrillic written in UTF-8: the editor and the launcher read code page 1251 "
+      "and show \"{d}\". {a}"},
+     {"Сохраните файл в кодовой странице 1251 (Windows-1251; iconv -f utf-8 -t cp1251) без "
+      "метки порядка байтов или введите тексты заново в редакторе.",
+      "Save the file in code page 1251 (Windows-1251; iconv -f utf-8 -t cp1251) without a byte "
+      "order mark, or type the texts anew in the editor."},
+     "bom",
+     {"Файл начинается с метки порядка байтов UTF-8: его первая строка для редактора и "
+      "лаунчера не заголовок раздела, ключи под ней не читаются, а кириллица видна искажённой. "
+      "Сохраните файл в кодовой странице 1251 (Windows-1251; iconv -f utf-8 -t cp1251) без "
+      "метки.",
+      "The file begins with a UTF-8 byte order mark: to the editor and the launcher its first "
+      "line is no section header, the keys below it are not read, and its Cyrillic shows "
+      "garbled. Save the file in code page 1251 (Windows-1251; iconv -f utf-8 -t cp1251) "
+      "without the mark."}},
+    {FindingKind::TextUtf16,
+     "text-utf16",
+     {"Файл в UTF-16 с меткой порядка байтов: лаунчер его читает (Windows читает такой профиль "
+      "как Юникод), а редактор не находит в нём ни одного ключа (нет имени и пароля, вход "
+      "невозможен), и сохранение из редактора допишет строки в кодовой странице 1251, которые "
+      "лаунчер прочтёт неверно. {a}",
+      "The file is UTF-16 with a byte order mark: the launcher reads it (Windows reads such a "
+      "profile as Unicode), but the editor finds none of its keys (no name, no password, no "
+      "login), and a save from the editor adds lines in code page 1251 that the launcher "
+      "misreads. {a}"},
+     {"Сохраните файл в кодовой странице 1251 (Windows-1251; iconv -f utf-16 -t cp1251).",
+      "Save the file in code page 1251 (Windows-1251; iconv -f utf-16 -t cp1251)."},
+     "no-bom",
+     {"Файл в UTF-16 без метки порядка байтов: ни редактор, ни лаунчер не читают ни одного его "
+      "ключа. Сохраните файл в кодовой странице 1251 (Windows-1251; iconv -f utf-16 -t cp1251).",
+      "The file is UTF-16 without a byte order mark: neither the editor nor the launcher reads "
+      "any of its keys. Save the file in code page 1251 (Windows-1251; iconv -f utf-16 -t "
+      "cp1251)."}},
+    {FindingKind::PlayerNameDuplicate,
+     "player-name-duplicate",
+     {"Список входа показывает этого игрока как «{d}», так же как {o}: их не различить.",
+      "The login list shows this player as \"{d}\", as it shows {o}: nobody can tell them "
+      "apart."},
+     {"Дайте одному из них другое имя в редакторе.",
+      "Give one of them another name in the "
+      "editor."}},
+    {FindingKind::HardLink,
+     "hard-link",
+     {"Это один файл с {o} (жёсткая ссылка): изменение через одно имя (лаунчером или "
+      "программой, что пишет на месте) видно через другое, пока редактор при сохранении одного "
+      "из них не разделит их.",
+      "This is one file with {o} (a hard link): a change made through one name (by the "
+      "launcher, or a program that writes in place) shows through the other, until a save "
+      "from the editor replaces one of them."},
+     {"Замените одно из имён собственной копией файла (cp) или удалите его.",
+      "Replace one of the names by a copy of its own (cp), or remove it."}},
+    {FindingKind::NameWindows,
+     "name-windows",
+     {"Windows не откроет имя «{d}» (знаки < > : \" / \\ | ? *, имя устройства вроде CON или "
+      "NUL, пробел или точка в конце): лаунчер и редактор под Windows его не видят.",
+      "Windows cannot open the name \"{d}\" (the signs < > : \" / \\ | ? *, a device name such "
+      "as CON or NUL, a blank or a dot at its end): the launcher and the editor on Windows do "
+      "not see it."},
+     {"Переименуйте его.", "Rename it."}},
+    {FindingKind::DirNamePassword,
+     "dir-name-password",
+     {"В имени каталога игрока «{d}» есть знак, которого не может быть в пароле (пробел, "
+      "кириллица, один из \" ' = ? [ \\ ] ` ~): любой пароль этого игрока сохраняется как "
+      "«unformated password», и войти не может никто. {a}",
+      "The player directory's name \"{d}\" holds a character no password may hold (a blank, a "
+      "Cyrillic letter, one of \" ' = ? [ \\ ] ` ~): every password of this player is stored "
+      "as \"unformated password\", and nobody can log in. {a}"},
+     {"Переименуйте каталог латинскими буквами и цифрами, затем задайте новый пароль; один "
+      "новый пароль не поможет.",
+      "Rename the directory with Latin letters and digits, then set a new password; a new "
+      "password alone does not help."}},
+    {FindingKind::PasswordTooLong,
+     "password-too-long",
+     {"Сохранённый пароль длиной {d} знаков длиннее 254, которые даёт чтение: вход читает его "
+      "обрезанным, и ни один набранный пароль не пройдёт. Пароль для этого каталога может "
+      "быть не длиннее {o} знаков. {a}",
+      "The stored password of {d} characters is longer than the 254 a read gives: the login "
+      "reads it cut, and no typed password passes. A password for this directory may have at "
+      "most {o} characters. {a}"},
+     {"Задайте пароль короче.", "Set a shorter password."}},
+    {FindingKind::LinkBroken,
+     "link-broken",
+     {"Ссылка никуда не ведёт (она указывает на «{d}»): программа по ней не ходит.",
+      "The link leads nowhere (it points to \"{d}\"): the program does not follow it."},
+     {"Направьте ссылку туда, куда она должна вести внутри базы, или удалите её.",
+      "Point the link at what it should lead to inside the base, or remove it."},
+     "",
+     {"Ссылка никуда не ведёт: программа по ней не ходит.",
+      "The link leads nowhere: the program does not follow it."}},
+    {FindingKind::GlobalHeaderBroken,
+     "global-header-broken",
+     {"Заголовок [GLOBAL] испорчен («{d}»): редактор и лаунчер не читают ни одного ключа под "
+      "ним, у профиля нет ни имени, ни пароля.",
+      "The [GLOBAL] header is broken (\"{d}\"): the editor and the launcher read none of the "
+      "keys below it, so the profile has neither a name nor a password."},
+     {"Исправьте строку на [GLOBAL].", "Correct the line to [GLOBAL]."}},
 };
 
 // A kind is found at its own place in the table: row n is kind n, and every kind has one.

@@ -28,6 +28,36 @@ enum class FindingKind {
     NameNotInCodePage,    // a name code page 1251 cannot hold
     LinkOutside,          // a link that leads out of the base directory
     NotWritable,          // a place the editor writes that this user may not write
+    // The store's own place.
+    BaseDot,          // a "." in the base directory's full path
+    BasePath,         // a base path in which the rules do not find the player directories
+    TemplateMissing,  // no users\default\user.lcfg: the editor does not start
+    // Copy entries the launcher cannot or must not carry out.
+    CopyNoSeparator,        // an entry without "="
+    CopySourceOutside,      // a source that climbs out of users
+    CopySourceDirectory,    // a source that is a directory
+    CopyTargetEmpty,        // no target
+    CopyTargetNoSeparator,  // %GAMEDIR% not followed by a separator
+    CopyTargetOutside,      // a target that climbs out of the game directory
+    CopyTargetSystem,       // a target in a system folder of Windows
+    // What the lists never show.
+    UcfgSecondDot,      // a game profile whose name holds a second "."
+    UcfgExtensionCase,  // a game profile whose extension differs in letter case
+    UcfgInSubfolder,    // a game profile in a folder below cfg
+    PlayerDirDot,       // a player directory whose name holds a "."
+    ExtraLoginEntry,    // another *.lcfg, a login entry of its own
+    ProfileNameCase,    // the player profile named otherwise than user.lcfg
+    // Text the launcher reads otherwise.
+    TextUtf8,             // Cyrillic in UTF-8 in a file read as code page 1251
+    TextUtf16,            // a UTF-16 file
+    PlayerNameDuplicate,  // two players the login list shows under one name
+    HardLink,             // two players' files that are one file
+    NameWindows,          // a name Windows cannot open
+    // Faults whose plain advice would be wrong.
+    DirNamePassword,     // a player directory no password can be stored for
+    PasswordTooLong,     // a stored password past the read limit
+    LinkBroken,          // a link that leads nowhere
+    GlobalHeaderBroken,  // a [GLOBAL] header the reads do not take for one
     // Not a kind: how many there are. A new kind goes above, and its row into the table
     // of FindingKinds.cpp at the same place; the build fails until it has one.
     Count

@@ -75,6 +75,22 @@ TEST(FindingKindsTest, ASentenceIsMadeOfItsRow) {
          ReportLanguage::English,
          "The name \"Race\" is also that of users\\a\\cfg\\b.ucfg of this player: the game list "
          "cannot tell them apart."},
+        {{FindingKind::PasswordTooLong, "\\users\\a", "f", "k", "261", "243", false},
+         ReportLanguage::English,
+         "The stored password of 261 characters is longer than the 254 a read gives: the login "
+         "reads it cut, and no typed password passes. A password for this directory may have at "
+         "most 243 characters. Set a shorter password."},
+        {{FindingKind::LinkBroken, "\\users\\a", "users\\a\\loop", "", "", "", false},
+         ReportLanguage::English,
+         "The link leads nowhere: the program does not follow it."},
+        {{FindingKind::SkinPicture, "", "skins\\b\\title.bmp", "", "\\skins\\b", "", false, 0},
+         ReportLanguage::English,
+         "The skin \"\\skins\\b\" has no title.bmp picture the preview can show. No profile "
+         "names it."},
+        {{FindingKind::SkinPicture, "", "skins\\b\\title.bmp", "", "\\skins\\b", "", false, 3},
+         ReportLanguage::Russian,
+         "У скина «\\skins\\b» нет картинки title.bmp, которую может показать просмотр. Мест, где "
+         "это названо: 3."},
         {{FindingKind::ListOverflow, "\\users\\a", "f", "[RUN] RUN5", "5", "", false},
          ReportLanguage::English,
          "The entry [RUN] RUN5 is not shown by the editor (it shows up to 5 entries in a row); "

@@ -94,6 +94,17 @@ std::string_view CallerName(std::string_view s) {
     return s;
 }
 
+// A key line's value as a read gives it: blanks around it removed, then one matching
+// pair of outer quotes.
+std::string_view ValueAsRead(std::string_view raw) {
+    std::string_view value = Trim(UpToNul(raw));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 std::string CleanValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
@@ -133,15 +144,32 @@ std::string ReadIniText(std::string_view text, std::string_view section, std::st
             inSection = !seen && EqualsNoCaseCp1251(line.name, section);
             seen = seen || inSection;
         } else if (inSection && line.kind == LineKind::Key && EqualsNoCaseCp1251(line.name, key)) {
-            std::string_view value = Trim(UpToNul(line.value));
-            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                value.back() == value.front()) {
-                value = value.substr(1, value.size() - 2);
-            }
-            return std::string(value.substr(0, kMaxProfileValue));
+            return std::string(ValueAsRead(line.value).substr(0, kMaxProfileValue));
         }
     }
     return {};
+}
+
+void ForEachIniLine(std::string_view text, const std::function<void(const IniLine&)>& visit) {
+    LineReader reader(text);
+    Line line;
+    while (reader.Next(line)) {
+        IniLine out;
+        out.text = text.substr(line.begin, line.end - line.begin);
+        out.name = line.name;
+        switch (line.kind) {
+            case LineKind::Section:
+                out.kind = IniLine::Kind::Section;
+                break;
+            case LineKind::Key:
+                out.kind = IniLine::Kind::Key;
+                out.value = ValueAsRead(line.value);
+                break;
+            case LineKind::Other:
+                break;
+        }
+        visit(out);
+    }
 }
 
 bool IniHasSection(std::string_view text, std::string_view section) {

@@ -2,6 +2,7 @@
 // Private-profile INI files as Windows reads and writes them, plus atomic, locked
 // writes. Names compare without case; bytes are CP1251 and never converted.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,21 @@ bool IniHasSection(std::string_view text, std::string_view section);
 // the section's key names gives them (the first copy of a repeated section, blanks
 // removed); a name may come more than once.
 std::vector<std::string> IniKeyNames(std::string_view text, std::string_view section);
+
+// One line of INI text as every read sees it.
+struct IniLine {
+    enum class Kind { Other, Section, Key };
+    Kind kind = Kind::Other;
+    std::string_view name;  // a section's or a key's name, blanks removed
+    // A key line's value as a read gives it (blanks, then one pair of outer quotes
+    // removed), not yet cut to kMaxProfileValue.
+    std::string_view value;
+    std::string_view text;  // the whole line, without its line break
+};
+
+// Calls `visit` for each line of INI text in order: one pass over the text, the lines
+// taken apart as the reads above take them.
+void ForEachIniLine(std::string_view text, const std::function<void(const IniLine&)>& visit);
 
 // Sets `key` in `section` of INI text: the key's line is replaced in place, or the key
 // is added after the last key line of its section, or the section is appended. Line

@@ -83,6 +83,8 @@ class PlayerReader {
         for (const platform::LeftOutEntry& e : find.LeftOut())
             player.leftOut.push_back({player.path, e});
         if (profile) {
+            // Named as it is on disk: in another letter case it is a finding of its own.
+            player.profile.path = player.path + "\\" + profile->GetFileName();
             player.profile.entry = *profile;
             Keep(player.profile, profile->ReadBytes(platform::kMaxFileBytes));
         }
@@ -108,7 +110,7 @@ class PlayerReader {
             game.file = files[i];
             // The list's entry is the name, "=" and the file; the name may hold "=" too.
             game.name = listed[i].substr(0, listed[i].size() - files[i].size() - 1);
-            game.profile.path = GameProfilePath(m_base, playerDir, files[i]);
+            game.profile.path = cfg.path + "\\" + found[i].GetFileName();
             game.profile.entry = std::move(found[i]);
             Keep(game.profile, std::move(bytes[i]));
             cfg.gameProfiles.push_back(std::move(game));
@@ -166,13 +168,18 @@ std::vector<platform::FoundEntry> NamedPlayers(const std::string& users,
 }
 
 std::vector<platform::FoundEntry> AllPlayers(const std::string& users,
-                                             std::vector<platform::LeftOutEntry>& leftOut) {
+                                             std::vector<platform::LeftOutEntry>& leftOut,
+                                             std::vector<platform::FoundEntry>& files) {
     std::vector<platform::FoundEntry> players;
     platform::FileFind find;
     if (find.FindFile(users + "\\*.*")) {
         while (find.FindNextFile()) {
-            if (!find.IsDots() && (find.IsDirectory() || find.IsLink()))
+            if (find.IsDots())
+                continue;
+            if (find.IsDirectory() || find.IsLink())
                 players.push_back(find.Current());
+            else
+                files.push_back(find.Current());
         }
     }
     leftOut = find.LeftOut();
@@ -315,7 +322,7 @@ StoreWalkResult store_walk::Walk(const std::string& baseDir, const StoreWalkOpti
     }
     const std::vector<platform::FoundEntry> players =
         options.players.empty()
-            ? AllPlayers(listing.usersDir, listing.leftOut)
+            ? AllPlayers(listing.usersDir, listing.leftOut, listing.files)
             : NamedPlayers(listing.usersDir, options.players, result, listing.leftOut);
     if (!result.notFound.empty()) {
         result.failure = StoreWalkFailure::NoSuchPlayer;

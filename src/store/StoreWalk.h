@@ -58,6 +58,8 @@ struct StoreFile {
 struct StoreGameProfile {
     std::string file;  // below "cfg" ("race.ucfg"), as the game list keeps it
     std::string name;  // NAME as the list shows it (the default name for an empty one)
+    // Its path is the one of its entry in "cfg", whatever the list's rules made of `file`
+    // (a base directory not named "base" gives them another text).
     StoreFile profile;
 };
 
@@ -86,7 +88,8 @@ struct StorePlayer {
     std::optional<StoreLink> linkOut;
     // False when nothing below it was read: a link out, or something that is no directory.
     bool isDirectory = false;
-    StoreFile profile;  // user.lcfg, found without regard to letter case
+    // user.lcfg, found without regard to letter case; its path names it as it is on disk.
+    StoreFile profile;
     std::optional<StoreCfg> cfg;
     // The entries of the directory that are neither the profile nor "cfg", nor links: the
     // player's own files and directories, as the copy list's sources are looked up.
@@ -102,6 +105,9 @@ struct StoreListing {
     // What the search of "users" left out (temporaries, names code page 1251 cannot
     // hold), whatever the limit to named players.
     std::vector<platform::LeftOutEntry> leftOut;
+    // The entries of "users" that are neither directories nor links (the login list
+    // examines those too); none when the walk is limited to named players.
+    std::vector<platform::FoundEntry> files;
 };
 
 struct StoreWalkResult {

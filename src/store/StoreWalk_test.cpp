@@ -160,7 +160,7 @@ TEST_F(StoreWalkTest, GivesAPlayersProfileGameProfilesAndOwnFilesEachReadOnce) {
 
     const StorePlayer& anna = w.players[0];
     EXPECT_EQ(anna.profile.entry.GetFileName(), "USER.LCFG");
-    EXPECT_EQ(anna.profile.path, Base() + "\\\\users\\anna\\user.lcfg");
+    EXPECT_EQ(anna.profile.path, Base() + "\\\\users\\anna\\USER.LCFG");
     ASSERT_TRUE(anna.cfg);
     EXPECT_EQ(anna.cfg->path, PlayerCfgDir(Base(), "\\users\\anna"));
     EXPECT_EQ(anna.cfg->gameProfiles[1].profile.entry.GetFileName(), "race.ucfg");

@@ -129,6 +129,66 @@ struct Demo {
 
 }  // namespace
 
+// The cases of what the editor and the launcher read otherwise than a person expects.
+template <typename MakeGame>
+void BreakMore(const Demo& demo, const MakeGame& game) {
+    const fs::path base = demo.root / "base";
+    const std::string race = demo.Text(demo.root / "games" / "Race");
+    const auto profile = [&](const std::string& dir, const std::string& name,
+                             const std::string& password) { demo.Player(dir, name, password, ""); };
+    // Copy entries the launcher cannot or must not carry out, one of each.
+    profile("copybad", "Copybad", "copybad");
+    demo.WriteFile("base/users/copybad/race.cfg", "[Race]\r\n");
+    fs::create_directories(base / "users" / "copybad" / "saves");
+    game("copybad", "game.ucfg", "Copybad", race, {},
+         {"\\copybad\\race.cfg", "\\copybad\\..\\..\\secret.cfg=%GAMEDIR%\\secret.cfg",
+          "\\copybad\\saves=%GAMEDIR%\\saves",
+          "\\copybad\\race.cfg=", "\\copybad\\race.cfg=%GAMEDIR%race.cfg",
+          "\\copybad\\race.cfg=%GAMEDIR%\\..\\..\\Windows\\race.cfg",
+          "\\copybad\\race.cfg=C:\\Windows\\race.cfg"});
+    // Game profiles the game list never shows, a player the login list never shows, a
+    // file it shows as a player of its own, a profile it does not find by its name.
+    profile("hidden", "Hidden", "hidden");
+    game("hidden", "race.v2.ucfg", "Race 2", race, {}, {});
+    game("hidden", "Race.UCFG", "Race upper", race, {}, {});
+    game("hidden", "old/race.ucfg", "Race old", race, {}, {});
+    profile("boris.old", Cp("Борис (старый)"), "boris");
+    profile("extra", "Extra", "extra");
+    demo.Ini("base/users/extra/notes.lcfg", "GLOBAL", {{"NAME", "Notes"}});
+    profile("upper", "Upper", "upper");
+    fs::rename(base / "users" / "upper" / "user.lcfg", base / "users" / "upper" / "User.lcfg");
+    // Text the launcher reads otherwise: Cyrillic in UTF-8, a profile in UTF-16.
+    profile("utf8", "", "utf8");
+    platform::WriteProfileString(demo.Text(base / "users" / "utf8" / "user.lcfg"), "GLOBAL", "NAME",
+                                 "\xD0\x90\xD0\xBD\xD1\x8F");  // "Аня" in UTF-8
+    profile("utf16", "Utf16", "utf16");
+    const std::string narrow =
+        platform::ReadFileBytes(demo.Text(base / "users" / "utf16" / "user.lcfg")).value_or("");
+    std::string wide = "\xFF\xFE";
+    for (const char c : narrow)
+        wide += std::string{c, '\0'};
+    demo.WriteFile("base/users/utf16/user.lcfg", wide);
+    // Two players the login list shows under one name; two players' game profiles that
+    // are one file; a name Windows cannot open.
+    profile("namesake", Cp("Анна"), "namesake");
+    // (a directory copied with links: cp -al)
+    fs::create_directories(base / "users" / "linked" / "cfg");
+    for (const char* file : {"user.lcfg", "cfg/race.ucfg"})
+        fs::create_hard_link(base / "users" / "anna" / file, base / "users" / "linked" / file);
+    profile("an:na", "Anna colon", "anna");
+    // Advice that must be right: a password never stored, one past the read limit, a
+    // link to itself, a broken [GLOBAL] header; a game directory on a drive not there.
+    profile("typed", "Typed", "pass word");
+    profile("longpw", "Longpw", std::string(250, 'p'));
+    std::error_code ec;
+    fs::create_symlink("loop", base / "users" / "anna" / "loop", ec);
+    demo.WriteFile("base/users/header/user.lcfg",
+                   "GLOBAL]\r\nNAME=Header\r\nPASSWORD=" +
+                       ScramblePassword(PasswordKeyText("header", "\\users\\header")) + "\r\n");
+    profile("nodrive", "Nodrive", "nodrive");
+    game("nodrive", "game.ucfg", "Nodrive", "Q:\\Games\\Race", {"%GAMEDIR%\\bin\\race.exe"}, {});
+}
+
 // What kestrovin-check must find: the demo, and beside it one case of each thing that
 // can be wrong in a store, each once (the store check's tests list them).
 void Break(const Demo& demo) {
@@ -158,6 +218,8 @@ void Break(const Demo& demo) {
     demo.Player("copied", Cp("Анна (копия)"), "anna123", "");
     fs::copy_file(base / "users" / "anna" / "user.lcfg", base / "users" / "copied" / "user.lcfg",
                   fs::copy_options::overwrite_existing);
+    platform::WriteProfileString(demo.Text(base / "users" / "copied" / "user.lcfg"), "GLOBAL",
+                                 "NAME", Cp("Анна (копия)"));
     demo.Player("default", Cp("Шаблон"), "admin", "\\skins\\gone");
     // Skins: a picture the preview refuses, a skin without its skin.ini.
     demo.WriteFile("base/skins/badpic/title.bmp", "BM this is no picture");
@@ -167,8 +229,12 @@ void Break(const Demo& demo) {
     // Game profiles: two of one name, a game directory that is not there, a sixth program,
     // a program and a file to copy that are gone.
     demo.Player("twins", "Twins", "twins", "");
-    game("twins", "a.ucfg", Cp("Гонки"), race, {"%GAMEDIR%\\bin\\race.exe"}, {});
-    game("twins", "b.ucfg", Cp("Гонки"), race, {"%GAMEDIR%\\bin\\race.exe"}, {});
+    for (const char* file : {"a.ucfg", "b.ucfg"}) {
+        const std::string path =
+            game("twins", file, Cp("Гонки"), race, {"%GAMEDIR%\\bin\\race.exe"}, {});
+        // One picture the preview refuses, named by two profiles: one finding.
+        platform::WriteProfileString(path, "GLOBAL", "SKIN", "\\skins\\badpic");
+    }
     demo.Player("nodir", "Nodir", "nodir", "");
     game("nodir", "game.ucfg", "Nowhere", demo.Text(demo.root / "games" / "Nowhere"), {}, {});
     demo.Player("many", "Many", "many", "");
@@ -189,6 +255,7 @@ void Break(const Demo& demo) {
     fs::create_directory_symlink("/", base / "users" / "anna" / "outside", ec);
     fs::permissions(base / "users" / "boris" / "cfg" / "quest.ucfg",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    BreakMore(demo, game);
 }
 
 constexpr const char* kUsage =
