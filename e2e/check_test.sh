@@ -191,7 +191,7 @@ if [[ -w /dev/full ]]; then
   status=0
   "$check" --format tsv >/dev/full 2>"$dir/err" || status=$?
   [[ $status -eq 2 ]] || fail "status $status writing to a full disk"
-  grep -q "не удалось записать вывод: .*space" "$dir/err" || fail "a full disk: $(cat "$dir/err")"
+  grep -q "не удалось записать вывод: нет места на диске" "$dir/err" || fail "a full disk: $(cat "$dir/err")"
 fi
 if command -v python3 >/dev/null; then
   # A pipe whose reader is gone before the first byte: the write fails at once.

@@ -66,7 +66,7 @@ tsv=$(win --base "${dir//\//\\}\\notemplate\\base" --format tsv) || true
 status=0
 win --format tsv >/dev/full 2>"$dir/err" || status=$?
 [[ $status -eq 2 ]] || fail "status $status writing to a full disk"
-grep -q "space" "$dir/err" || fail "a full disk: $(cat "$dir/err")"
+grep -q "не удалось записать вывод: нет места на диске" "$dir/err" || fail "a full disk: $(cat "$dir/err")"
 status=0
 win --player '' 2>/dev/null || status=$?
 [[ $status -eq 2 ]] || fail "status $status with --player ''"

@@ -64,6 +64,12 @@ std::string Sentence(const Finding& finding, ReportLanguage language) {
     text = Replace(Replace(Replace(text, "{d}", finding.detail), "{o}", finding.other), "{k}",
                    finding.key);
     const bool ru = Russian(language);
+    if (finding.failure) {
+        text += (ru ? " Причина: " : " Why: ") +
+                platform::FailureLine(*finding.failure, ru ? platform::Language::Russian
+                                                           : platform::Language::English) +
+                ".";
+    }
     if (finding.inherited)
         text += ru ? " Это получит каждый новый игрок (шаблон)."
                    : " Every new player inherits this (the template).";

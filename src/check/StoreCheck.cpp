@@ -691,10 +691,12 @@ class Checker {
                        std::span<const char* const> profileKeys,
                        std::span<const char* const> shownKeys, std::vector<Found>& out) const {
         if (!file.bytes) {
-            out.push_back(
-                Plain(Make(file.failure == ReadFailure::TooLarge ? FindingKind::ProfileTooLarge
-                                                                 : FindingKind::ProfileUnreadable,
-                           Rel(file.path))));
+            Finding f = Make(file.failure == ReadFailure::TooLarge ? FindingKind::ProfileTooLarge
+                                                                   : FindingKind::ProfileUnreadable,
+                             Rel(file.path));
+            if (f.kind == FindingKind::ProfileUnreadable)
+                f.failure = file.why;
+            out.push_back(Plain(std::move(f)));
             return false;
         }
         const std::string rel = Rel(file.path);

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/CatalogScanner.h"
 #include "check/FindingKinds.h"
+#include "platform/FileFailure.h"
 #include "player/PasswordScrambler.h"
 
 // One finding. Texts are UTF-8.
@@ -26,6 +28,8 @@ struct Finding {
     // How many places name what the finding is about, for the kinds that are one finding
     // however many profiles name their thing (IsNamedByPlaces); 1 for every other one.
     std::size_t places = 1;
+    // Why a file that is there could not be read, in the words of every file failure.
+    std::optional<platform::FileFailure> failure;
 };
 
 // True for a finding found once per thing it is about (a skin, a game directory, a

@@ -483,4 +483,26 @@ TEST(CheckReportTest, NamesWithQuotesTabsAndLineBreaksStayInsideTheirField) {
     EXPECT_EQ(std::count(tsv.begin(), tsv.end(), '\t'), 12) << tsv;
 }
 
+// A file that is there but cannot be read says why, in the words every file failure has,
+// so the advice can be taken for the right cause.
+TEST_F(StoreCheckTest, AnUnreadableProfileSaysWhyInTheFailuresOwnWords) {
+    m_tree.MakeDir("base/users/anna/user.lcfg");  // a directory where the profile should be
+    StoreCheckOptions options;
+    options.players = {"anna"};
+    CheckFailure failure = CheckFailure::None;
+    const StoreReport report = CheckStore(Base(), options, failure);
+    ASSERT_EQ(report.findings.size(), 1u);
+    const Finding& f = report.findings[0];
+    EXPECT_EQ(KindName(f.kind), "profile-unreadable");
+    ASSERT_TRUE(f.failure);
+    EXPECT_EQ(f.failure->reason, platform::FileFailure::Reason::NotRegularFile);
+    for (const auto [language, words] :
+         {std::pair{ReportLanguage::Russian, platform::Language::Russian},
+          {ReportLanguage::English, platform::Language::English}}) {
+        const std::string sentence = Sentence(f, language);
+        EXPECT_NE(sentence.find(platform::FailureText(f.failure->reason, words)), std::string::npos)
+            << sentence;
+    }
+}
+
 }  // namespace

@@ -48,6 +48,12 @@ std::string FailureLine(const FileFailure& failure, Language language);
 // break at its end; "" when the system has none. Each backend's.
 std::string SystemErrorMessage(int code);
 
+// The failure of a write to a C stream (standard output) that has just failed, with the
+// errno it set: the same reasons a file operation gives (a full disk, a closed pipe as the
+// system's own error). Call it at once: on Windows it reads the system's error the failed
+// write left.
+FileFailure FailureOfStreamWrite(int streamErrno);
+
 // How a file operation that gives nothing back ended: true on success; otherwise
 // Failure() says why.
 class FileResult {

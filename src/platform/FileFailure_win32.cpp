@@ -1,5 +1,7 @@
 #include "platform/WinApi_win32.h"
 
+#include <cerrno>
+
 #include "platform/Text.h"
 
 namespace platform {
@@ -20,6 +22,16 @@ std::string SystemErrorMessage(int code) {
            (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' '))
         message.pop_back();
     return Utf16ToUtf8(message);
+}
+
+FileFailure FailureOfStreamWrite(int streamErrno) {
+    // The C library's write is the system's WriteFile underneath, which says more than the
+    // errno it is mapped to.
+    if (const DWORD error = GetLastError(); error != 0)
+        return win32::FailureOfError(error);
+    if (streamErrno == ENOSPC)
+        return {FileFailure::Reason::DiskFull, 0};
+    return {FileFailure::Reason::SystemError, 0};
 }
 
 namespace win32 {

@@ -18,10 +18,17 @@ namespace {
 // Why a read gave no bytes: asked of the file only then, by its path, as every other
 // reader of it would find it.
 void Keep(StoreFile& file, std::optional<std::string> bytes) {
-    file.failure = bytes                                  ? ReadFailure::None
-                   : platform::FileCanBeOpened(file.path) ? ReadFailure::TooLarge
-                                                          : ReadFailure::Unreadable;
     file.bytes = std::move(bytes);
+    if (file.bytes) {
+        file.failure = ReadFailure::None;
+        return;
+    }
+    const platform::FileBytes again = platform::ReadFileBytes(file.path);
+    if (!again)
+        file.why = again.Failure();
+    file.failure = file.why && file.why->reason == platform::FileFailure::Reason::TooLarge
+                       ? ReadFailure::TooLarge
+                       : ReadFailure::Unreadable;
 }
 
 class PlayerReader {

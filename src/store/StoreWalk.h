@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "catalog/CatalogScanner.h"
+#include "platform/FileFailure.h"
 #include "platform/FileFind.h"
 
 struct StoreWalkOptions {
@@ -52,6 +53,9 @@ struct StoreFile {
     platform::FoundEntry entry;        // as the search of its directory found it
     std::optional<std::string> bytes;  // nullopt: see failure
     ReadFailure failure = ReadFailure::Missing;
+    // The platform's reason, for a file that is there but was not read (none: it read on
+    // a second try).
+    std::optional<platform::FileFailure> why;
 };
 
 // A game profile as the editor's game list finds it in the player's "cfg".

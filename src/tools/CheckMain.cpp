@@ -16,6 +16,7 @@
 #include "check/CheckReport.h"
 #include "check/StoreCheck.h"
 #include "platform/Console.h"
+#include "platform/FileFailure.h"
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
 #include "storage/ProfileAccess.h"
@@ -68,15 +69,16 @@ const char* Usage(bool ru) {
     return ru ? kUsageRussian : kUsageEnglish;
 }
 
-// Output that could not be written, with the system's error number of the failed write.
+// Output that could not be written, and why.
 struct OutputFailed {
-    int error;
+    platform::FileFailure failure;
 };
 
-// Why a write failed, in the chosen language. The reason itself is the system's text.
-std::string WriteFailureReason(int error, bool ru) {
-    const std::string reason = error != 0 ? std::strerror(error) : "unknown error";
-    return (ru ? "не удалось записать вывод: " : "cannot write the output: ") + reason;
+// Why a write failed, in the chosen language, in the words every file failure has.
+std::string WriteFailureReason(const platform::FileFailure& failure, bool ru) {
+    return (ru ? "не удалось записать вывод: " : "cannot write the output: ") +
+           platform::FailureLine(failure,
+                                 ru ? platform::Language::Russian : platform::Language::English);
 }
 
 void Say(std::FILE* stream, const std::string& utf8) {
@@ -147,7 +149,7 @@ class Output {
             platform::WriteText(stdout, m_pending, m_encoding);
         m_pending.clear();
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            throw OutputFailed{errno};
+            throw OutputFailed{platform::FailureOfStreamWrite(errno)};
     }
 
   private:
@@ -288,8 +290,8 @@ int main(int argc, char** argv) {
         }
     } catch (const OutputFailed& failed) {
         progress.Clear();
-        return CouldNotRun(WriteFailureReason(failed.error, true),
-                           WriteFailureReason(failed.error, false), ru);
+        return CouldNotRun(WriteFailureReason(failed.failure, true),
+                           WriteFailureReason(failed.failure, false), ru);
     }
     switch (failure) {
         case CheckFailure::None:
