@@ -64,9 +64,11 @@ tsv=$(win --base "${dir//\//\\}\\notemplate\\base" --format tsv) || true
 
 # Its own failures: output that cannot be written, an empty player name.
 status=0
-win --format tsv >/dev/full 2>"$dir/err" || status=$?
+# (In English: Wine's console speaks no code page of Russian into a pipe.)
+win --lang en --format tsv >/dev/full 2>"$dir/err" || status=$?
 [[ $status -eq 2 ]] || fail "status $status writing to a full disk"
-grep -q "не удалось записать вывод: нет места на диске" "$dir/err" || fail "a full disk: $(cat "$dir/err")"
+grep -q "cannot write the output: no space left on the disk" "$dir/err" ||
+  fail "a full disk: $(cat "$dir/err")"
 status=0
 win --player '' 2>/dev/null || status=$?
 [[ $status -eq 2 ]] || fail "status $status with --player ''"
