@@ -33,6 +33,11 @@ struct StoreWalkOptions {
     std::size_t ahead = 0;
     // Called on the caller's thread as players are read: players read, players found.
     std::function<void(std::size_t, std::size_t)> progress;
+    // Which game profiles are read: none given, every one the game list shows; given, only
+    // the entries of "cfg" with these names (letter case aside), whatever the list's rule,
+    // found in one listing of "cfg" without reading the others, for a caller that asks
+    // about named files only.
+    std::optional<std::vector<std::string>> gameFiles;
 };
 
 // Why a walk could not start.
