@@ -170,6 +170,25 @@ add_executable(kestrovin-check src/tools/CheckMain.cpp)
 target_link_libraries(kestrovin-check PRIVATE kcheck)
 target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
+# The administrator's tool: one change for many players, as a plan, carried out after a
+# journal that lets it be taken back; a command-line program on the store walk.
+add_library(kadmin STATIC)
+kestrovin_sources(kadmin
+  SHARED src/admin/AdminCommandLine.cpp
+         src/admin/AdminCommands.cpp
+         src/admin/AdminReport.cpp
+         src/admin/ApplyPlan.cpp
+         src/admin/Journal.cpp
+         src/admin/Plan.cpp
+         src/admin/PlanCommands.cpp
+         src/admin/ProfileEdits.cpp
+         src/admin/TextDiff.cpp
+         src/admin/Undo.cpp)
+kestrovin_links(kadmin SHARED kstore)
+add_executable(kestrovin-admin src/tools/AdminMain.cpp)
+target_link_libraries(kestrovin-admin PRIVATE kadmin)
+target_compile_definitions(kestrovin-admin PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
+
 # The layers point one way: each folder includes only from the folders below it, and no
 # circle of calls joins the files of the program's libraries (the dialog framework is left
 # out: each of its classes is split into a shared part and a backend's part that call each
@@ -178,7 +197,7 @@ function(kestrovin_layer_tests)
   add_test(NAME layers.includes COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py includes
                                         ${CMAKE_SOURCE_DIR}/src)
   set(objects)
-  foreach(library kplatform krules kestrovin kstore kcheck)
+  foreach(library kplatform krules kestrovin kstore kcheck kadmin)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
   endforeach()
   add_test(NAME layers.calls COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py calls
@@ -261,8 +280,13 @@ kestrovin_test_program(platform_tests LIBRARIES ktesting
          src/platform/ShellCopy_win32_test.cpp)
 
 # The rules, without a window. The walks over the simulated share need FUSE, so Linux.
-kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
-  SHARED src/catalog/CatalogScanner_test.cpp
+kestrovin_test_program(rules_tests LIBRARIES kcheck kadmin ktesting
+  SHARED src/admin/AdminCommandLine_test.cpp
+         src/admin/AdminCommands_test.cpp
+         src/admin/Journal_test.cpp
+         src/admin/ProfileEdits_test.cpp
+         src/admin/TextDiff_test.cpp
+         src/catalog/CatalogScanner_test.cpp
          src/catalog/SkinSelection_test.cpp
          src/check/FindingKinds_test.cpp
          src/check/StoreCheck_test.cpp
