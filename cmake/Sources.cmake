@@ -327,6 +327,7 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/RunCopyListsDlg_test.cpp
          src/ui/SaveCommandDlg_test.cpp
          src/ui/SkinSelectionDlg_test.cpp
+         src/ui/StorageDlg_test.cpp
          src/ui/StringTable_test.cpp
          src/ui/TabTree_test.cpp
   POSIX  src/app/BadInput_test.cpp
@@ -334,6 +335,7 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/GameProfileDlg_test.cpp
          src/ui/NewPlayerDlg_test.cpp
          src/ui/PlayerProfileDlg_test.cpp
+         src/ui/StorageDlg_posix_test.cpp
   WIN32  src/res/Manifest_win32_test.cpp)
 
 # The Qt dialog framework and drawing.

@@ -46,7 +46,7 @@ TEST(HelpMessagesTest, EveryMessageTheProgramCanShowIsInTheMessagesTopic) {
     for (int id : {IDS_NO_TEMPLATE_PLAYER, IDS_PLAYER_NOT_FOUND, IDS_WRONG_PASSWORD, IDS_LIST_FULL,
                    IDS_SAVE_FAILED, IDS_CREATE_FAILED, IDS_CHOOSE_PLAYER, IDS_GAME_EXISTS,
                    IDS_NEW_GAME_FAILED, IDS_BAD_ALPHABETS, IDS_CHANGED_ON_DISK, IDS_COPY_FAILED,
-                   IDS_MORE_FILES}) {
+                   IDS_MORE_FILES, IDS_REMOVED_ON_DISK}) {
         const std::string text = platform::Cp1251ToUtf8(LoadText(id));
         EXPECT_TRUE(topic.count(text)) << id << ": " << text;
     }

@@ -121,4 +121,5 @@ enum StringId : int {
     IDS_CHANGED_ON_DISK = 206,  // a profile to save changed since it was read
     IDS_COPY_FAILED = 207,      // a new player's copy left files out
     IDS_MORE_FILES = 208,       // followed by how many more were left out
+    IDS_REMOVED_ON_DISK = 209,  // a profile to save was removed since it was read
 };
