@@ -5,7 +5,8 @@
 # hand since; bad input refused with status 2 and the whole tree untouched; read-only
 # files and links left out with their reasons; passwords typed unseen; text in the
 # terminal's encoding and JSON in UTF-8.
-#   admin_test.sh <kestrovin-admin> <kestrovin-genbase>
+# On a terminal, a walk or a write over a second shows how far it is.
+#   admin_test.sh <kestrovin-admin> <kestrovin-genbase> [<kestrovin-sharesim>]
 set -euo pipefail
 # The texts are checked as a UTF-8 terminal shows them, unless a case says otherwise.
 export LC_ALL=C.UTF-8
@@ -249,4 +250,27 @@ jq -e '.games[] | select(.file == "race.ucfg") | .same + .differ + .lack == 39' 
   fail "compare counts: $out"
 run 0 "$admin" --format json compare club00004
 jq -e '.against == "default" and (.differ | length) > 0' <<<"$out" >/dev/null || fail "compare one: $out"
+# ---- A progress line on a terminal, for work over a second ---------------------------------
+# A slow share makes the walk long; off a terminal (every run above) nothing is shown.
+sharesim=${3:-}
+if [[ -n "$sharesim" && -x "$sharesim" && -e /dev/fuse ]] && command -v script >/dev/null; then
+  mnt=$dir/mnt
+  mkdir -p "$mnt"
+  "$sharesim" --delay-us 20000 "$dir/venue" "$mnt" 2>"$dir/sharesim.log" &
+  sim=$!
+  for _ in $(seq 50); do [[ -e "$mnt/.sharesim" ]] && break; sleep 0.1; done
+  if [[ -e "$mnt/.sharesim" ]]; then
+    script -qec "$admin --base $mnt/base add-game race.ucfg --all >/dev/null" "$dir/typescript" \
+      >/dev/null 2>&1 || true
+    fusermount3 -u "$mnt" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+    grep -q "прочитано игроков: [0-9]* / 40" "$dir/typescript" ||
+      fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
+  else
+    kill "$sim" 2>/dev/null || true
+    echo "SKIPPED: progress line: the share simulator did not mount ($(cat "$dir/sharesim.log"))"
+  fi
+else
+  echo "SKIPPED: progress line: no share simulator, FUSE or script here"
+fi
 echo "admin_test: ok"

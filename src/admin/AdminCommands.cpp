@@ -37,13 +37,9 @@ AdminResult CouldNotRun(std::string ru, std::string en) {
     return result;
 }
 
-std::string FailureOf(const platform::FileFailure& failure, platform::Language language) {
-    return platform::FailureLine(failure, language);
-}
-
 AdminResult FileCouldNotRun(std::string ru, std::string en, const platform::FileFailure& failure) {
-    return CouldNotRun(ru + ": " + FailureOf(failure, platform::Language::Russian),
-                       en + ": " + FailureOf(failure, platform::Language::English));
+    return CouldNotRun(ru + ": " + platform::FailureLine(failure, platform::Language::Russian),
+                       en + ": " + platform::FailureLine(failure, platform::Language::English));
 }
 
 std::optional<AdminResult> WalkFailure(const StoreWalkResult& walk, const std::string& baseDir) {
@@ -83,10 +79,20 @@ struct PlayersPlan {
 };
 
 PlayersPlan PlanPlayers(const AdminContext& context, const AdminTargets& targets,
-                        std::optional<std::vector<std::string>> gameFiles,
+                        std::optional<std::vector<std::string>> gameFiles, bool readProfiles,
                         const std::function<PlanPart(const StorePlayer&)>& planOne) {
     PlayersPlan out;
+    // A misspelt --except would change the player it meant to keep: refused first (where
+    // there are players; a missing store is the walk's to say).
+    const std::string users = UsersDir(context.baseDir);
+    for (const std::string& e : targets.except) {
+        if (platform::IsDirectory(users) && !platform::PathExists(users + "\\" + e))
+            out.exceptNotFound.push_back(e);
+    }
+    if (!out.exceptNotFound.empty())
+        return out;
     StoreWalkOptions options;
+    options.readProfiles = readProfiles;
     options.players = targets.players;
     options.walk = context.walk;
     options.progress = context.walkProgress;
@@ -108,11 +114,6 @@ PlayersPlan PlanPlayers(const AdminContext& context, const AdminTargets& targets
             if (part)
                 out.plan.part.Append(std::move(*part));
         });
-    // A misspelt --except would change the player it meant to keep: refused.
-    for (const std::string& e : targets.except) {
-        if (!platform::PathExists(UsersDir(context.baseDir) + "\\" + e))
-            out.exceptNotFound.push_back(e);
-    }
     return out;
 }
 
@@ -162,7 +163,7 @@ void ApplyPlanned(const AdminContext& context, PlanOutcome& outcome, bool undo) 
     ApplyOutcome applied = ApplyChanges(
         context.baseDir, changes,
         [&](const FileChange& change) { return AdminRecord(undo, id, command, change); },
-        context.walk, context.applyProgress);
+        context.writes, context.applyProgress);
     outcome.results = std::move(applied.results);
     outcome.log = applied.log;
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -231,7 +232,9 @@ AdminResult RunPlayersCommand(const AdminCommand& command, const AdminContext& c
             planOne = [&move](const StorePlayer& p) { return PlanMoveDir(p, move); };
             break;
     }
-    PlayersPlan planned = PlanPlayers(context, command.targets, gameFiles, planOne);
+    // The game profiles are what these commands change: the players' own profiles are only
+    // looked for, not read (a round trip each on a share).
+    PlayersPlan planned = PlanPlayers(context, command.targets, gameFiles, false, planOne);
     if (auto failed = WalkFailure(planned.walk, context.baseDir))
         return *failed;
     if (!planned.exceptNotFound.empty()) {
@@ -293,7 +296,7 @@ AdminResult RunPassword(const AdminCommand& command, const AdminContext& context
     AdminTargets targets;
     targets.players = {command.player};
     PlayersPlan planned =
-        PlanPlayers(context, targets, std::vector<std::string>{}, [&](const StorePlayer& p) {
+        PlanPlayers(context, targets, std::vector<std::string>{}, true, [&](const StorePlayer& p) {
             // The directory's own name, as typed or not.
             return PlanPassword(p, StoredPasswordFor(*password, p.playerDir, context.alphabets));
         });
@@ -536,7 +539,6 @@ AdminResult RunList(const AdminCommand& command, const AdminContext& context) {
 // A player's game profiles as compare weighs them: file (as the list finds it) and text.
 struct GameTexts {
     std::vector<std::pair<std::string, std::string>> games;
-    bool found = false;
 };
 
 AdminResult RunCompare(const AdminCommand& command, const AdminContext& context) {
@@ -544,7 +546,6 @@ AdminResult RunCompare(const AdminCommand& command, const AdminContext& context)
     const std::string against = command.against.value_or("default");
     const auto gamesOf = [](const StorePlayer& player) {
         GameTexts texts;
-        texts.found = true;
         if (player.cfg) {
             for (const StoreGameProfile& g : player.cfg->gameProfiles)
                 texts.games.emplace_back(g.file, g.profile.bytes.value_or(std::string()));
@@ -578,16 +579,10 @@ AdminResult RunCompare(const AdminCommand& command, const AdminContext& context)
     options.progress = context.walkProgress;
     if (!command.player.empty())
         options.players = {command.player};
-    std::vector<std::string> names;
-    for (const auto& [file, bytes] : model.games) {
-        (void)bytes;
-        names.push_back(file);
-    }
     result.gameCounts.resize(model.games.size());
     for (std::size_t i = 0; i < model.games.size(); ++i) {
         result.gameCounts[i].file = model.games[i].first;
-        std::string name = platform::ReadIniText(model.games[i].second, "GLOBAL", "NAME");
-        result.gameCounts[i].name = name;
+        result.gameCounts[i].name = platform::ReadIniText(model.games[i].second, "GLOBAL", "NAME");
     }
     const StoreWalkResult walk = WalkStore(
         context.baseDir, options,

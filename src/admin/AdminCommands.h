@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "admin/AdminCommandLine.h"
+#include "admin/ApplyPlan.h"
 #include "admin/Journal.h"
 #include "admin/Plan.h"
 #include "catalog/CatalogScanner.h"
@@ -24,7 +25,8 @@ inline constexpr int kCouldNotRun = 2;
 struct AdminContext {
     std::string baseDir;
     PasswordAlphabets alphabets{std::string(kAlphabetPlain), std::string(kAlphabetStored)};
-    CatalogWalk walk;
+    CatalogWalk walk;                       // the store walk's
+    CatalogWalk writes{kApplyThreads, {}};  // carrying out a plan
     // Told the players read of all as the walk goes, and the files written of all as a
     // plan is carried out (from any thread, one call at a time).
     std::function<void(std::size_t, std::size_t)> walkProgress;

@@ -20,6 +20,11 @@ inline constexpr const char* kAdminLog = "admin";
 std::string AdminRecord(bool undo, const std::string& id, const std::string& command,
                         const FileChange& change);
 
+// How many files a plan writes at once. A save is a chain of some dozens of round trips
+// to a share (the lock, the temporary, the flushes, the rename), one after another; more
+// of them side by side than a walk's reads keep the share busy rather than waiting.
+inline constexpr unsigned kApplyThreads = 64;
+
 // The log records are written a batch at a time: one write for up to this many.
 inline constexpr std::size_t kRecordsPerWrite = 256;
 

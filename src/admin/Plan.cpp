@@ -24,7 +24,6 @@ bool IsLeftOut(NoteKind kind) {
         case NoteKind::FileRefused:
         case NoteKind::NotWritable:
         case NoteKind::NoCfgDirectory:
-        case NoteKind::CfgNotWritable:
         case NoteKind::PlayerNotDirectory:
         case NoteKind::PlayerLinkOut:
         case NoteKind::ChangedSincePlan:
@@ -59,8 +58,6 @@ constexpr NoteTexts kNoteTexts[] = {
     {NoteKind::NoProfile, "в каталоге нет профиля игрока user.lcfg: это не игрок",
      "the directory holds no player profile user.lcfg: no player"},
     {NoteKind::NoCfgDirectory, "у игрока нет каталога cfg", "the player has no cfg directory"},
-    {NoteKind::CfgNotWritable, "этому пользователю нельзя создавать файлы в каталоге cfg игрока",
-     "this user may not make files in the player's cfg directory"},
     {NoteKind::PlayerNotDirectory, "это не каталог игрока", "not a player directory"},
     {NoteKind::PlayerLinkOut, "каталог игрока — ссылка за пределы базы",
      "the player directory is a link out of the base directory"},

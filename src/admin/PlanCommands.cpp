@@ -86,10 +86,8 @@ PlanPart PlanAddGame(const StorePlayer& player, const AddGameRequest& request) {
     }
     const StoreGameProfile* game = FindGame(player, request.file);
     if (game == nullptr) {
-        if (!player.cfg->entry.MayBeWritten()) {
-            part.Add({PlayerFile(player, "cfg"), NoteKind::CfgNotWritable});
-            return part;
-        }
+        // Whether files may be made in cfg is left to the write, which says why not: asking
+        // every player's cfg first would cost the plan a round trip per player on a share.
         part.changes.push_back(
             {GameFile(player, request.file), ChangeAction::Add, nullptr, request.bytes});
         return part;

@@ -27,9 +27,8 @@ void Keep(StoreFile& file, std::optional<std::string> bytes) {
 
 class PlayerReader {
   public:
-    PlayerReader(const std::string& baseDir,
-                 const std::optional<std::vector<std::string>>& gameFiles)
-        : m_base(baseDir), m_gameFiles(gameFiles) {}
+    PlayerReader(const std::string& baseDir, const StoreWalkOptions& options)
+        : m_base(baseDir), m_options(options) {}
 
     StorePlayer Read(std::size_t index, const platform::FoundEntry& entry) const {
         StorePlayer player;
@@ -87,11 +86,14 @@ class PlayerReader {
             player.leftOut.push_back({player.path, e});
         if (profile) {
             player.profile.entry = *profile;
-            Keep(player.profile, profile->ReadBytes(platform::kMaxFileBytes));
+            if (m_options.readProfiles)
+                Keep(player.profile, profile->ReadBytes(platform::kMaxFileBytes));
+            else
+                player.profile.failure = ReadFailure::NotAsked;
         }
         if (cfg)
-            player.cfg = m_gameFiles ? ReadNamedGames(player.playerDir, *cfg)
-                                     : ReadCfg(player.playerDir, *cfg);
+            player.cfg = m_options.gameFiles ? ReadNamedGames(player.playerDir, *cfg)
+                                             : ReadCfg(player.playerDir, *cfg);
     }
 
     // Only the named files of "cfg": one listing, and a read of each that is there.
@@ -103,10 +105,11 @@ class PlayerReader {
         if (find.FindFileIn(entry, "\\*.*")) {
             while (find.FindNextFile()) {
                 const std::string& name = find.GetFileName();
-                const bool named = std::any_of(m_gameFiles->begin(), m_gameFiles->end(),
-                                               [&](const std::string& file) {
-                                                   return platform::EqualsNoCaseCp1251(name, file);
-                                               });
+                const bool named =
+                    std::any_of(m_options.gameFiles->begin(), m_options.gameFiles->end(),
+                                [&](const std::string& file) {
+                                    return platform::EqualsNoCaseCp1251(name, file);
+                                });
                 if (find.IsDots() || !named || (find.IsDirectory() && !find.IsLink()))
                     continue;
                 StoreGameProfile game;
@@ -162,7 +165,7 @@ class PlayerReader {
     }
 
     const std::string& m_base;
-    const std::optional<std::vector<std::string>>& m_gameFiles;
+    const StoreWalkOptions& m_options;
     mutable std::once_flag m_canonicalOnce;
     mutable std::optional<std::string> m_canonicalBase;
 };
@@ -363,7 +366,7 @@ StoreWalkResult store_walk::Walk(const std::string& baseDir, const StoreWalkOpti
     if (listed)
         listed(listing);
 
-    const PlayerReader reader(baseDir, options.gameFiles);
+    const PlayerReader reader(baseDir, options);
     const std::size_t ahead =
         options.ahead > 0 ? options.ahead : std::max<std::size_t>(1, 2 * options.walk.threads);
     Pipeline pipeline(players.size(), ahead, options.walk.threads);

@@ -52,6 +52,8 @@ std::string Why(const StoreFile& file) {
             return "(unreadable)";
         case ReadFailure::TooLarge:
             return "(too large)";
+        case ReadFailure::NotAsked:
+            return "(not asked)";
     }
     return "?";
 }
@@ -168,7 +170,8 @@ TEST_F(StoreWalkTest, GivesAPlayersProfileGameProfilesAndOwnFilesEachReadOnce) {
 }
 
 // A walk for named files reads those and no other game profile, by the names on disk in any
-// letter case, also one the game list's rule leaves out; a directory is no file.
+// letter case, also one the game list's rule leaves out; a directory is no file. Profiles
+// not asked for are found, not read.
 TEST_F(StoreWalkTest, NamedGameFilesAreTheOnlyGameProfilesRead) {
     m_tree.Write("base/users/anna/user.lcfg", Profile("Anna"));
     m_tree.Write("base/users/anna/cfg/race.ucfg", Profile("Race"));
@@ -179,11 +182,12 @@ TEST_F(StoreWalkTest, NamedGameFilesAreTheOnlyGameProfilesRead) {
     m_tree.Write("base/users/boris/user.lcfg", Profile("Boris"));
     StoreWalkOptions options;
     options.gameFiles = {"RACE.UCFG", "tanks.ucfg", "dir.ucfg", "race.v2.ucfg", "none.ucfg"};
+    options.readProfiles = false;
     const Walked w = Walk(Base(), options);
     ASSERT_EQ(w.players.size(), 2u);
     const Seen anna = {"anna",
                        true,
-                       Profile("Anna"),
+                       "(not asked)",
                        {"race.ucfg=Race: " + Profile("Race"), "race.v2.ucfg=Two: " + Profile("Two"),
                         "Tanks.UCFG=" + DefaultName() + ": [GLOBAL]\r\n"},
                        {},
@@ -192,7 +196,8 @@ TEST_F(StoreWalkTest, NamedGameFilesAreTheOnlyGameProfilesRead) {
     EXPECT_EQ(SeenOf(w.players[0]), anna);
     EXPECT_EQ(w.players[0].cfg->gameProfiles[2].profile.path,
               GameProfilePath(Base(), "\\users\\anna", "Tanks.UCFG"));
-    EXPECT_EQ(SeenOf(w.players[1]), (Seen{"boris", true, Profile("Boris"), {}, {}, {}, false}));
+    EXPECT_EQ(w.players[0].profile.entry.GetFileName(), "user.lcfg");
+    EXPECT_EQ(SeenOf(w.players[1]), (Seen{"boris", true, "(not asked)", {}, {}, {}, false}));
 }
 
 TEST_F(StoreWalkTest, AProfilePastTheReadLimitIsToldApartFromAnUnreadableOne) {
