@@ -36,7 +36,6 @@ enum class NoteKind {
     FileRefused,         // the file's own reason: a link, not a regular file, unreadable...
     NotWritable,         // read-only, or this user may not write it (or make files there)
     NoCfgDirectory,      // the player has no cfg directory to add a game to
-    CfgNotWritable,      // this user may not make files in the player's cfg
     PlayerNotDirectory,  // the player's name is no directory
     PlayerLinkOut,       // the player directory is a link out of the base
     ChangedSincePlan,    // the file changed between the plan's read and its write
