@@ -12,7 +12,8 @@ jobs=$(nproc)
 # The Windows journey repeats its clicks on the Linux program: that one is built first.
 linux_build=${BUILD_DIR:-build}
 cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check helpfile
+cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check \
+  kestrovin-admin kestrovin-genbase helpfile
 
 build=${WIN_BUILD_DIR:-build-win}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -37,7 +37,7 @@ std::map<std::string, std::string> Files(const std::string& host) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(host)) {
         if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), host).string()] =
+            files[std::filesystem::relative(e.path(), host).generic_string()] =
                 platform::ReadHostFileBytes(e.path().string()).value_or("(unreadable)");
     }
     return files;
