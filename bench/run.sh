@@ -80,7 +80,8 @@ if ((do_build)); then
     if [[ ! -f $build/CMakeCache.txt ]]; then
         cmake -S "$repo" -B "$build" -G Ninja -DKESTROVIN_BENCH=ON >/dev/null
     fi
-    targets=(kestrovin-genbase kestrovin-scan kestrovin-save kestrovin-check kestrovin-peakrss)
+    targets=(kestrovin-genbase kestrovin-scan kestrovin-save kestrovin-check kestrovin-peakrss
+             kestrovin-admin kestrovin-plain)
     ((share)) && targets+=(kestrovinconfig)
     ninja -C "$build" -j2 "${targets[@]}" >/dev/null
     # The simulator is a target only where CMake found libfuse3 (asked after the build
@@ -94,9 +95,11 @@ scan=$build/kestrovin-scan
 save=$build/kestrovin-save
 check=$build/kestrovin-check
 peakrss=$build/kestrovin-peakrss
+admin=$build/kestrovin-admin
+plain=$build/kestrovin-plain
 sharesim=$build/kestrovin-sharesim
 editor=$build/kestrovinconfig
-for tool in "$genbase" "$scan" "$save" "$check" "$peakrss"; do
+for tool in "$genbase" "$scan" "$save" "$check" "$peakrss" "$admin" "$plain"; do
     if [[ ! -x $tool ]]; then
         echo "run.sh: $tool is missing (build with KESTROVIN_BENCH=ON)" >&2
         exit 1
@@ -165,9 +168,9 @@ compare() {
     m_anchor=$(median "${anchor_us[@]}")
     awk -v l="$label" -v al="$anchor_label" -v o="$m_ours" -v a="$m_anchor" -v b="$bound" 'BEGIN {
         ratio = o / a
-        printf "%-22s ours %9.1f ms   %-22s %9.1f ms   ratio %5.2f   bound %.1f   %s\n",
-               l, o / 1000, al, a / 1000, ratio, b, (ratio <= b ? "PASS" : "FAIL")
-        exit (ratio <= b ? 0 : 1) }' || failed=1
+        printf "%-22s ours %9.1f ms   %-22s %9.1f ms   ratio %5.2f   bound %s   %s\n",
+               l, o / 1000, al, a / 1000, ratio, b, (b == "none" || ratio <= b ? "PASS" : "FAIL")
+        exit (b == "none" || ratio <= b ? 0 : 1) }' || failed=1
 }
 
 # check_store <base directory>: the store check of the whole base; its findings are what it
@@ -185,6 +188,73 @@ check_count() {
     local got
     got=$("$@" | awk '$1 == "entries" { print $2 }') || true
     [[ $got == "$expected" ]] || fail "$what: $got entries, expected $expected"
+}
+
+# The administrator's tool: the plan and the apply of "add-game" of a new template game
+# for every player. The game is put into the template for these lines only.
+admin_game=benchgame.ucfg
+admin_add() {
+    cp "$1/users/default/cfg/race.ucfg" "$1/users/default/cfg/$admin_game"
+}
+admin_remove() {
+    rm -f "$1/users/default/cfg/$admin_game"
+}
+admin_plan() {
+    "$admin" --base "$1" --format json add-game "$admin_game" --all >/dev/null
+}
+admin_apply() {
+    "$admin" --base "$1" --format json add-game "$admin_game" --all --apply >/dev/null
+}
+# The store as before an apply: the apply taken back (its undo is part of no timing).
+admin_undo() {
+    "$admin" --base "$1" undo --apply >/dev/null
+}
+plain_write() {
+    "$plain" write "$1/users" "$1/users/default/cfg/$admin_game" >/dev/null
+}
+plain_unwrite() {
+    "$plain" unwrite "$1/users" "$1/users/default/cfg/$admin_game" >/dev/null
+}
+# The plan must plan a file for every player but the template, and the apply write it.
+admin_check() {
+    local base=$1 expected=$2 got
+    got=$("$admin" --base "$base" --format json add-game "$admin_game" --all | jq '.changes | length') || true
+    [[ $got == "$expected" ]] || fail "the admin plan holds $got changes, expected $expected"
+}
+# peak_kib <command...>: its peak resident memory in KiB, as the kernel counted it for the
+# child (kestrovin-peakrss), its output thrown away.
+peak_kib() {
+    { "$peakrss" "$@" 2>&1 >/dev/null || true; } | awk '$1 == "maxrss_kib" { print $2 }'
+}
+
+# compare_reset <label> <anchor label> <bound> <our reset> <anchor reset> -- <ours...> --
+# <anchor...>: as compare, for commands that change the store: each run is followed by its
+# reset, untimed, so every run starts from the same store.
+compare_reset() {
+    local label=$1 anchor_label=$2 bound=$3 ours_reset=$4 anchor_reset=$5
+    shift 6
+    local ours=() anchor=()
+    while [[ $1 != -- ]]; do ours+=("$1"); shift; done
+    shift
+    anchor=("$@")
+    local ours_us=() anchor_us=() r
+    for ((r = -1; r < rounds; r++)); do
+        if ((r % 2 == 0)); then
+            run_timed "${ours[@]}"; ((r >= 0)) && ours_us+=("$elapsed"); $ours_reset
+            run_timed "${anchor[@]}"; ((r >= 0)) && anchor_us+=("$elapsed"); $anchor_reset
+        else
+            run_timed "${anchor[@]}"; ((r >= 0)) && anchor_us+=("$elapsed"); $anchor_reset
+            run_timed "${ours[@]}"; ((r >= 0)) && ours_us+=("$elapsed"); $ours_reset
+        fi
+    done
+    local m_ours m_anchor
+    m_ours=$(median "${ours_us[@]}")
+    m_anchor=$(median "${anchor_us[@]}")
+    awk -v l="$label" -v al="$anchor_label" -v o="$m_ours" -v a="$m_anchor" -v b="$bound" 'BEGIN {
+        ratio = o / a
+        printf "%-22s ours %9.1f ms   %-22s %9.1f ms   ratio %5.2f   bound %s   %s\n",
+               l, o / 1000, al, a / 1000, ratio, b, (b == "none" || ratio <= b ? "PASS" : "FAIL")
+        exit (b == "none" || ratio <= b ? 0 : 1) }' || failed=1
 }
 
 if ((!private)); then
@@ -231,6 +301,29 @@ run_local_lines() {
                "player save", v["median_us"] / 1000, v["min_us"] / 1000, v["max_us"] / 1000,
                v["saves"], v["fsyncs_per_save"] }'
 
+    # The administrator's tool: no bound against the plain tools here (a local disk makes
+    # both a matter of the processor), but a store of this size within seconds.
+    admin_add "$tree/base"
+    admin_check "$tree/base" "$((players - 1))"
+    local base=$tree/base
+    compare "admin plan (add-game)" "plain read x32" none -- admin_plan "$base" \
+        -- "$plain" read "$users"
+    compare_reset "admin apply (add-game)" "plain write x32" none "admin_undo $base" \
+        "plain_unwrite $base" -- admin_apply "$base" -- plain_write "$base"
+    local plan_kib
+    plan_kib=$(peak_kib "$admin" --base "$base" --format json add-game "$admin_game" --all)
+    printf '%-22s %s KiB (%.1f MiB) peak resident memory of the plan for %s players\n' \
+        "admin plan memory" "$plan_kib" "$(awk -v k="$plan_kib" 'BEGIN { print k / 1024 }')" \
+        "$((players - 1))"
+    run_timed admin_apply "$base"
+    local apply_us=$elapsed
+    run_timed admin_undo "$base"
+    awk -v a="$apply_us" -v u="$elapsed" -v n="$((players - 1))" 'BEGIN {
+        printf "%-22s apply %.2f s, undo %.2f s for %d files; bound 10 s each   %s\n",
+               "admin, whole store", a / 1e6, u / 1e6, n, (a < 1e7 && u < 1e7 ? "PASS" : "FAIL")
+        exit !(a < 1e7 && u < 1e7) }' || failed=1
+    admin_remove "$base"
+
     local rss_kib rss_mib
     rss_kib=$("$scan" lcfg "$users" --rss | awk '$1 == "maxrss_kib" { print $2 }') || true
     [[ -n $rss_kib ]] || fail "no peak memory reported"
@@ -261,8 +354,8 @@ check_scale_lines() {
     local format rss_faults rss_none count
     for format in tsv text json; do
         count=$("$check" --base "$dir/faults/base" --format tsv | tail -n +2 | wc -l) || true
-        rss_faults=$(peak_kib "$dir/faults/base" "$format")
-        rss_none=$(peak_kib "$dir/nofaults/base" "$format")
+        rss_faults=$(peak_kib "$check" --base "$dir/faults/base" --format "$format")
+        rss_none=$(peak_kib "$check" --base "$dir/nofaults/base" --format "$format")
         awk -v f="$format" -v c="$count" -v a="$rss_faults" -v b="$rss_none" -v p="$players" 'BEGIN {
             mib = a / 1024
             printf "%-22s %d findings of %d players: peak %.1f MiB (%.1f MiB with none), bound 64 MiB   %s\n",
@@ -284,12 +377,6 @@ generate_with() {
         "$genbase" "$dir" "$@" >/dev/null
         echo "$*" >"$stamp"
     fi
-}
-
-# peak_kib <base> <format>: the store check's peak resident memory, in KiB.
-peak_kib() {
-    { "$peakrss" "$check" --base "$1" --format "$2" 2>&1 >/dev/null || true; } |
-        awk '$1 == "maxrss_kib" { print $2 }'
 }
 
 # --- the simulated share -------------------------------------------------------------
@@ -385,6 +472,7 @@ kinds() {
 # command over the share $share_rounds times (median), checks the entries it printed,
 # and prints its line with the requests of its last run; the time into $side_us.
 side_us=0
+side_reset=
 share_side() {
     local label=$1 side=$2 expected=$3 delay=$4
     shift 4
@@ -396,6 +484,8 @@ share_side() {
         local stop=$EPOCHREALTIME
         times+=($((10#${stop//[.,]/} - 10#${start//[.,]/})))
         read_counters
+        # A side that changes the store is followed by its reset, untimed and uncounted.
+        [[ -z $side_reset ]] || $side_reset
         if [[ $expected != - ]]; then
             local got
             got=$(awk '$1 == "entries" { print $2 }' "$out")
@@ -416,10 +506,11 @@ share_side() {
 
 # Each side keeps at most $parallelism requests in flight; more means that another
 # process used the share during the run, and its figures are not this side's alone.
+side_parallelism=
 in_flight_note() {
     local m
     m=$(counter max_in_flight)
-    if ((m > parallelism)); then
+    if ((m > ${side_parallelism:-$parallelism})); then
         echo "                       NOTE: $m requests in flight at once, more than this side makes:" \
              "another process used the share during this run"
     fi
@@ -601,6 +692,31 @@ run_share_lines() {
                    v["saves"], (more - one) / 4, m }'
         echo "                       requests of a run with one save, the tool's reads included: $one_kinds"
 
+        # The administrator's tool: the plan of a new game for every player against a
+        # 32-way read of every player's profile (bound 1.5), its apply against a 32-way
+        # writer that checks the name, writes aside, flushes and links (bound 2); the
+        # bounds hold from 2 ms a request on, where the round trips are what is measured.
+        local m_base=$mnt/base plan_us apply_us bounded
+        bounded=$(awk -v d="$delay" 'BEGIN { print (d >= 2) }')
+        admin_add "$share_tree/base"
+        admin_check "$m_base" "$((profiles - 1))"
+        share_side "admin plan (add-game)" "ours" - "$delay" admin_plan "$m_base"
+        plan_us=$side_us
+        share_side "admin plan (add-game)" "plain read x32" "$((profiles - 1))" "$delay" \
+            "$plain" read "$m_users"
+        admin_ratio "admin plan" "$plan_us" "$side_us" 1.5 "$bounded"
+        # The tool writes 64 files at once (kApplyThreads), its walk reads 32 players.
+        side_reset="admin_undo $m_base" side_parallelism=64
+        share_side "admin apply (add-game)" "ours" - "$delay" admin_apply "$m_base"
+        apply_us=$side_us
+        side_parallelism=
+        side_reset="plain_unwrite $m_base"
+        share_side "admin apply (add-game)" "plain write x32" "$((profiles - 1))" "$delay" \
+            plain_write_counted "$m_base"
+        side_reset=
+        admin_ratio "admin apply" "$apply_us" "$side_us" 2 "$bounded"
+        admin_remove "$share_tree/base"
+
         if ((display)); then
             editor_share_line "editor login form" "$editor_dir" "$profiles"
             # The same with the kernel keeping names and attributes for a second, as a
@@ -615,6 +731,20 @@ run_share_lines() {
         fi
         share_unmount
     done
+}
+
+# The plain writer with its "entries" line, as share_side checks it.
+plain_write_counted() {
+    "$plain" write "$1/users" "$1/users/default/cfg/$admin_game"
+}
+
+# admin_ratio <label> <ours us> <anchor us> <bound> <bounded 0|1>
+admin_ratio() {
+    awk -v l="$1" -v o="$2" -v a="$3" -v b="$4" -v on="$5" 'BEGIN {
+        r = o / a
+        printf "                       %s: ours / plain %.2f, bound %s%s   %s\n", l, r, b,
+               (on ? "" : " (from 2 ms on)"), (!on || r <= b ? "PASS" : "FAIL")
+        exit (!on || r <= b ? 0 : 1) }' || failed=1
 }
 
 # editor_share_line <label> <dir holding system/kestrovin.ini> <profiles>

@@ -176,6 +176,25 @@ add_executable(kestrovin-check src/tools/CheckMain.cpp)
 target_link_libraries(kestrovin-check PRIVATE kcheck)
 target_compile_definitions(kestrovin-check PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
 
+# The administrator's tool: one change for many players, as a plan, carried out after a
+# journal that lets it be taken back; a command-line program on the store walk.
+add_library(kadmin STATIC)
+kestrovin_sources(kadmin
+  SHARED src/admin/AdminCommandLine.cpp
+         src/admin/AdminCommands.cpp
+         src/admin/AdminReport.cpp
+         src/admin/ApplyPlan.cpp
+         src/admin/Journal.cpp
+         src/admin/Plan.cpp
+         src/admin/PlanCommands.cpp
+         src/admin/ProfileEdits.cpp
+         src/admin/TextDiff.cpp
+         src/admin/Undo.cpp)
+kestrovin_links(kadmin SHARED kstore)
+add_executable(kestrovin-admin src/tools/AdminMain.cpp)
+target_link_libraries(kestrovin-admin PRIVATE kadmin)
+target_compile_definitions(kestrovin-admin PRIVATE KESTROVIN_VERSION="${PROJECT_VERSION}")
+
 # The layers point one way: each folder includes only from the folders below it, and no
 # circle of calls joins the files of the program's libraries (the dialog framework is left
 # out: each of its classes is split into a shared part and a backend's part that call each
@@ -184,7 +203,7 @@ function(kestrovin_layer_tests)
   add_test(NAME layers.includes COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py includes
                                         ${CMAKE_SOURCE_DIR}/src)
   set(objects)
-  foreach(library kplatform krules kestrovin kstore kcheck)
+  foreach(library kplatform krules kestrovin kstore kcheck kadmin)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
   endforeach()
   add_test(NAME layers.calls COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers.py calls
@@ -268,8 +287,13 @@ kestrovin_test_program(platform_tests LIBRARIES ktesting
          src/platform/ShellCopy_win32_test.cpp)
 
 # The rules, without a window. The walks over the simulated share need FUSE, so Linux.
-kestrovin_test_program(rules_tests LIBRARIES kcheck ktesting
-  SHARED src/catalog/CatalogScanner_test.cpp
+kestrovin_test_program(rules_tests LIBRARIES kcheck kadmin ktesting
+  SHARED src/admin/AdminCommandLine_test.cpp
+         src/admin/AdminCommands_test.cpp
+         src/admin/Journal_test.cpp
+         src/admin/ProfileEdits_test.cpp
+         src/admin/TextDiff_test.cpp
+         src/catalog/CatalogScanner_test.cpp
          src/catalog/SkinSelection_test.cpp
          src/check/FindingKinds_test.cpp
          src/check/ReaderRules_test.cpp
@@ -314,6 +338,7 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/RunCopyListsDlg_test.cpp
          src/ui/SaveCommandDlg_test.cpp
          src/ui/SkinSelectionDlg_test.cpp
+         src/ui/StorageDlg_test.cpp
          src/ui/StringTable_test.cpp
          src/ui/TabTree_test.cpp
          src/ui/UnsavedEditsDlg_test.cpp
@@ -322,6 +347,7 @@ kestrovin_test_program(dialog_tests LIBRARIES ktesting_dialog
          src/ui/GameProfileDlg_test.cpp
          src/ui/NewPlayerDlg_test.cpp
          src/ui/PlayerProfileDlg_test.cpp
+         src/ui/StorageDlg_posix_test.cpp
   WIN32  src/platform/ui/win32/Services_win32_test.cpp
          src/res/Manifest_win32_test.cpp)
 

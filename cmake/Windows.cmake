@@ -148,6 +148,14 @@ add_test(NAME e2e.windows_check
           ${KESTROVIN_LINUX_BUILD}/kestrovin-demo ${KESTROVIN_LINUX_BUILD}/kestrovin-check)
 set_tests_properties(e2e.windows_check PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
 
+# The administrator's tool under Wine and the Linux one on the same store: the same plans,
+# the same bytes written, the same log records.
+add_test(NAME e2e.windows_admin
+  COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_admin_test.sh $<TARGET_FILE:kestrovin-admin>
+          ${CMAKE_SOURCE_DIR}/cmake/wine.sh ${KESTROVIN_WINEPREFIX}
+          ${KESTROVIN_LINUX_BUILD}/kestrovin-genbase ${KESTROVIN_LINUX_BUILD}/kestrovin-admin)
+set_tests_properties(e2e.windows_admin PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+
 # --help and --version: printed where output goes, else shown in a box.
 add_test(NAME e2e.windows_command_line
   COMMAND ${CMAKE_SOURCE_DIR}/e2e/windows_cli_test.sh $<TARGET_FILE:kestrovinconfig>

@@ -9,6 +9,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [[ -x "$prefix/bin/kestrovinconfig" ]] || fail "no program"
 [[ -x "$prefix/bin/kestrovin-check" ]] || fail "no store check"
+[[ -x "$prefix/bin/kestrovin-admin" ]] || fail "no administrator's tool"
+"$prefix/bin/kestrovin-admin" --version | grep -qx 'kestrovin-admin [0-9.]*' || fail "kestrovin-admin --version"
 desktop="$prefix/share/applications/kestrovinconfig.desktop"
 [[ -f "$desktop" ]] || fail "no desktop entry"
 grep -qx 'Exec=kestrovinconfig' "$desktop" || fail "desktop entry does not start the program"

@@ -12,6 +12,7 @@ name=$(basename "$zip" .zip)
 
 listed=$(unzip -Z1 "$zip" | sort)
 expected=$(printf '%s\n' "$name/" "$name/KestrovinConfig.exe" "$name/kestrovin-check.exe" \
+  "$name/kestrovin-admin.exe" \
   "$name/kestrovinconfig.chm" "$name/README.ru.txt" \
   "$name/README.txt" "$name/system/" "$name/system/kestrovin.ini" | sort)
 [[ "$listed" == "$expected" ]] || fail "the zip holds: $listed"
@@ -32,6 +33,8 @@ version=${name#KestrovinConfig-}
   grep -qx "kestrovinconfig ${version%-win64}" || fail "the unpacked program does not run"
 "$wine" "$prefix" run "$dir/kestrovin-check.exe" --version 2>/dev/null | tr -d '\r' |
   grep -qx "kestrovin-check ${version%-win64}" || fail "the unpacked store check does not run"
+"$wine" "$prefix" run "$dir/kestrovin-admin.exe" --version 2>/dev/null | tr -d '\r' |
+  grep -qx "kestrovin-admin ${version%-win64}" || fail "the unpacked administrator's tool does not run"
 "$repo/help/check.sh" "$dir/kestrovinconfig.chm" >/dev/null || fail "the help in the zip is broken"
 
 # The help shows the Windows program's own screens: every picture in it is, pixel for

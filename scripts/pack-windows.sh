@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packs a built KestrovinConfig.exe into the release a venue downloads:
 #   pack-windows.sh <KestrovinConfig.exe> <output directory>
-# writes <output directory>/KestrovinConfig-<version>-win64.zip, holding the stripped exe and
-# the store check kestrovin-check.exe and the help help/kestrovinconfig.chm built beside
-# it (F1 opens the help from the program's directory), a sample system\kestrovin.ini,
+# writes <output directory>/KestrovinConfig-<version>-win64.zip, holding the stripped exe,
+# the store check kestrovin-check.exe, the administrator's tool kestrovin-admin.exe and the
+# help help/kestrovinconfig.chm built beside it (F1 opens the help from the program's directory), a sample system\kestrovin.ini,
 # README.txt (the README's "On Windows" section) and
 # README.ru.txt (the same for a Russian reader), and prints its path.
 set -euo pipefail
@@ -18,9 +18,11 @@ stage="$out/$name"
 rm -rf "$stage" "$out/$name.zip"
 mkdir -p "$stage/system"
 x86_64-w64-mingw32-strip -o "$stage/KestrovinConfig.exe" "$exe"
-check="$(dirname "$exe")/kestrovin-check.exe"
-[[ -f "$check" ]] || { echo "pack-windows.sh: no $check beside the program" >&2; exit 1; }
-x86_64-w64-mingw32-strip -o "$stage/kestrovin-check.exe" "$check"
+for tool in kestrovin-check kestrovin-admin; do
+  built="$(dirname "$exe")/$tool.exe"
+  [[ -f "$built" ]] || { echo "pack-windows.sh: no $built beside the program" >&2; exit 1; }
+  x86_64-w64-mingw32-strip -o "$stage/$tool.exe" "$built"
+done
 help="$(dirname "$exe")/help/kestrovinconfig.chm"
 [[ -f "$help" ]] || { echo "pack-windows.sh: no help $help beside the program" >&2; exit 1; }
 cp "$help" "$stage/kestrovinconfig.chm"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program for release with mingw-w64 (build-win-release/) and packs
 # it (scripts/pack-windows.sh): KestrovinConfig-<version>-win64.zip with KestrovinConfig.exe,
+# kestrovin-check.exe and kestrovin-admin.exe,
 # a sample system\kestrovin.ini, README.txt (the README's "On Windows" section) and
 # README.ru.txt (the same in Russian), and the help with pictures of the Windows program's
 # screens. The icon is written and the screens are taken under Wine, on an X display of its
@@ -23,7 +24,7 @@ stop_all() {
 }
 trap stop_all EXIT
 start_display "$(cd "$build" && pwd)/openbox-config"
-cmake --build "$build" -j"$(nproc)" --target kestrovinconfig kestrovin-check helpfile
+cmake --build "$build" -j"$(nproc)" --target kestrovinconfig kestrovin-check kestrovin-admin helpfile
 [[ -f "$build/help/kestrovinconfig.chm" ]] ||
   { echo "release-windows.sh: the help was not made (the build says why above)" >&2; exit 1; }
 

@@ -14,7 +14,7 @@ jobs=$(nproc)
 linux_build=${BUILD_DIR:-build}
 cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$linux_build" -j"$jobs" --target kestrovinconfig kestrovin-demo kestrovin-check \
-  rules_tests
+  rules_tests kestrovin-admin kestrovin-genbase
 
 build=${WIN_BUILD_DIR:-build-win}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -27,4 +27,11 @@ enum class TextEncoding { Terminal, Utf8 };
 // become "?".
 void WriteText(std::FILE* stream, std::string_view utf8, TextEncoding encoding);
 
+// One line of standard input without its line end, as UTF-8 from the terminal's encoding
+// (a console window's own characters on Windows); on a terminal what is typed is not
+// shown (termios on Linux, the console mode on Windows), and the terminal is as before
+// afterwards, also after Ctrl+C. Bytes that are no characters of that encoding become
+// "?". nullopt when the input ends before a line.
+std::optional<std::string> ReadSecretLine();
+
 }  // namespace platform

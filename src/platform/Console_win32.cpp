@@ -77,4 +77,62 @@ void WriteText(std::FILE* stream, std::string_view utf8, TextEncoding encoding) 
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
+std::optional<std::string> ReadSecretLine() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(in, &mode) != 0) {
+        // A console window: its own characters, typed unseen; the mode is put back after.
+        SetConsoleMode(in, (mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT |
+                               ENABLE_PROCESSED_INPUT);
+        std::u16string line;
+        bool ended = true;
+        for (;;) {
+            wchar_t c = 0;
+            DWORD read = 0;
+            if (ReadConsoleW(in, &c, 1, &read, nullptr) == 0 || read == 0)
+                break;
+            ended = false;
+            if (c == L'\n')
+                break;
+            if (c != L'\r')
+                line += static_cast<char16_t>(c);
+        }
+        SetConsoleMode(in, mode);
+        // The Enter typed unseen: the next output starts on a line of its own.
+        DWORD written = 0;
+        WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), L"\r\n", 2, &written, nullptr);
+        if (ended)
+            return std::nullopt;
+        return Utf16ToUtf8(line);
+    }
+    // Redirected: bytes in the console's input code page, as the system's own console
+    // programs read them.
+    std::string bytes;
+    bool ended = true;
+    for (;;) {
+        char c = 0;
+        DWORD read = 0;
+        if (ReadFile(in, &c, 1, &read, nullptr) == 0 || read == 0)
+            break;
+        ended = false;
+        if (c == '\n')
+            break;
+        bytes += c;
+    }
+    if (ended)
+        return std::nullopt;
+    if (!bytes.empty() && bytes.back() == '\r')
+        bytes.pop_back();
+    UINT codePage = GetConsoleCP();
+    if (codePage == 0)
+        codePage = GetOEMCP();
+    const int size =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                            size);
+    return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
 }  // namespace platform

@@ -172,6 +172,44 @@ void ForEachIniLine(std::string_view text, const std::function<void(const IniLin
     }
 }
 
+std::vector<IniValueSpan> IniValueSpans(std::string_view text, std::string_view section) {
+    section = CallerName(section);
+    std::vector<IniValueSpan> spans;
+    LineReader reader(text);
+    Line line;
+    bool inSection = false;
+    bool seen = false;
+    while (!section.empty() && reader.Next(line)) {
+        if (line.kind == LineKind::Section) {
+            if (inSection)
+                break;
+            inSection = !seen && EqualsNoCaseCp1251(line.name, section);
+            seen = seen || inSection;
+        } else if (inSection && line.kind == LineKind::Key) {
+            // The line's content ends before its trailing blanks; the value starts after
+            // the "=" and the blanks that follow it.
+            std::size_t begin = static_cast<std::size_t>(line.value.data() - text.data());
+            std::size_t end = begin + line.value.size();
+            while (begin < end && IsBlank(text[begin]))
+                ++begin;
+            spans.push_back({std::string(line.name), begin, end});
+        }
+    }
+    return spans;
+}
+
+std::optional<IniValueSpan> FindIniValue(std::string_view text, std::string_view section,
+                                         std::string_view key) {
+    key = CallerName(key);
+    if (key.empty())
+        return std::nullopt;
+    for (IniValueSpan& span : IniValueSpans(text, section)) {
+        if (EqualsNoCaseCp1251(span.name, key))
+            return std::move(span);
+    }
+    return std::nullopt;
+}
+
 bool IniHasSection(std::string_view text, std::string_view section) {
     section = CallerName(section);
     LineReader reader(text);

@@ -2,6 +2,8 @@
 // Private-profile INI files as Windows reads and writes them, plus atomic, locked
 // writes. Names compare without case; bytes are CP1251 and never converted.
 
+#include <cstddef>
+#include <optional>
 #include <functional>
 #include <span>
 #include <string>
@@ -22,6 +24,23 @@ inline constexpr std::size_t kMaxProfileValue = 254;
 // The value of `key` in `section` of INI text: blanks around it removed, then one
 // matching pair of outer quotes, cut to kMaxProfileValue; "" when there is none.
 std::string ReadIniText(std::string_view text, std::string_view section, std::string_view key);
+
+// Where a key's value stands in INI text: [begin, end) is the text after its "=" without
+// the blanks around it, quotes kept and nothing cut, so an edit of that range changes the
+// value and keeps every other byte of its line.
+struct IniValueSpan {
+    std::string name;  // the key's name as the line writes it, blanks removed
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Every key line of `section` (its first copy, as a read takes it), in the order of the
+// text; a repeated key comes more than once.
+std::vector<IniValueSpan> IniValueSpans(std::string_view text, std::string_view section);
+
+// The line a read of `key` in `section` takes its value from; nullopt when there is none.
+std::optional<IniValueSpan> FindIniValue(std::string_view text, std::string_view section,
+                                         std::string_view key);
 
 // True when INI text holds `section`.
 bool IniHasSection(std::string_view text, std::string_view section);

@@ -263,5 +263,65 @@ TEST(IniFileTest, SeveralWritesReplaceTheFileOnceAsSequentialWritesWould) {
     EXPECT_EQ(tree.Read("batch.ini"), tree.Read("single.ini"));
 }
 
+// The raw value of a key is found where a read finds it, whole: an edit of that range
+// keeps every other byte of the line and of the file.
+TEST(IniFileTest, TheValueLocatorFindsTheRawValueAReadTakes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* section;
+        const char* key;
+        std::optional<std::string> raw;  // none: no such value
+    };
+    const Case cases[] = {
+        {"plain", "[GLOBAL]\r\nNAME=Race\r\n", "GLOBAL", "NAME", "Race"},
+        {"blanks around the name, the = and the value", "[GLOBAL]\r\n  name \t=  Race x \t\r\n",
+         "global", "NAME", "Race x"},
+        {"quotes stay in the range", "[GLOBAL]\r\nNAME=\" Race \"\r\n", "GLOBAL", "NAME",
+         "\" Race \""},
+        {"a value past the read limit is whole", "[RUN]\r\nRUN0=" + kLong + "\r\n", "RUN", "RUN0",
+         kLong},
+        {"an empty value", "[GLOBAL]\r\nNAME=\r\n", "GLOBAL", "NAME", ""},
+        {"the last line without its end", "[GLOBAL]\nNAME=x", "GLOBAL", "NAME", "x"},
+        {"the first of a repeated key", "[GLOBAL]\nNAME=a\nNAME=b\n", "GLOBAL", "NAME", "a"},
+        {"the first copy of a repeated section", "[GLOBAL]\nA=1\n[X]\n[GLOBAL]\nNAME=b\n", "GLOBAL",
+         "NAME", std::nullopt},
+        {"a comment is no key", "[GLOBAL]\n;NAME=a\n", "GLOBAL", "NAME", std::nullopt},
+        {"a key of another section", "[RUN]\nNAME=a\n", "GLOBAL", "NAME", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<IniValueSpan> span = FindIniValue(c.text, c.section, c.key);
+        ASSERT_EQ(span.has_value(), c.raw.has_value());
+        if (!span)
+            continue;
+        EXPECT_EQ(c.text.substr(span->begin, span->end - span->begin), *c.raw);
+        // What a read gives is that range, unquoted and cut to the limit.
+        std::string edited = c.text;
+        edited.replace(span->begin, span->end - span->begin, "New");
+        EXPECT_EQ(ReadIniText(edited, c.section, c.key), "New");
+    }
+    const std::string cyrillic = Cp("[Игра]\r\nИмя = Гонки\r\n");
+    const auto span = FindIniValue(cyrillic, Cp("иГРА"), Cp("иМЯ"));
+    ASSERT_TRUE(span);
+    EXPECT_EQ(cyrillic.substr(span->begin, span->end - span->begin), Cp("Гонки"));
+    EXPECT_EQ(span->name, Cp("Имя"));
+}
+
+TEST(IniFileTest, TheValueSpansOfASectionAreItsKeyLinesInOrder) {
+    const std::string text =
+        "[RUN]\r\nRUN0 = a\r\n; RUN9=comment\r\nRUN1=\"b "
+        "c\"\r\nRUN0=again\r\n[COPY]\r\nCOPY0=x\r\n";
+    const std::vector<IniValueSpan> spans = IniValueSpans(text, "run");
+    ASSERT_EQ(spans.size(), 3u);
+    const char* const names[] = {"RUN0", "RUN1", "RUN0"};
+    const char* const raws[] = {"a", "\"b c\"", "again"};
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].name, names[i]);
+        EXPECT_EQ(text.substr(spans[i].begin, spans[i].end - spans[i].begin), raws[i]);
+    }
+    EXPECT_TRUE(IniValueSpans(text, "NONE").empty());
+}
+
 }  // namespace
 }  // namespace platform

@@ -53,7 +53,7 @@ TEST(HelpMessagesTest, EveryMessageTheProgramCanShowIsInTheMessagesTopic) {
                    IDS_PASSWORD_TOO_LONG,  IDS_COPY_TARGET_OUTSIDE, IDS_UNSAVED_PLAYER,
                    IDS_UNSAVED_GAME,       IDS_SAVE_EDITS,          IDS_HELP_MISSING,
                    IDS_HELP_NOT_SHOWN,     IDS_LOG_DROPPED,         IDS_NEW_PLAYER_REMOVED,
-                   IDS_NEW_PLAYER_LEFT}) {
+                   IDS_NEW_PLAYER_LEFT,    IDS_REMOVED_ON_DISK}) {
         const std::string text = platform::Cp1251ToUtf8(LoadText(id));
         EXPECT_TRUE(topic.count(text)) << id << ": " << text;
     }

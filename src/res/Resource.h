@@ -139,4 +139,5 @@ enum StringId : int {
     // directory (named after the text) is left to remove by hand.
     IDS_NEW_PLAYER_REMOVED = 219,
     IDS_NEW_PLAYER_LEFT = 220,
+    IDS_REMOVED_ON_DISK = 221,  // a profile to save was removed since it was read
 };

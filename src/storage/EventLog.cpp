@@ -35,6 +35,13 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
 
 platform::FileResult WriteLog(const std::string& baseDir, const std::string& logName,
                               const std::string& text) {
+    return WriteLogRecords(baseDir, logName, {text});
+}
+
+platform::FileResult WriteLogRecords(const std::string& baseDir, const std::string& logName,
+                                     const std::vector<std::string>& texts) {
+    if (texts.empty())
+        return {};
     const std::string dir = LogDirectory(baseDir);
     platform::CreateOneDirectory(dir);
     const std::time_t now = platform::Now();
@@ -44,6 +51,10 @@ platform::FileResult WriteLog(const std::string& baseDir, const std::string& log
                                               std::chrono::milliseconds(1000));
     if (!file)
         return file.Failure();
-    return file->Append(
-        LogRecord(now, text, QuerySystemName(kComputerName), QuerySystemName(kUserName)));
+    const std::string computer = QuerySystemName(kComputerName);
+    const std::string user = QuerySystemName(kUserName);
+    std::string records;
+    for (const std::string& text : texts)
+        records += LogRecord(now, text, computer, user);
+    return file->Append(records);
 }

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/FileFailure.h"
 
@@ -35,3 +36,9 @@ std::string LogRecord(std::time_t when, const std::string& text, const std::stri
 // dropped.
 platform::FileResult WriteLog(const std::string& baseDir, const std::string& logName,
                               const std::string& text);
+
+// Appends several records to the day's file of one log in one write, all with the time
+// of one reading of the clock, as WriteLog appends one: they stand together, whole, or
+// none of them does. Nothing is written for no records.
+platform::FileResult WriteLogRecords(const std::string& baseDir, const std::string& logName,
+                                     const std::vector<std::string>& texts);

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/Clock.h"
+#include "platform/File.h"
 #include "platform/SysInfo.h"
 #include "testing/FileFailures.h"
 #include "testing/FileHold.h"
@@ -74,6 +75,30 @@ TEST_F(EventLogTest, TheLogsDirectoryIsMadeAgainButNotItsParent) {
     testing_support::RemoveTree(m_tree.Host("base/global"));
     EXPECT_EQ(ReasonOf(WriteLog(m_base, "main", "z")), Reason::MissingDirectory);
     EXPECT_FALSE(m_tree.Exists("base/global"));
+}
+
+// Records of one batch stand together, whole, at one time: one write of them all, and a
+// write cut short takes back all of them, not some.
+TEST_F(EventLogTest, SeveralRecordsGoIntoTheDaysFileInOneWrite) {
+    const std::string file = "base/global/logs/05-02-2006_admin.log";
+    ASSERT_TRUE(WriteLogRecords(m_base, "admin", {}));
+    EXPECT_FALSE(m_tree.Exists(file)) << "no records, no file";
+    ASSERT_TRUE(WriteLog(m_base, "admin", "before"));
+    platform::ResetFileOps();
+    ASSERT_TRUE(WriteLogRecords(m_base, "admin", {"one", "two\nlines", "three"}));
+    EXPECT_EQ(platform::FileOpCount(platform::FileOp::Write), 1);
+    const std::string written =
+        "14:03:09 before [COMP]:PC1 [USER]:anna\n"
+        "14:03:09 one [COMP]:PC1 [USER]:anna\n"
+        "14:03:09 two lines [COMP]:PC1 [USER]:anna\n"
+        "14:03:09 three [COMP]:PC1 [USER]:anna\n";
+    EXPECT_EQ(m_tree.Read(file), written);
+
+    platform::ResetFileOps();
+    platform::FailFileOp(platform::FileOp::Write, 1);
+    EXPECT_EQ(ReasonOf(WriteLogRecords(m_base, "admin", {"four", "five"})), Reason::DiskFull);
+    platform::ResetFileOps();
+    EXPECT_EQ(m_tree.Read(file), written);
 }
 
 TEST_F(EventLogTest, ARecordIsDroppedWhenTheDaysFileIsHeldLongerThanTheWait) {

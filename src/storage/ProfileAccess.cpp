@@ -68,6 +68,93 @@ CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
     return {SaveOutcome::Failed, {}, written.Failure()};
 }
 
+namespace {
+
+// A value as a read of the file would give it back once written: line breaks made blanks,
+// blanks around it gone, one pair of quotes taken off, cut to the read limit.
+std::string AsRead(const platform::ProfileWrite& w) {
+    std::string text;
+    if (!platform::WriteIniText(text, w.section, w.key, w.value))
+        return {};
+    return platform::ReadIniText(text, w.section, w.key);
+}
+
+// The key's raw value in a text, or none: what tells whether the file changed it.
+std::optional<std::string_view> RawValue(std::string_view text, const platform::ProfileWrite& w) {
+    const auto span = platform::FindIniValue(text, w.section, w.key);
+    if (!span)
+        return std::nullopt;
+    return text.substr(span->begin, span->end - span->begin);
+}
+
+}  // namespace
+
+MergedWrites MergeProfileWrites(std::string_view base, std::string_view current,
+                                std::span<const platform::ProfileWrite> writes) {
+    MergedWrites merged;
+    for (const platform::ProfileWrite& w : writes) {
+        const std::string mine = AsRead(w);
+        const bool editorChanged = mine != platform::ReadIniText(base, w.section, w.key);
+        const bool diskChanged = RawValue(base, w) != RawValue(current, w);
+        if (!editorChanged && diskChanged)
+            continue;
+        if (editorChanged && diskChanged &&
+            mine != platform::ReadIniText(current, w.section, w.key))
+            merged.conflicts.push_back({std::string(w.section), std::string(w.key)});
+        merged.writes.push_back(w);
+    }
+    return merged;
+}
+
+MergedSave SaveMergedByKey(const std::string& file, std::span<const platform::ProfileWrite> writes,
+                           const std::string& base, const std::optional<std::string>& overDisk,
+                           bool remake) {
+    using platform::FileFailure;
+    MergedSave save;
+    const platform::FileResult written = platform::EditFileAtomically(
+        file,
+        [&](std::string& text) -> platform::FileResult {
+            // "" is what a missing file holds; whether it is missing is asked under the lock,
+            // where no other save makes or removes it.
+            const bool gone = text.empty() && !base.empty() && !platform::PathExists(file);
+            if (gone && !remake)
+                return FileFailure{FileFailure::Reason::MissingFile};
+            MergedWrites merged = MergeProfileWrites(gone ? "" : base, text, writes);
+            if (!merged.conflicts.empty() && overDisk != text) {
+                save.bytes = text;
+                save.conflicts = std::move(merged.conflicts);
+                return FileFailure{FileFailure::Reason::ChangedOnDisk};
+            }
+            save.believed = text;
+            if (!platform::ApplyProfileWrites(text, merged.writes) ||
+                !platform::ApplyProfileWrites(save.believed, writes))
+                return FileFailure{FileFailure::Reason::EmptyName};
+            save.bytes = text;
+            return {};
+        },
+        remake);
+    if (written) {
+        save.outcome = MergeOutcome::Saved;
+        return save;
+    }
+    save.failure = written.Failure();
+    switch (written.Failure().reason) {
+        case FileFailure::Reason::ChangedOnDisk:
+            save.outcome = MergeOutcome::BothChanged;
+            break;
+        case FileFailure::Reason::MissingFile:
+            save.outcome = MergeOutcome::Removed;
+            break;
+        case FileFailure::Reason::NameTaken:
+            // Made again by someone else since the question: merged into as it is now.
+            return SaveMergedByKey(file, writes, base, overDisk, false);
+        default:
+            save.outcome = MergeOutcome::Failed;
+            break;
+    }
+    return save;
+}
+
 std::string SaveFailureText(std::string_view heading, const std::string& baseDir,
                             const std::string& file, const platform::FileFailure& failure) {
     const std::string base = platform::FullPathName(baseDir).value_or(baseDir);

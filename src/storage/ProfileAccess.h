@@ -4,7 +4,10 @@
 
 #include <deque>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileFailure.h"
@@ -73,6 +76,55 @@ struct CheckedSave {
 CheckedSave WriteIniValuesIfUnchanged(const std::string& file,
                                       std::span<const platform::ProfileWrite> writes,
                                       const std::string& expected);
+
+// A key a save would write that both the editor and someone else changed, to other values.
+struct KeyConflict {
+    std::string section;
+    std::string key;
+    bool operator==(const KeyConflict&) const = default;
+};
+
+// A save merged by key into the file as it is now (`current`), when the editor read
+// `base`: a key the editor changed (its value, as a read would give it back, differs from
+// what `base` reads) is written; a key the editor did not change is written too where the
+// file did not change it either (so a save of an untouched file is the save it always
+// was), and keeps the file's value where the file changed it. `conflicts` are the keys
+// changed on both sides to different values; they are among `writes`, the editor's value
+// going in, which is what the question over them offers. `believed` is the profile as the
+// editor knows it afterwards: `current` with every one of the editor's values, so a later
+// save takes a key kept for the file as unchanged by the editor and keeps it again.
+struct MergedWrites {
+    std::vector<platform::ProfileWrite> writes;
+    std::vector<KeyConflict> conflicts;
+};
+MergedWrites MergeProfileWrites(std::string_view base, std::string_view current,
+                                std::span<const platform::ProfileWrite> writes);
+
+// How a save merged by key ended.
+enum class MergeOutcome {
+    Saved,
+    Failed,       // the file could not be written; it is unchanged
+    BothChanged,  // a key changed on both sides: nothing written until the user agrees
+    Removed,      // the file the editor read is gone: not made again until the user agrees
+};
+
+struct MergedSave {
+    MergeOutcome outcome = MergeOutcome::Failed;
+    std::string bytes;     // Saved: what the file holds; BothChanged: what it held then
+    std::string believed;  // Saved: the profile as the editor knows it now
+    std::vector<KeyConflict> conflicts;  // BothChanged
+    platform::FileFailure failure{};     // Failed
+};
+
+// Writes `writes` into `file` merged by key (MergeProfileWrites) over what the file holds
+// under the write lock, when the editor read `base` ("" for a file that was missing). A
+// key changed on both sides writes nothing (BothChanged) unless the file holds exactly
+// `overDisk`, the text the user agreed to write over. A file that held `base` and is gone
+// is not made again (Removed) unless `remake`; then it is made only where no file has the
+// name. A file that was missing is made.
+MergedSave SaveMergedByKey(const std::string& file, std::span<const platform::ProfileWrite> writes,
+                           const std::string& base, const std::optional<std::string>& overDisk,
+                           bool remake);
 
 // The message of a failed save of `file` (a path text): `heading`, then a line with the
 // file as a user finds it in the base directory `baseDir` ("users\anna\user.lcfg"; a file

@@ -137,6 +137,122 @@ TEST_F(InTree, ACheckedWriteReplacesOnlyTheBytesItExpects) {
               platform::FileFailure{Reason::EmptyName});
 }
 
+// Which of a save's keys go into the file as it is now: the editor's changes, and the keys
+// nobody changed; a key only the file changed keeps the file's value; a key both changed
+// differently is a conflict.
+TEST(MergeProfileWritesTest, KeysGoByWhoChangedThem) {
+    const std::string base = "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=D:\\race\r\nURL=u\r\n";
+    struct Case {
+        const char* name;
+        std::string current;
+        std::vector<platform::ProfileWrite> writes;
+        std::vector<std::string> written;  // the keys written
+        std::vector<std::string> conflicts;
+    };
+    const std::string kLong(300, 'v');
+    const Case cases[] = {
+        {"nobody changed anything: every key, as a save always wrote them",
+         base,
+         {{"GLOBAL", "NAME", "Race"}, {"GLOBAL", "GAMEDIR", "D:\\race"}, {"GLOBAL", "URL", "u"}},
+         {"NAME", "GAMEDIR", "URL"},
+         {}},
+        {"the file changed GAMEDIR, the editor NAME: both stay",
+         "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=E:\\race\r\nURL=u\r\n",
+         {{"GLOBAL", "NAME", "Rally"}, {"GLOBAL", "GAMEDIR", "D:\\race"}, {"GLOBAL", "URL", "u"}},
+         {"NAME", "URL"},
+         {}},
+        {"both changed NAME differently",
+         "[GLOBAL]\r\nNAME=Theirs\r\nGAMEDIR=D:\\race\r\nURL=u\r\n",
+         {{"GLOBAL", "NAME", "Mine"}, {"GLOBAL", "URL", "u"}},
+         {"NAME", "URL"},
+         {"NAME"}},
+        {"both changed NAME alike: no conflict",
+         "[GLOBAL]\r\nNAME=Same\r\nGAMEDIR=D:\\race\r\nURL=u\r\n",
+         {{"GLOBAL", "NAME", "Same"}},
+         {"NAME"},
+         {}},
+        {"a key the file added, the editor never had",
+         base + "INFO=new\r\n",
+         {{"GLOBAL", "INFO", ""}, {"GLOBAL", "NAME", "Race"}},
+         {"NAME"},
+         {}},
+        {"a key the file removed and the editor did not touch",
+         "[GLOBAL]\r\nNAME=Race\r\nURL=u\r\n",
+         {{"GLOBAL", "GAMEDIR", "D:\\race"}},
+         {},
+         {}},
+        {"only the quotes changed on disk: the read is the same, the file's text stays",
+         "[GLOBAL]\r\nNAME=\"Race\"\r\nGAMEDIR=D:\\race\r\nURL=u\r\n",
+         {{"GLOBAL", "NAME", "Race"}},
+         {},
+         {}},
+        {"a value past the read limit changed on disk beyond it",
+         "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=D:\\race\r\nURL=" + kLong + "x\r\n",
+         {{"GLOBAL", "URL", "u"}},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MergedWrites merged = MergeProfileWrites(base, c.current, c.writes);
+        std::vector<std::string> written, conflicts;
+        for (const platform::ProfileWrite& w : merged.writes)
+            written.emplace_back(w.key);
+        for (const KeyConflict& k : merged.conflicts)
+            conflicts.push_back(k.key);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(conflicts, c.conflicts);
+    }
+}
+
+TEST_F(InTree, ASaveMergedByKeyAsksOnlyWhereBothChangedAndNeverMakesARemovedFileUnasked) {
+    const std::string base = "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=D:\\race\r\n";
+    const platform::ProfileWrite writes[] = {{"GLOBAL", "NAME", "Mine"},
+                                             {"GLOBAL", "GAMEDIR", "D:\\race"}};
+    // Someone moved the game directory: it stays, the name goes in, no question.
+    m_tree.Write("race.ucfg", "[GLOBAL]\r\nNAME=Race\r\nGAMEDIR=E:\\race\r\n");
+    MergedSave save = SaveMergedByKey("race.ucfg", writes, base, std::nullopt, false);
+    ASSERT_EQ(save.outcome, MergeOutcome::Saved);
+    EXPECT_EQ(m_tree.Read("race.ucfg"), "[GLOBAL]\r\nNAME=Mine\r\nGAMEDIR=E:\\race\r\n");
+    // What the editor knows now has its own values: saved again over it, the moved
+    // directory is taken as the file's change once more.
+    EXPECT_EQ(save.believed, "[GLOBAL]\r\nNAME=Mine\r\nGAMEDIR=D:\\race\r\n");
+    save = SaveMergedByKey("race.ucfg", writes, save.believed, std::nullopt, false);
+    ASSERT_EQ(save.outcome, MergeOutcome::Saved);
+    EXPECT_EQ(m_tree.Read("race.ucfg"), "[GLOBAL]\r\nNAME=Mine\r\nGAMEDIR=E:\\race\r\n");
+
+    // Both changed NAME: nothing written until the user agrees over what the file holds.
+    m_tree.Write("race.ucfg", "[GLOBAL]\r\nNAME=Theirs\r\nGAMEDIR=D:\\race\r\n");
+    save = SaveMergedByKey("race.ucfg", writes, base, std::nullopt, false);
+    ASSERT_EQ(save.outcome, MergeOutcome::BothChanged);
+    EXPECT_EQ(save.conflicts, (std::vector<KeyConflict>{{"GLOBAL", "NAME"}}));
+    EXPECT_EQ(m_tree.Read("race.ucfg"), save.bytes);
+    m_tree.Write("race.ucfg", "[GLOBAL]\r\nNAME=Other\r\nGAMEDIR=D:\\race\r\n");
+    EXPECT_EQ(SaveMergedByKey("race.ucfg", writes, base, save.bytes, false).outcome,
+              MergeOutcome::BothChanged)
+        << "agreed over another text: asked again";
+    save = SaveMergedByKey("race.ucfg", writes, base, m_tree.Read("race.ucfg"), false);
+    ASSERT_EQ(save.outcome, MergeOutcome::Saved);
+    EXPECT_EQ(m_tree.Read("race.ucfg"), "[GLOBAL]\r\nNAME=Mine\r\nGAMEDIR=D:\\race\r\n");
+
+    // Removed meanwhile: not made again unless asked to.
+    unlink("race.ucfg");
+    EXPECT_EQ(SaveMergedByKey("race.ucfg", writes, base, std::nullopt, false).outcome,
+              MergeOutcome::Removed);
+    EXPECT_FALSE(m_tree.Exists("race.ucfg"));
+    ASSERT_EQ(SaveMergedByKey("race.ucfg", writes, base, std::nullopt, true).outcome,
+              MergeOutcome::Saved);
+    EXPECT_EQ(m_tree.Read("race.ucfg"), "[GLOBAL]\r\nNAME=Mine\r\nGAMEDIR=D:\\race\r\n");
+    // Missing when read: made as a save always made it.
+    unlink("race.ucfg");
+    ASSERT_EQ(SaveMergedByKey("race.ucfg", writes, "", std::nullopt, false).outcome,
+              MergeOutcome::Saved);
+    m_tree.SetReadOnly("race.ucfg");
+    save = SaveMergedByKey("race.ucfg", writes, base, std::nullopt, false);
+    EXPECT_EQ(save.outcome, MergeOutcome::Failed);
+    EXPECT_EQ(save.failure.reason, Reason::ReadOnly);
+}
+
 TEST_F(InTree, AFailedSaveIsNamedBelowTheBaseDirectoryWithItsReason) {
     m_tree.MakeDir("base");
     const std::string heading = Cp("Не удалось сохранить.");

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/File.h"
+#include "platform/IniFile.h"
 #include "platform/PathMap.h"
 #include "platform/Text.h"
 #include "storage/BasePaths.h"
@@ -33,7 +34,8 @@ void Keep(StoreFile& file, std::optional<std::string> bytes) {
 
 class PlayerReader {
   public:
-    explicit PlayerReader(const std::string& baseDir) : m_base(baseDir) {}
+    PlayerReader(const std::string& baseDir, const StoreWalkOptions& options)
+        : m_base(baseDir), m_options(options) {}
 
     StorePlayer Read(std::size_t index, const platform::FoundEntry& entry) const {
         StorePlayer player;
@@ -93,10 +95,48 @@ class PlayerReader {
             // Named as it is on disk: in another letter case it is a finding of its own.
             player.profile.path = player.path + "\\" + profile->GetFileName();
             player.profile.entry = *profile;
-            Keep(player.profile, profile->ReadBytes(platform::kMaxFileBytes));
+            if (m_options.readProfiles)
+                Keep(player.profile, profile->ReadBytes(platform::kMaxFileBytes));
+            else
+                player.profile.failure = ReadFailure::NotAsked;
         }
         if (cfg)
-            player.cfg = ReadCfg(player.playerDir, *cfg);
+            player.cfg = m_options.gameFiles ? ReadNamedGames(player.playerDir, *cfg)
+                                             : ReadCfg(player.playerDir, *cfg);
+    }
+
+    // Only the named files of "cfg": one listing, and a read of each that is there.
+    StoreCfg ReadNamedGames(const std::string& playerDir, const platform::FoundEntry& entry) const {
+        StoreCfg cfg;
+        cfg.path = PlayerCfgDir(m_base, playerDir);
+        cfg.entry = entry;
+        platform::FileFind find;
+        if (find.FindFileIn(entry, "\\*.*")) {
+            while (find.FindNextFile()) {
+                const std::string& name = find.GetFileName();
+                const bool named =
+                    std::any_of(m_options.gameFiles->begin(), m_options.gameFiles->end(),
+                                [&](const std::string& file) {
+                                    return platform::EqualsNoCaseCp1251(name, file);
+                                });
+                if (find.IsDots() || !named || (find.IsDirectory() && !find.IsLink()))
+                    continue;
+                StoreGameProfile game;
+                game.file = name;
+                game.profile.path = GameProfilePath(m_base, playerDir, name);
+                game.profile.entry = find.Current();
+                Keep(game.profile, find.Current().ReadBytes(platform::kMaxFileBytes));
+                game.name = game.profile.bytes
+                                ? platform::ReadIniText(*game.profile.bytes, "GLOBAL", "NAME")
+                                : std::string();
+                if (game.name.empty())
+                    game.name = DefaultName();
+                cfg.gameProfiles.push_back(std::move(game));
+            }
+        }
+        for (const platform::LeftOutEntry& e : find.LeftOut())
+            cfg.leftOut.push_back({cfg.path, e});
+        return cfg;
     }
 
     // The game profiles by the game list's own walk, which reads each one for its NAME and
@@ -134,6 +174,7 @@ class PlayerReader {
     }
 
     const std::string& m_base;
+    const StoreWalkOptions& m_options;
     mutable std::once_flag m_canonicalOnce;
     mutable std::optional<std::string> m_canonicalBase;
 };
@@ -339,7 +380,7 @@ StoreWalkResult store_walk::Walk(const std::string& baseDir, const StoreWalkOpti
     if (listed)
         listed(listing);
 
-    const PlayerReader reader(baseDir);
+    const PlayerReader reader(baseDir, options);
     const std::size_t ahead =
         options.ahead > 0 ? options.ahead : std::max<std::size_t>(1, 2 * options.walk.threads);
     Pipeline pipeline(players.size(), ahead, options.walk.threads);

@@ -34,6 +34,14 @@ struct StoreWalkOptions {
     std::size_t ahead = 0;
     // Called on the caller's thread as players are read: players read, players found.
     std::function<void(std::size_t, std::size_t)> progress;
+    // False: each player's profile is found but not read (failure NotAsked), for a caller
+    // that needs only to know it is there.
+    bool readProfiles = true;
+    // Which game profiles are read: none given, every one the game list shows; given, only
+    // the entries of "cfg" with these names (letter case aside), whatever the list's rule,
+    // found in one listing of "cfg" without reading the others, for a caller that asks
+    // about named files only.
+    std::optional<std::vector<std::string>> gameFiles;
 };
 
 // Why a walk could not start.
@@ -45,6 +53,7 @@ enum class ReadFailure {
     Missing,     // no such file
     Unreadable,  // not a regular file, no permission, held by another program
     TooLarge,    // past the read limit (platform::kMaxFileBytes)
+    NotAsked,    // there, and not read: the caller did not ask for its bytes
 };
 
 // A file the walk read, once.

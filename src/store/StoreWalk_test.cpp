@@ -52,6 +52,8 @@ std::string Why(const StoreFile& file) {
             return "(unreadable)";
         case ReadFailure::TooLarge:
             return "(too large)";
+        case ReadFailure::NotAsked:
+            return "(not asked)";
     }
     return "?";
 }
@@ -165,6 +167,37 @@ TEST_F(StoreWalkTest, GivesAPlayersProfileGameProfilesAndOwnFilesEachReadOnce) {
     EXPECT_EQ(anna.cfg->path, PlayerCfgDir(Base(), "\\users\\anna"));
     EXPECT_EQ(anna.cfg->gameProfiles[1].profile.entry.GetFileName(), "race.ucfg");
     EXPECT_TRUE(anna.leftOut[0].entry.temporary);
+}
+
+// A walk for named files reads those and no other game profile, by the names on disk in any
+// letter case, also one the game list's rule leaves out; a directory is no file. Profiles
+// not asked for are found, not read.
+TEST_F(StoreWalkTest, NamedGameFilesAreTheOnlyGameProfilesRead) {
+    m_tree.Write("base/users/anna/user.lcfg", Profile("Anna"));
+    m_tree.Write("base/users/anna/cfg/race.ucfg", Profile("Race"));
+    m_tree.Write("base/users/anna/cfg/quest.ucfg", Profile("Quest"));
+    m_tree.Write("base/users/anna/cfg/Tanks.UCFG", "[GLOBAL]\r\n");
+    m_tree.Write("base/users/anna/cfg/race.v2.ucfg", Profile("Two"));
+    m_tree.MakeDir("base/users/anna/cfg/dir.ucfg");
+    m_tree.Write("base/users/boris/user.lcfg", Profile("Boris"));
+    StoreWalkOptions options;
+    options.gameFiles = {"RACE.UCFG", "tanks.ucfg", "dir.ucfg", "race.v2.ucfg", "none.ucfg"};
+    options.readProfiles = false;
+    const Walked w = Walk(Base(), options);
+    ASSERT_EQ(w.players.size(), 2u);
+    const Seen anna = {"anna",
+                       true,
+                       "(not asked)",
+                       {"race.ucfg=Race: " + Profile("Race"), "race.v2.ucfg=Two: " + Profile("Two"),
+                        "Tanks.UCFG=" + DefaultName() + ": [GLOBAL]\r\n"},
+                       {},
+                       {},
+                       true};
+    EXPECT_EQ(SeenOf(w.players[0]), anna);
+    EXPECT_EQ(w.players[0].cfg->gameProfiles[2].profile.path,
+              GameProfilePath(Base(), "\\users\\anna", "Tanks.UCFG"));
+    EXPECT_EQ(w.players[0].profile.entry.GetFileName(), "user.lcfg");
+    EXPECT_EQ(SeenOf(w.players[1]), (Seen{"boris", true, "(not asked)", {}, {}, {}, false}));
 }
 
 TEST_F(StoreWalkTest, AProfilePastTheReadLimitIsToldApartFromAnUnreadableOne) {

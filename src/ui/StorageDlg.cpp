@@ -1,6 +1,6 @@
 // The dialog's storage members: thin passes to the storage functions, which hold the
-// rules and are tested without a window, and the question before a save overwrites
-// another editor's.
+// rules and are tested without a window, and the questions before a save writes over a
+// key another editor changed or makes again a profile someone removed.
 
 #include "platform/File.h"
 #include "platform/Text.h"
@@ -40,23 +40,36 @@ std::string CConfigDlg::QuerySystemName(int which) {
 SaveOutcome CConfigDlg::SaveProfileFile(const std::string& path,
                                         std::span<const platform::ProfileWrite> writes,
                                         std::string& onDisk) {
-    std::string expected = onDisk;
+    // What the user agreed to write over, and whether to make a removed profile again;
+    // a change after a question asks again.
+    std::optional<std::string> overDisk;
+    bool remake = false;
+    using namespace platform::ui;
     for (;;) {
-        CheckedSave save = WriteIniValuesIfUnchanged(path, writes, expected);
-        if (save.outcome == SaveOutcome::Saved)
-            onDisk = std::move(save.bytes);
-        // The file and why, under the text: what an administrator needs to mend it.
-        if (save.outcome == SaveOutcome::Failed)
-            ShowWarning(this,
-                        SaveFailureText(LoadText(IDS_SAVE_FAILED), m_baseDir, path, save.failure));
-        if (save.outcome != SaveOutcome::ChangedOnDisk)
-            return save.outcome;
-        using namespace platform::ui;
-        if (MessageBox(this, LoadText(IDS_CHANGED_ON_DISK), kProgramName,
-                       MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT) {
-            return SaveOutcome::Cancelled;
+        MergedSave save = SaveMergedByKey(path, writes, onDisk, overDisk, remake);
+        switch (save.outcome) {
+            case MergeOutcome::Saved:
+                // Keys kept for another's change read as this editor's own from now on, so
+                // the next save keeps them again instead of putting the old values back.
+                onDisk = std::move(save.believed);
+                return SaveOutcome::Saved;
+            case MergeOutcome::Failed:
+                // The file and why, under the text: what an administrator needs to mend it.
+                ShowWarning(this, SaveFailureText(LoadText(IDS_SAVE_FAILED), m_baseDir, path,
+                                                  save.failure));
+                return SaveOutcome::Failed;
+            case MergeOutcome::BothChanged:
+                if (MessageBox(this, LoadText(IDS_CHANGED_ON_DISK), kProgramName,
+                               MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT)
+                    return SaveOutcome::Cancelled;
+                overDisk = std::move(save.bytes);
+                break;
+            case MergeOutcome::Removed:
+                if (MessageBox(this, LoadText(IDS_REMOVED_ON_DISK), kProgramName,
+                               MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK_RESULT)
+                    return SaveOutcome::Cancelled;
+                remake = true;
+                break;
         }
-        // Overwrites what the user was asked about; a change after the question asks again.
-        expected = std::move(save.bytes);
     }
 }
