@@ -27,7 +27,8 @@ done
 # Each side runs where its system\kestrovin.ini names its own base.
 lin() { (cd "$dir/lin" && "$linux" "$@"); }
 win() { (cd "$dir/win" && "$wine" "$prefix" run "$exe" "$@"); }
-users_state() { (cd "$dir/$1/base/users" && find . -type f -exec md5sum {} + | LC_ALL=C sort); }
+# (A directory's lock file stays where a writer took it, and holds nothing.)
+users_state() { (cd "$dir/$1/base/users" && find . -type f ! -name .kestrovin-lock -exec md5sum {} + | LC_ALL=C sort); }
 # The log records as both write them, with what differs by machine and moment taken out;
 # files written side by side are recorded in the order they were done, so sorted.
 records() {
