@@ -193,11 +193,20 @@ check_count() {
 # The administrator's tool: the plan and the apply of "add-game" of a new template game
 # for every player. The game is put into the template for these lines only.
 admin_game=benchgame.ucfg
+# While these lines change the tree it has no stamp, so a run stopped in the middle makes
+# the tree again next time instead of timing a store with the game half added.
 admin_add() {
+    rm -f "$1/../genbase-arguments.lent"
+    mv "$1/../genbase-arguments" "$1/../genbase-arguments.lent"
     cp "$1/users/default/cfg/race.ucfg" "$1/users/default/cfg/$admin_game"
 }
 admin_remove() {
     rm -f "$1/users/default/cfg/$admin_game"
+    if [[ -z $(find "$1/users" -name "$admin_game" -print -quit) ]]; then
+        mv "$1/../genbase-arguments.lent" "$1/../genbase-arguments"
+    else
+        fail "an undo left $admin_game in players' directories; the tree is made again next time"
+    fi
 }
 admin_plan() {
     "$admin" --base "$1" --format json add-game "$admin_game" --all >/dev/null

@@ -33,6 +33,7 @@ add_library(kplatform STATIC)
 target_include_directories(kplatform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 kestrovin_sources(kplatform
   SHARED src/platform/Clock.cpp
+         src/platform/ConsoleProgress.cpp
          src/platform/File.cpp
          src/platform/FileFailure.cpp
          src/platform/FileFind.cpp

@@ -186,6 +186,18 @@ AdminResult PlanResult(PlanOutcome outcome) {
     return result;
 }
 
+// The plan as the answer, carried out first with --apply when it changes anything.
+AdminResult PlanOrApply(const AdminCommand& command, const AdminContext& context, Plan plan) {
+    PlanOutcome outcome;
+    outcome.plan = std::move(plan);
+    outcome.plan.command = command.text;
+    if (command.apply && !outcome.plan.part.changes.empty()) {
+        if (auto failed = CarryOut(context, outcome))
+            return *failed;
+    }
+    return PlanResult(std::move(outcome));
+}
+
 AdminResult RunPlayersCommand(const AdminCommand& command, const AdminContext& context) {
     std::optional<std::vector<std::string>> gameFiles;
     std::function<PlanPart(const StorePlayer&)> planOne;
@@ -242,14 +254,7 @@ AdminResult RunPlayersCommand(const AdminCommand& command, const AdminContext& c
         return CouldNotRun("нет игрока users\\" + player + " (--except)",
                            "there is no player users\\" + player + " (--except)");
     }
-    PlanOutcome outcome;
-    outcome.plan = std::move(planned.plan);
-    outcome.plan.command = command.text;
-    if (command.apply && !outcome.plan.part.changes.empty()) {
-        if (auto failed = CarryOut(context, outcome))
-            return *failed;
-    }
-    return PlanResult(std::move(outcome));
+    return PlanOrApply(command, context, std::move(planned.plan));
 }
 
 // Why a password cannot be stored for a player directory; nullopt when it can.
@@ -302,14 +307,7 @@ AdminResult RunPassword(const AdminCommand& command, const AdminContext& context
         });
     if (auto failed = WalkFailure(planned.walk, context.baseDir))
         return *failed;
-    PlanOutcome outcome;
-    outcome.plan = std::move(planned.plan);
-    outcome.plan.command = command.text;
-    if (command.apply && !outcome.plan.part.changes.empty()) {
-        if (auto failed = CarryOut(context, outcome))
-            return *failed;
-    }
-    return PlanResult(std::move(outcome));
+    return PlanOrApply(command, context, std::move(planned.plan));
 }
 
 // A file of the template and its place below it ("cfg\race.ucfg").

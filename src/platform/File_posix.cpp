@@ -20,6 +20,7 @@
 #include "platform/FileShared.h"
 #include "platform/PartOps.h"
 #include "platform/PathMap.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -150,6 +151,15 @@ std::string DirName(const std::string& host) {
     return host.substr(0, slash);
 }
 
+// What names the file at `host` for a call relative to the directory open at `dirFd`:
+// its last name, or the whole path for AT_FDCWD.
+const char* NameAt(int dirFd, const std::string& host) {
+    if (dirFd == AT_FDCWD)
+        return host.c_str();
+    const std::size_t slash = host.rfind('/');
+    return host.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
 // The temporaries of one process are told apart by its id and a counter; O_EXCL settles
 // any clash with a name another process chose.
 std::atomic<unsigned long long> g_temporaryCounter{0};
@@ -158,7 +168,8 @@ std::atomic<unsigned long long> g_temporaryCounter{0};
 // (0666 less the umask, default ACLs applied) and locked while it is being written, so
 // that no other writer takes it for the leftover of a crash. Empty with errno set when
 // none could be made.
-UniqueFd CreateTemporary(const std::string& dir, std::string& name, mode_t mode = 0666) {
+UniqueFd CreateTemporary(const std::string& dir, std::string& name, mode_t mode = 0666,
+                         int dirFd = AT_FDCWD) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = static_cast<unsigned long long>(
             std::chrono::steady_clock::now().time_since_epoch().count());
@@ -166,7 +177,8 @@ UniqueFd CreateTemporary(const std::string& dir, std::string& name, mode_t mode 
         std::snprintf(tail, sizeof tail, "%x-%llx-%llx", static_cast<unsigned>(getpid()),
                       ++g_temporaryCounter, stamp & 0xFFFFFF);
         name = dir + "/" + std::string(kTemporaryPrefix) + tail;
-        UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        UniqueFd fd(openat(dirFd, NameAt(dirFd, name),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd) {
             TryLockWriterRange(fd.Get());
             return fd;
@@ -186,39 +198,61 @@ FileFailure TemporaryFailure(const std::string& dir) {
     return FailureOfErrno(error, dir);
 }
 
-// Removes the temporaries that crashed writers left in `dir`: regular files with our
-// prefix, older than kStaleTemporaryAge, whose writer's lock no live writer holds.
-void RemoveStaleTemporaries(const std::string& dir) {
-    const UniqueDir d(opendir(dir.c_str()));
-    if (!d)
-        return;
+// One read of the directory open at `dirFd`, taken under its lock. With `removeStale`,
+// removes the temporaries that crashed writers left: regular files with our prefix,
+// older than kStaleTemporaryAge, whose writer's lock no live writer holds. With `name` (a
+// UTF-8 name missing with that exact case), finds the one entry equal to it without
+// regard to case, as the path resolution does.
+std::optional<std::string> SweepDirectory(int dirFd, const std::string* name = nullptr,
+                                          bool removeStale = true) {
+    const int listed = dup(dirFd);
+    if (listed < 0)
+        return std::nullopt;
+    const UniqueDir d(fdopendir(listed));
+    if (!d) {
+        close(listed);
+        return std::nullopt;
+    }
+    rewinddir(d.get());
+    const std::string wanted = name ? Utf8ToCp1251(*name) : std::string();
+    std::optional<std::string> found;
+    bool ambiguous = false;
     const std::time_t oldest =
         std::time(nullptr) -
         std::chrono::duration_cast<std::chrono::seconds>(kStaleTemporaryAge).count();
     while (dirent* e = readdir(d.get())) {
-        if (!IsTemporaryName(e->d_name))
+        if (name && FitsCp1251(e->d_name) && EqualsNoCaseCp1251(Utf8ToCp1251(e->d_name), wanted)) {
+            // "玩家" would read as "??" and be found by any other name that does.
+            ambiguous = ambiguous || found.has_value();
+            found = e->d_name;
+        }
+        if (!removeStale || !IsTemporaryName(e->d_name))
             continue;
         struct stat named;
-        if (fstatat(dirfd(d.get()), e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(named.st_mode) || named.st_mtime > oldest)
             continue;
         struct stat looked;
         {
             const UniqueFd fd(
-                openat(dirfd(d.get()), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+                openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
             if (!fd || WriterRangeHeld(fd.Get()) || fstat(fd.Get(), &looked) != 0)
                 continue;
         }  // closed before the removal: a share's client removes no file that is open
         // The name must still be the file looked at: another cleaner may have been first.
-        if (fstatat(dirfd(d.get()), e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == looked.st_dev && named.st_ino == looked.st_ino)
-            unlinkat(dirfd(d.get()), e->d_name, 0);
+            unlinkat(dirFd, e->d_name, 0);
     }
+    if (ambiguous)
+        return std::nullopt;
+    return found;
 }
 
 // Writes the finished contents into a temporary and closes it; the temporary is gone
 // again when anything failed.
-FileResult WriteTemporary(UniqueFd& out, const std::string& temp, std::string_view bytes) {
+FileResult WriteTemporary(UniqueFd& out, const std::string& temp, std::string_view bytes,
+                          int dirFd = AT_FDCWD) {
     const bool written = WriteAll(out.Get(), bytes) && Sync(out.Get());
     const int error = errno;
     // Closing releases the writer's lock; the fresh modification time keeps the file
@@ -226,7 +260,7 @@ FileResult WriteTemporary(UniqueFd& out, const std::string& temp, std::string_vi
     out.Reset();
     if (written)
         return {};
-    unlink(temp.c_str());
+    unlinkat(dirFd, NameAt(dirFd, temp), 0);
     return FailureOfErrno(error, temp);
 }
 
@@ -234,6 +268,21 @@ FileResult SyncDirectory(const std::string& dir) {
     UniqueFd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dirFd || !Sync(dirFd.Get()))
         return LastFailure(dir);
+    return {};
+}
+
+// A directory held open while a file in it changes: every step names its files by their
+// names in it, so that a share's client looks the directory's path up once for the whole
+// change rather than for each step (the lock, the file, the temporary, the link, the
+// sync), each a round trip to the server.
+struct OpenDirectory {
+    UniqueFd fd;
+    std::string host;
+};
+
+FileResult SyncDirectory(const OpenDirectory& dir) {
+    if (!Sync(dir.fd.Get()))
+        return LastFailure(dir.host);
     return {};
 }
 
@@ -256,15 +305,18 @@ std::optional<std::string> HostOf(std::string_view path, FileFailure& failure) {
 
 // Gives a finished temporary the name `host` unless something has that name already
 // (NameTaken then). Called under the directory's lock.
-FileResult PublishNew(const std::string& temp, const std::string& host) {
+FileResult PublishNew(const OpenDirectory& dir, const std::string& temp, const std::string& host) {
+    const int at = dir.fd.Get();
+    const char* tempName = NameAt(at, temp);
+    const char* name = NameAt(at, host);
     if (InjectedFailure(FileOp::Rename)) {
-        unlink(temp.c_str());
+        unlinkat(at, tempName, 0);
         return Failure(Reason::SystemError, EIO);
     }
-    int made = link(temp.c_str(), host.c_str());
+    int made = linkat(at, tempName, at, name, 0);
     if (made != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS)) {
         // A file system without hard links: the rename that never replaces.
-        made = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE);
+        made = renameat2(at, tempName, at, name, RENAME_NOREPLACE);
         if (made != 0 && (errno == EINVAL || errno == ENOSYS)) {
             // Nor that (an SMB client): the name is found free and then the temporary
             // renamed to it, both under the directory's lock, so no writer of ours comes
@@ -272,16 +324,16 @@ FileResult PublishNew(const std::string& temp, const std::string& host) {
             // hand) may still make the name in that moment, and the rename then replaces
             // what it made.
             struct stat st;
-            if (lstat(host.c_str(), &st) == 0)
+            if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 errno = EEXIST;
             else if (errno == ENOENT)
-                made = rename(temp.c_str(), host.c_str());
+                made = renameat(at, tempName, at, name);
         }
         if (made == 0)
             return {};
     }
     const int error = errno;
-    unlink(temp.c_str());
+    unlinkat(at, tempName, 0);
     if (made == 0)
         return {};
     return FailureOfErrno(error, host);
@@ -310,9 +362,9 @@ FileFailure WriteOpenFailure(int error, const std::string& host) {
 
 // Who may write a directory may take its lock: a new lock file gets the directory's group
 // and its read and write bits, whatever the umask of the writer that made it.
-void ShareLikeDirectory(int fd, const std::string& dir) {
+void ShareLikeDirectory(int fd, int dirFd) {
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0)
+    if (fstat(dirFd, &st) != 0)
         return;
     (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
     (void)!fchmod(fd, st.st_mode & 0666);
@@ -322,16 +374,18 @@ void ShareLikeDirectory(int fd, const std::string& dir) {
 // lock file, made where it is missing, waited for until `deadline`. The lock file is
 // never removed, so every writer locks the same file however often the files beside it
 // are replaced.
-FileOutcome<UniqueFd> LockDirectory(const std::string& dir, Clock::time_point deadline) {
-    const std::string name = dir + "/" + std::string(kLockFileName);
+FileOutcome<UniqueFd> LockDirectory(const OpenDirectory& dir, Clock::time_point deadline) {
+    const std::string name = dir.host + "/" + std::string(kLockFileName);
+    const std::string local(kLockFileName);
+    const int at = dir.fd.Get();
     constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    UniqueFd fd(open(name.c_str(), kFlags));
+    UniqueFd fd(openat(at, local.c_str(), kFlags));
     if (!fd && errno == ENOENT) {
-        fd = UniqueFd(open(name.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
+        fd = UniqueFd(openat(at, local.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
         if (fd)
-            ShareLikeDirectory(fd.Get(), dir);
+            ShareLikeDirectory(fd.Get(), at);
         else if (errno == EEXIST)
-            fd = UniqueFd(open(name.c_str(), kFlags));
+            fd = UniqueFd(openat(at, local.c_str(), kFlags));
     }
     if (!fd) {
         const int error = errno;
@@ -349,13 +403,15 @@ FileOutcome<UniqueFd> LockDirectory(const std::string& dir, Clock::time_point de
 
 enum class Target { Opened, Missing, Refused };
 
+constexpr int kTargetFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
 // Opens the file at `path` (`host` receives its host path). It is opened for writing so
 // that the kernel checks the effective user's permission, though it is never written
 // through this descriptor. Missing: nothing is there yet, and `host` names where the file
 // is to be; Refused: a link, a socket, no permission, as `failure` says.
 Target OpenTarget(std::string_view path, UniqueFd& target, std::string& host,
                   FileFailure& failure) {
-    target = OpenPath(path, O_RDWR | O_NOFOLLOW, 0, &host);
+    target = OpenPath(path, kTargetFlags & ~(O_NONBLOCK | O_CLOEXEC), 0, &host);
     if (target)
         return Target::Opened;
     const int error = errno;
@@ -379,10 +435,40 @@ std::optional<FileFailure> Unwritable(const UniqueFd& target, struct stat& held)
 // change lasts; the file itself is closed before anything is renamed over it or removed,
 // as a share's client (and Windows) replaces or removes no file that is open.
 struct LockedTarget {
+    OpenDirectory dir;
     UniqueFd lock;
-    UniqueFd file;  // none: nothing has the name
-    std::string host;
+    UniqueFd file;     // none: nothing has the name
+    std::string host;  // the file's host path, in `dir`
+    bool swept = false;  // the crashed writers' temporaries are gone from `dir` already
 };
+
+// Opens the file of `locked` in its open directory, as OpenTarget does: the exact name,
+// then the one entry equal to it in another letter case, so "USER.LCFG" writes the
+// existing "user.lcfg". That search is the directory's one read, which also sweeps its
+// stale temporaries when `underLock`.
+Target OpenTargetIn(LockedTarget& locked, bool underLock, FileFailure& failure) {
+    const int at = locked.dir.fd.Get();
+    locked.file = UniqueFd(openat(at, NameAt(at, locked.host), kTargetFlags));
+    if (locked.file)
+        return Target::Opened;
+    int error = errno;
+    if (error == ENOENT) {
+        const std::string name = NameAt(at, locked.host);
+        const std::optional<std::string> other = SweepDirectory(at, &name, underLock);
+        locked.swept = underLock;
+        if (!other || *other == name)
+            return Target::Missing;
+        locked.host = locked.dir.host + "/" + *other;
+        locked.file = UniqueFd(openat(at, other->c_str(), kTargetFlags));
+        if (locked.file)
+            return Target::Opened;
+        error = errno;
+        if (error == ENOENT)
+            return Target::Missing;
+    }
+    failure = WriteOpenFailure(error, locked.host);
+    return Target::Refused;
+}
 
 // Takes the lock of the directory the file at `path` is in (or is to be in) and opens the
 // file under it; the wait lasts until `deadline`. What is wrong with the file itself
@@ -391,63 +477,74 @@ FileOutcome<LockedTarget> OpenLocked(std::string_view path, Clock::time_point de
     const auto exact = HostPath(path);
     if (!exact)
         return UnmappedFailure(path);
-    std::string dir = DirName(*exact);
-    for (;;) {
-        auto lock = LockDirectory(dir, deadline);
-        if (!lock) {
-            if (lock.Failure().reason == Reason::MissingDirectory) {
-                // A directory that exists in another letter case.
-                const auto resolved = ResolveHostPath(path);
-                if (resolved && DirName(*resolved) != dir) {
-                    dir = DirName(*resolved);
-                    continue;
-                }
-            }
-            UniqueFd target;
-            std::string host;
-            FileFailure failure;
-            if (OpenTarget(path, target, host, failure) == Target::Refused)
-                return failure;
-            return lock.Failure();
+    constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    LockedTarget locked;
+    locked.host = *exact;
+    locked.dir.host = DirName(*exact);
+    locked.dir.fd = UniqueFd(open(locked.dir.host.c_str(), kDirFlags));
+    if (!locked.dir.fd && (errno == ENOENT || errno == ENOTDIR)) {
+        // A directory that exists in another letter case.
+        const auto resolved = ResolveHostPath(path);
+        if (resolved && DirName(*resolved) != locked.dir.host) {
+            locked.host = *resolved;
+            locked.dir.host = DirName(*resolved);
+            locked.dir.fd = UniqueFd(open(locked.dir.host.c_str(), kDirFlags));
         }
-        LockedTarget locked{std::move(*lock), UniqueFd(), {}};
-        FileFailure failure;
-        if (OpenTarget(path, locked.file, locked.host, failure) == Target::Refused)
-            return failure;
-        if (DirName(locked.host) == dir)
-            return locked;
-        dir = DirName(locked.host);  // found in a directory of another letter case
     }
+    if (!locked.dir.fd) {
+        const int error = errno;
+        UniqueFd target;
+        std::string host;
+        FileFailure failure;
+        if (OpenTarget(path, target, host, failure) == Target::Refused)
+            return failure;
+        return error == ENOENT ? Failure(Reason::MissingDirectory, error)
+                               : FailureOfErrno(error, locked.dir.host);
+    }
+    FileFailure failure;
+    auto lock = LockDirectory(locked.dir, deadline);
+    if (!lock) {
+        if (OpenTargetIn(locked, false, failure) == Target::Refused)
+            return failure;
+        return lock.Failure();
+    }
+    locked.lock = std::move(*lock);
+    if (OpenTargetIn(locked, true, failure) == Target::Refused)
+        return failure;
+    return locked;
 }
 
-// Makes the missing file at `host` with what `edit` makes of no contents: written aside,
-// then given the name only if nothing has it meanwhile (NameTaken then).
-FileResult CreateWhole(const std::string& host, const FileEdit& edit) {
+// Makes the missing file of `target` with what `edit` makes of no contents: written
+// aside, then given the name only if nothing has it meanwhile (NameTaken then).
+FileResult CreateWhole(const LockedTarget& target, const FileEdit& edit) {
     std::string bytes;
     if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
         return edited;
-    const std::string dir = DirName(host);
-    RemoveStaleTemporaries(dir);
+    const int at = target.dir.fd.Get();
+    if (!target.swept)
+        SweepDirectory(at);
     std::string temp;
-    UniqueFd out = CreateTemporary(dir, temp);
+    UniqueFd out = CreateTemporary(target.dir.host, temp, 0666, at);
     if (!out)
-        return TemporaryFailure(dir);
-    if (FileResult written = WriteTemporary(out, temp, bytes); !written)
+        return TemporaryFailure(target.dir.host);
+    if (FileResult written = WriteTemporary(out, temp, bytes, at); !written)
         return written;
-    if (FileResult published = PublishNew(temp, host); !published)
+    if (FileResult published = PublishNew(target.dir, temp, target.host); !published)
         return published;
-    return SyncDirectory(dir);
+    return SyncDirectory(target.dir);
 }
 
-// Replaces the file at `host`, whose status was `held`, with `bytes`: written aside with
-// its owner, group and mode, renamed over it, the directory synced.
-FileResult ReplaceWhole(const std::string& host, const struct stat& held, std::string_view bytes) {
-    const std::string dir = DirName(host);
-    RemoveStaleTemporaries(dir);
+// Replaces the file of `target`, whose status was `held`, with `bytes`: written aside
+// with its owner, group and mode, renamed over it, the directory synced.
+FileResult ReplaceWhole(const LockedTarget& target, const struct stat& held,
+                        std::string_view bytes) {
+    const int at = target.dir.fd.Get();
+    if (!target.swept)
+        SweepDirectory(at);
     std::string temp;
-    UniqueFd out = CreateTemporary(dir, temp);
+    UniqueFd out = CreateTemporary(target.dir.host, temp, 0666, at);
     if (!out)
-        return TemporaryFailure(dir);
+        return TemporaryFailure(target.dir.host);
     // The owner's and group's file stays theirs where we may say so (root may; a member of
     // the group may keep the group); the mode always.
     if (fchown(out.Get(), held.st_uid, held.st_gid) != 0)
@@ -455,21 +552,21 @@ FileResult ReplaceWhole(const std::string& host, const struct stat& held, std::s
     if (fchmod(out.Get(), held.st_mode & 07777) != 0) {
         const FileFailure failure = LastFailure(temp);
         out.Reset();
-        unlink(temp.c_str());
+        unlinkat(at, NameAt(at, temp), 0);
         return failure;
     }
-    if (FileResult written = WriteTemporary(out, temp, bytes); !written)
+    if (FileResult written = WriteTemporary(out, temp, bytes, at); !written)
         return written;
     if (InjectedFailure(FileOp::Rename)) {
-        unlink(temp.c_str());
+        unlinkat(at, NameAt(at, temp), 0);
         return Failure(Reason::SystemError, EIO);
     }
-    if (rename(temp.c_str(), host.c_str()) != 0) {
-        const FileFailure failure = LastFailure(host);
-        unlink(temp.c_str());
+    if (renameat(at, NameAt(at, temp), at, NameAt(at, target.host)) != 0) {
+        const FileFailure failure = LastFailure(target.host);
+        unlinkat(at, NameAt(at, temp), 0);
         return failure;
     }
-    return SyncDirectory(dir);
+    return SyncDirectory(target.dir);
 }
 
 }  // namespace
@@ -617,7 +714,7 @@ FileResult EditFile(std::string_view path, const FileEdit& edit, EditMode mode) 
         if (!target->file) {
             if (mode == EditMode::ReplaceOnly)
                 return FailureOfErrno(ENOENT, target->host);
-            FileResult made = CreateWhole(target->host, edit);
+            FileResult made = CreateWhole(*target, edit);
             if (made || made.Failure().reason != Reason::NameTaken || mode == EditMode::CreateOnly)
                 return made;
             // Made meanwhile by a writer that takes no lock: edit what it wrote.
@@ -636,7 +733,7 @@ FileResult EditFile(std::string_view path, const FileEdit& edit, EditMode mode) 
         target->file.Reset();
         if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
             return edited;
-        return ReplaceWhole(target->host, held, bytes);
+        return ReplaceWhole(*target, held, bytes);
     }
 }
 
@@ -655,9 +752,10 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     target->file.Reset();
     if (bytes != expected)
         return Failure(Reason::ChangedOnDisk);
-    if (unlink(target->host.c_str()) != 0)
+    const int at = target->dir.fd.Get();
+    if (unlinkat(at, NameAt(at, target->host), 0) != 0)
         return LastFailure(target->host);
-    return SyncDirectory(DirName(target->host));
+    return SyncDirectory(target->dir);
 }
 
 FileResult RemoveEmptyDirectory(std::string_view path) {

@@ -444,6 +444,43 @@ TEST(FileTest, AConditionalRemovalRemovesOnlyTheBytesItExpects) {
     EXPECT_EQ(EntryCount(tree.Host("cfg")), 1);
 }
 
+// A path typed in other letters names the file and the directory that exist, as Windows'
+// disks do: no second file beside them.
+TEST(FileTest, AChangeInOtherLettersChangesTheFileThatExists) {
+    const struct {
+        const char* name;
+        const char* typed;
+        std::function<FileResult(const std::string&)> change;
+        std::optional<Reason> reason;      // none: done
+        std::optional<std::string> after;  // none: removed
+    } cases[] = {
+        {"a replacement of a file named in capitals", "users/anna/cfg/RACE.UCFG",
+         [](const std::string& p) { return ReplaceFileIfUnchanged(p, "old", "new"); },
+         std::nullopt, "new"},
+        {"an edit through a directory in capitals", "USERS/Anna/CFG/race.ucfg",
+         [](const std::string& p) { return Rewrite(p, "new"); }, std::nullopt, "new"},
+        {"a file made anew where it exists in other letters", "users/anna/cfg/Race.Ucfg",
+         [](const std::string& p) { return ReplaceFileIfUnchanged(p, std::nullopt, "new"); },
+         Reason::NameTaken, "old"},
+        {"a removal of a file named in capitals", "users/anna/cfg/RACE.ucfg",
+         [](const std::string& p) { return RemoveFileIfUnchanged(p, "old"); }, std::nullopt,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree tree;
+        tree.Write("users/anna/cfg/race.ucfg", "old");
+        EXPECT_EQ(ReasonOf(c.change(tree.Text(c.typed))), c.reason);
+        EXPECT_EQ(tree.Exists("users/anna/cfg/race.ucfg"), c.after.has_value());
+        if (c.after) {
+            EXPECT_EQ(tree.Read("users/anna/cfg/race.ucfg"), *c.after);
+        }
+        EXPECT_EQ(EntryCount(tree.Host("users/anna/cfg")), c.after ? 1 : 0)
+            << "a second file or a temporary was left";
+        EXPECT_EQ(EntryCount(tree.Host("users")), 1);
+    }
+}
+
 TEST(FileTest, ADirectoryIsRenamedOnlyToAFreeName) {
     TempTree tree;
     tree.Write("users/anna/user.lcfg", "anna");

@@ -3,14 +3,13 @@
 // when every player that needs the change has it, 1 when one did not get it, 2 when it
 // could not run (nothing written).
 
-#include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "admin/AdminCommands.h"
 #include "admin/AdminReport.h"
 #include "platform/Console.h"
+#include "platform/ConsoleProgress.h"
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
 #include "storage/ProfileAccess.h"
@@ -29,44 +28,6 @@ int CouldNotRun(const CommandLineError& error, bool ru) {
     Say(stderr, "kestrovin-admin: " + (ru ? error.russian : error.english) + "\n");
     return kCouldNotRun;
 }
-
-// How far a walk or the writing is, on a terminal, once it has taken a second.
-class Progress {
-  public:
-    Progress(std::string label) : m_label(std::move(label)), m_on(platform::IsTerminal(stderr)) {}
-    ~Progress() { Clear(); }
-
-    void Update(std::size_t done, std::size_t total) {
-        if (!m_on)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        const std::lock_guard lock(m_mutex);
-        if (now - m_started < std::chrono::seconds(1) ||
-            (m_shown && now - m_last < std::chrono::milliseconds(100) && done != total))
-            return;
-        m_last = now;
-        m_shown = true;
-        Say(stderr, "\r" + m_label + std::to_string(done) + " / " + std::to_string(total) + "   ");
-        std::fflush(stderr);
-    }
-
-    void Clear() {
-        const std::lock_guard lock(m_mutex);
-        if (!m_shown)
-            return;
-        Say(stderr, "\r" + std::string(60, ' ') + "\r");
-        std::fflush(stderr);
-        m_shown = false;
-    }
-
-  private:
-    const std::string m_label;
-    const bool m_on;
-    std::mutex m_mutex;
-    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point m_last;
-    bool m_shown = false;
-};
 
 }  // namespace
 
@@ -111,8 +72,13 @@ int main(int argc, char** argv) {
              "SERVER (or is missing); name one with --base"},
             ru);
 
-    Progress walking(ru ? "прочитано игроков: " : "players read: ");
-    Progress writing(ru ? "записано файлов: " : "files written: ");
+    const auto counted = [](std::string label) {
+        return [label = std::move(label)](std::size_t done, std::size_t total) {
+            return label + std::to_string(done) + " / " + std::to_string(total);
+        };
+    };
+    platform::ConsoleProgress walking(counted(ru ? "прочитано игроков: " : "players read: "));
+    platform::ConsoleProgress writing(counted(ru ? "записано файлов: " : "files written: "));
     context.walkProgress = [&](std::size_t done, std::size_t total) {
         walking.Update(done, total);
         if (done == total)

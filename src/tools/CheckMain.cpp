@@ -3,11 +3,9 @@
 // 2 when it could not run.
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +14,7 @@
 #include "check/CheckReport.h"
 #include "check/StoreCheck.h"
 #include "platform/Console.h"
+#include "platform/ConsoleProgress.h"
 #include "platform/FileFailure.h"
 #include "platform/Text.h"
 #include "player/PasswordScrambler.h"
@@ -89,47 +88,6 @@ int CouldNotRun(const std::string& russian, const std::string& english, bool ru)
     Say(stderr, "kestrovin-check: " + (ru ? russian : english) + "\n");
     return kCouldNotRun;
 }
-
-// The players-done line on a terminal, once a walk has taken a second.
-class Progress {
-  public:
-    explicit Progress(bool ru) : m_ru(ru), m_on(platform::IsTerminal(stderr)) {}
-    ~Progress() { Clear(); }
-
-    void Update(std::size_t done, std::size_t total) {
-        if (!m_on)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        const std::lock_guard lock(m_mutex);
-        if (now - m_started < std::chrono::seconds(1) ||
-            (m_shown && now - m_last < std::chrono::milliseconds(100) && done != total))
-            return;
-        m_last = now;
-        m_shown = true;
-        const std::string line = (m_ru ? "\rпроверено игроков: " : "\rplayers checked: ") +
-                                 std::to_string(done) + (m_ru ? " из " : " of ") +
-                                 std::to_string(total) + "   ";
-        Say(stderr, line);
-        std::fflush(stderr);
-    }
-
-    void Clear() {
-        const std::lock_guard lock(m_mutex);
-        if (!m_shown)
-            return;
-        Say(stderr, "\r" + std::string(60, ' ') + "\r");
-        std::fflush(stderr);
-        m_shown = false;
-    }
-
-  private:
-    const bool m_ru;
-    const bool m_on;
-    std::mutex m_mutex;
-    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point m_last;
-    bool m_shown = false;
-};
 
 // The report on standard output, gathered into pieces of a size the system writes at
 // once; a write that fails (a full disk, a closed pipe) throws OutputFailed.
@@ -256,7 +214,10 @@ int main(int argc, char** argv) {
     StoreCheckOptions options;
     options.players = players;
     options.alphabets = alphabets;
-    Progress progress(ru);
+    platform::ConsoleProgress progress([ru](std::size_t done, std::size_t total) {
+        return (ru ? "проверено игроков: " : "players checked: ") + std::to_string(done) +
+               (ru ? " из " : " of ") + std::to_string(total);
+    });
     options.progress = [&progress](std::size_t done, std::size_t total) {
         progress.Update(done, total);
     };
