@@ -252,12 +252,13 @@ jq -e '.games[] | select(.file == "race.ucfg") | .same + .differ + .lack == 39' 
 run 0 "$admin" --format json compare club00004
 jq -e '.against == "default" and (.differ | length) > 0' <<<"$out" >/dev/null || fail "compare one: $out"
 # ---- A progress line on a terminal, for work over a second ---------------------------------
-# A slow share makes the walk long; off a terminal (every run above) nothing is shown.
+# A slow share makes the walk long (about 3 s, well past the line's first second); off a
+# terminal (every run above) nothing is shown.
 sharesim=${3:-}
 if [[ -n "$sharesim" && -x "$sharesim" && -e /dev/fuse ]] && command -v script >/dev/null; then
   mnt=$dir/mnt
   mkdir -p "$mnt"
-  "$sharesim" --delay-us 20000 "$dir/venue" "$mnt" 2>"$dir/sharesim.log" &
+  "$sharesim" --delay-us 40000 "$dir/venue" "$mnt" 2>"$dir/sharesim.log" &
   sim=$!
   for _ in $(seq 50); do [[ -e "$mnt/.sharesim" ]] && break; sleep 0.1; done
   if [[ -e "$mnt/.sharesim" ]]; then

@@ -401,6 +401,26 @@ FileOutcome<UniqueFd> LockDirectory(const OpenDirectory& dir, Clock::time_point 
 
 // The steps of an atomic edit.
 
+// A share's client refuses to rename over or remove a file that a program holds open
+// without letting it be deleted (a sharing violation on Windows' and Samba's side,
+// EBUSY here), and smbnetfs keeps its own handle a moment after the program closed the
+// file. The step is asked again until `deadline`; past it the file is held by another.
+// smbnetfs answers a rename over a file it could not delete first with EEXIST, which a
+// rename that replaces has no other cause for: `heldToo` names it for such a rename.
+template <typename Step>
+int UnlessHeld(Clock::time_point deadline, const Step& step, int heldToo = EBUSY) {
+    for (;;) {
+        const int done = step();
+        if (done == 0 || (errno != EBUSY && errno != heldToo))
+            return done;
+        if (Clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return done;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 enum class Target { Opened, Missing, Refused };
 
 constexpr int kTargetFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -440,6 +460,7 @@ struct LockedTarget {
     UniqueFd file;     // none: nothing has the name
     std::string host;  // the file's host path, in `dir`
     bool swept = false;  // the crashed writers' temporaries are gone from `dir` already
+    Clock::time_point deadline;  // of the wait for the lock and for the file's holders
 };
 
 // Opens the file of `locked` in its open directory, as OpenTarget does: the exact name,
@@ -479,6 +500,7 @@ FileOutcome<LockedTarget> OpenLocked(std::string_view path, Clock::time_point de
         return UnmappedFailure(path);
     constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     LockedTarget locked;
+    locked.deadline = deadline;
     locked.host = *exact;
     locked.dir.host = DirName(*exact);
     locked.dir.fd = UniqueFd(open(locked.dir.host.c_str(), kDirFlags));
@@ -561,7 +583,8 @@ FileResult ReplaceWhole(const LockedTarget& target, const struct stat& held,
         unlinkat(at, NameAt(at, temp), 0);
         return Failure(Reason::SystemError, EIO);
     }
-    if (renameat(at, NameAt(at, temp), at, NameAt(at, target.host)) != 0) {
+    const auto renamed = [&] { return renameat(at, NameAt(at, temp), at, NameAt(at, target.host)); };
+    if (UnlessHeld(target.deadline, renamed, EEXIST) != 0) {
         const FileFailure failure = LastFailure(target.host);
         unlinkat(at, NameAt(at, temp), 0);
         return failure;
@@ -753,7 +776,8 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     if (bytes != expected)
         return Failure(Reason::ChangedOnDisk);
     const int at = target->dir.fd.Get();
-    if (unlinkat(at, NameAt(at, target->host), 0) != 0)
+    if (UnlessHeld(target->deadline,
+                   [&] { return unlinkat(at, NameAt(at, target->host), 0); }) != 0)
         return LastFailure(target->host);
     return SyncDirectory(target->dir);
 }

@@ -149,6 +149,38 @@ TEST_F(FileOverSmbTest, SavesThroughAnSmbClientReplaceTheProfile) {
               "[GLOBAL]\r\nNAME=Anna\r\nSAVES=" + std::to_string(kSaves) + "\r\n");
 }
 
+// Another computer's program holds the profile open without letting it be deleted (the
+// launcher reading it, say): a save through an SMB client waits for it to close the file,
+// and gives up after its patience, the file as it was. (smbnetfs says so as EEXIST from
+// its delete-then-rename; it removes such a file at once, so a removal is not shown here.)
+TEST_F(FileOverSmbTest, AProfileAnotherClientHoldsOpenIsReplacedOnceItIsClosed) {
+    auto client = Client();
+    auto session = Session();
+    ASSERT_TRUE(client && session);
+    const std::string profile = HostToPathText(session->Host("users/anna/user.lcfg"));
+    constexpr int kReadAndWrite = 3;  // no delete sharing
+    ASSERT_EQ(client->Ask("open held users\\anna\\user.lcfg " + std::to_string(kReadAndWrite)),
+              "ok");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReasonOf(Rewrite(profile, "lost")), Reason::HeldByAnother);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kWritePatience - 100ms);
+    EXPECT_EQ(m_tree.Read("users/anna/user.lcfg"), "[GLOBAL]\r\nNAME=Anna\r\n");
+
+    std::string answer;
+    std::thread release([&] {
+        std::this_thread::sleep_for(1s);
+        answer = client->Ask("close held");
+    });
+    start = std::chrono::steady_clock::now();
+    const FileResult saved = Rewrite(profile, "saved");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    release.join();
+    EXPECT_EQ(answer, "ok");
+    EXPECT_EQ(ReasonOf(saved), std::nullopt);
+    EXPECT_GE(waited, 900ms);
+    EXPECT_EQ(m_tree.Read("users/anna/user.lcfg"), "saved");
+}
+
 // A temporary left by a crashed writer is removed by the next save in its directory
 // through an SMB client (closed before it is removed); a recent one, or one that a writer
 // of this session holds, stays. (A writer of another session is not seen: smbnetfs passes
@@ -189,7 +221,7 @@ TEST_F(FileOverSmbTest, ANewFileIsMadeThroughAnSmbClientAndNeverReplacesOne) {
     EXPECT_EQ(ReasonOf(Rewrite(made, "lost", true)), Reason::NameTaken);
     EXPECT_EQ(ReasonOf(ReplaceFileIfUnchanged(made, std::nullopt, "lost")), Reason::NameTaken);
     EXPECT_EQ(m_tree.Read("users/anna/new.ucfg"), "[GLOBAL]\r\nNAME=New\r\n");
-    EXPECT_TRUE(RemoveFileIfUnchanged(made, "[GLOBAL]\r\nNAME=New\r\n"));
+    EXPECT_EQ(ReasonOf(RemoveFileIfUnchanged(made, "[GLOBAL]\r\nNAME=New\r\n")), std::nullopt);
     EXPECT_FALSE(m_tree.Exists("users/anna/new.ucfg"));
 }
 
