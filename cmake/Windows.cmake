@@ -75,7 +75,7 @@ target_sources(dialog_tests PRIVATE ${CMAKE_BINARY_DIR}/Manifest.rc)
 # the system draws it with the program's visual styles.
 foreach(program ${KESTROVIN_TEST_PROGRAMS})
   # Under Wine, in the prefix of this build directory.
-  set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${KESTROVIN_WINE};run")
+  set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR "${KESTROVIN_WINE};test")
   add_dependencies(${program} wineprefix kestrovin-testpeer)
   if(program STREQUAL "dialog_tests")
     add_test(NAME dialog_tests COMMAND dialog_tests)

@@ -5,6 +5,8 @@
 #   wine.sh PREFIX start         keep the prefix's wine server running between programs
 #   wine.sh PREFIX stop          end the wine server and every program still running
 #   wine.sh PREFIX run EXE ARGS  run a program, with its exit status
+#   wine.sh PREFIX test EXE ARGS as run, for a test program (which always prints): a start
+#                                that ended at once with nothing printed is tried once more
 #
 # Debian's wine64 keeps its 64-bit loader out of PATH; KESTROVIN_WINE names another.
 set -euo pipefail
@@ -69,6 +71,25 @@ case "$command" in
     ;;
   run)
     exec "$loader" "$@"
+    ;;
+  test)
+    # Seen once in a few thousand starts of a busy machine: the loader ended within a
+    # hundredth of a second, with a failure and not a byte printed, before the program
+    # ran. A test program prints from its first moment, so that and only that is started
+    # again, and said so; a failure of the program itself stands. Standard error joins
+    # standard output, as the test driver keeps both in one.
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    for attempt in 1 2; do
+      started=$EPOCHREALTIME
+      status=0
+      "$loader" "$@" 2>&1 | tee "$output" || status=${PIPESTATUS[0]}
+      quick=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { print (b - a < 2) }')
+      if ((status == 0)) || [[ -s "$output" ]] || ((quick == 0)) || ((attempt == 2)); then
+        exit "$status"
+      fi
+      echo "wine.sh: the Wine loader ended at once with status $status and printed nothing; started again" >&2
+    done
     ;;
   *)
     echo "wine.sh: unknown command $command" >&2
