@@ -536,6 +536,14 @@ FileOutcome<LockedTarget> OpenLocked(std::string_view path, Clock::time_point de
     return locked;
 }
 
+// A temporary beside the file of `target` for its new version, once the directory's
+// stale temporaries are gone; `temp` receives its host path.
+UniqueFd TemporaryFor(const LockedTarget& target, std::string& temp) {
+    if (!target.swept)
+        SweepDirectory(target.dir.fd.Get());
+    return CreateTemporary(target.dir.host, temp, 0666, target.dir.fd.Get());
+}
+
 // Makes the missing file of `target` with what `edit` makes of no contents: written
 // aside, then given the name only if nothing has it meanwhile (NameTaken then).
 FileResult CreateWhole(const LockedTarget& target, const FileEdit& edit) {
@@ -543,10 +551,8 @@ FileResult CreateWhole(const LockedTarget& target, const FileEdit& edit) {
     if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
         return edited;
     const int at = target.dir.fd.Get();
-    if (!target.swept)
-        SweepDirectory(at);
     std::string temp;
-    UniqueFd out = CreateTemporary(target.dir.host, temp, 0666, at);
+    UniqueFd out = TemporaryFor(target, temp);
     if (!out)
         return TemporaryFailure(target.dir.host);
     if (FileResult written = WriteTemporary(out, temp, bytes, at); !written)
@@ -561,10 +567,8 @@ FileResult CreateWhole(const LockedTarget& target, const FileEdit& edit) {
 FileResult ReplaceWhole(const LockedTarget& target, const struct stat& held,
                         std::string_view bytes) {
     const int at = target.dir.fd.Get();
-    if (!target.swept)
-        SweepDirectory(at);
     std::string temp;
-    UniqueFd out = CreateTemporary(target.dir.host, temp, 0666, at);
+    UniqueFd out = TemporaryFor(target, temp);
     if (!out)
         return TemporaryFailure(target.dir.host);
     // The owner's and group's file stays theirs where we may say so (root may; a member of
