@@ -142,35 +142,11 @@ median() {
         if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# compare <label> <anchor label> <bound> -- <our command...> -- <anchor command...>
+# compare <label> <anchor label> <bound> -- <our command...> -- <anchor command...>: each
+# side once untimed, then the rounds, alternating which side goes first; the medians'
+# ratio against the bound (none: printed only).
 compare() {
-    local label=$1 anchor_label=$2 bound=$3
-    shift 4
-    local ours=() anchor=()
-    while [[ $1 != -- ]]; do ours+=("$1"); shift; done
-    shift
-    anchor=("$@")
-
-    run_timed "${ours[@]}"
-    run_timed "${anchor[@]}"
-    local ours_us=() anchor_us=() r
-    for ((r = 0; r < rounds; r++)); do
-        if ((r % 2 == 0)); then
-            run_timed "${ours[@]}"; ours_us+=("$elapsed")
-            run_timed "${anchor[@]}"; anchor_us+=("$elapsed")
-        else
-            run_timed "${anchor[@]}"; anchor_us+=("$elapsed")
-            run_timed "${ours[@]}"; ours_us+=("$elapsed")
-        fi
-    done
-    local m_ours m_anchor
-    m_ours=$(median "${ours_us[@]}")
-    m_anchor=$(median "${anchor_us[@]}")
-    awk -v l="$label" -v al="$anchor_label" -v o="$m_ours" -v a="$m_anchor" -v b="$bound" 'BEGIN {
-        ratio = o / a
-        printf "%-22s ours %9.1f ms   %-22s %9.1f ms   ratio %5.2f   bound %s   %s\n",
-               l, o / 1000, al, a / 1000, ratio, b, (b == "none" || ratio <= b ? "PASS" : "FAIL")
-        exit (b == "none" || ratio <= b ? 0 : 1) }' || failed=1
+    compare_reset "$1" "$2" "$3" : : "${@:4}"
 }
 
 # check_store <base directory>: the store check of the whole base; its findings are what it

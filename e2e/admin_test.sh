@@ -254,25 +254,12 @@ jq -e '.against == "default" and (.differ | length) > 0' <<<"$out" >/dev/null ||
 # ---- A progress line on a terminal, for work over a second ---------------------------------
 # A slow share makes the walk long (about 3 s, well past the line's first second); off a
 # terminal (every run above) nothing is shown.
-sharesim=${3:-}
-if [[ -n "$sharesim" && -x "$sharesim" && -e /dev/fuse ]] && command -v script >/dev/null; then
-  mnt=$dir/mnt
-  mkdir -p "$mnt"
-  "$sharesim" --delay-us 40000 "$dir/venue" "$mnt" 2>"$dir/sharesim.log" &
-  sim=$!
-  for _ in $(seq 50); do [[ -e "$mnt/.sharesim" ]] && break; sleep 0.1; done
-  if [[ -e "$mnt/.sharesim" ]]; then
-    script -qec "$admin --base $mnt/base add-game race.ucfg --all >/dev/null" "$dir/typescript" \
-      >/dev/null 2>&1 || true
-    fusermount3 -u "$mnt" 2>/dev/null || true
-    wait "$sim" 2>/dev/null || true
-    grep -q "прочитано игроков: [0-9]* / 40" "$dir/typescript" ||
-      fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
-  else
-    kill "$sim" 2>/dev/null || true
-    echo "SKIPPED: progress line: the share simulator did not mount ($(cat "$dir/sharesim.log"))"
-  fi
+source "$(dirname "$0")/terminal_progress.sh"
+if why=$(on_slow_share "${3:-}" "$dir/venue" 40000 "$dir" \
+           "$admin --base \$mnt/base add-game race.ucfg --all >/dev/null"); then
+  grep -q "прочитано игроков: [0-9]* / 40" "$dir/typescript" ||
+    fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
 else
-  echo "SKIPPED: progress line: no share simulator, FUSE or script here"
+  echo "SKIPPED: progress line: $why"
 fi
 echo "admin_test: ok"

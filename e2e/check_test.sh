@@ -247,25 +247,12 @@ else
 fi
 # A walk over a terminal that takes over a second shows how far it is on standard error;
 # off a terminal (every run above) it shows nothing. A slow share makes the walk long.
-sharesim=${3:-}
-if [[ -n "$sharesim" && -x "$sharesim" && -e /dev/fuse ]] && command -v script >/dev/null; then
-  mnt="$dir/mnt"
-  mkdir -p "$mnt"
-  "$sharesim" --delay-us 100000 "$dir/clean" "$mnt" 2>"$dir/sharesim.log" &
-  sim=$!
-  for _ in $(seq 50); do [[ -e "$mnt/.sharesim" ]] && break; sleep 0.1; done
-  if [[ -e "$mnt/.sharesim" ]]; then
-    LC_ALL=C.UTF-8 script -qec "$check --base $mnt/base --format tsv >/dev/null" "$dir/typescript" \
-      >/dev/null 2>&1 || true
-    fusermount3 -u "$mnt" 2>/dev/null || true
-    wait "$sim" 2>/dev/null || true
-    grep -q "проверено игроков: [0-9]* из $clean_players" "$dir/typescript" ||
-      fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
-  else
-    kill "$sim" 2>/dev/null || true
-    skip_note "progress line: the share simulator did not mount ($(cat "$dir/sharesim.log"))"
-  fi
+source "$(dirname "$0")/terminal_progress.sh"
+if why=$(on_slow_share "${3:-}" "$dir/clean" 100000 "$dir" \
+           "$check --base \$mnt/base --format tsv >/dev/null"); then
+  grep -q "проверено игроков: [0-9]* из $clean_players" "$dir/typescript" ||
+    fail "no progress line on a terminal: $(cat -v "$dir/typescript")"
 else
-  skip_note "progress line: no share simulator, FUSE or script here"
+  skip_note "progress line: $why"
 fi
 echo "check_test: ok"

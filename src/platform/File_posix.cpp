@@ -536,6 +536,17 @@ FileOutcome<LockedTarget> OpenLocked(std::string_view path, Clock::time_point de
     return locked;
 }
 
+// Reads the opened file of `target` whole, if it may be changed (`held` receives its
+// status), and closes it: a share's client renames over or removes no file that is open.
+FileResult ReadAndClose(LockedTarget& target, struct stat& held, std::string& bytes) {
+    if (auto unwritable = Unwritable(target.file, held))
+        return *unwritable;
+    if (FileResult read = ReadWhole(target.file.Get(), bytes, kMaxFileBytes); !read)
+        return read;
+    target.file.Reset();
+    return {};
+}
+
 // A temporary beside the file of `target` for its new version, once the directory's
 // stale temporaries are gone; `temp` receives its host path.
 UniqueFd TemporaryFor(const LockedTarget& target, std::string& temp) {
@@ -752,12 +763,9 @@ FileResult EditFile(std::string_view path, const FileEdit& edit, EditMode mode) 
         if (mode == EditMode::CreateOnly)
             return Failure(Reason::NameTaken, EEXIST);
         struct stat held;
-        if (auto unwritable = Unwritable(target->file, held))
-            return *unwritable;
         std::string bytes;
-        if (FileResult read = ReadWhole(target->file.Get(), bytes, kMaxFileBytes); !read)
+        if (FileResult read = ReadAndClose(*target, held, bytes); !read)
             return read;
-        target->file.Reset();
         if (FileResult edited = EditWithinReadLimit(edit, bytes); !edited)
             return edited;
         return ReplaceWhole(*target, held, bytes);
@@ -771,12 +779,9 @@ FileResult RemoveFileIfUnchanged(std::string_view path, std::string_view expecte
     if (!target->file)
         return FailureOfErrno(ENOENT, target->host);
     struct stat held;
-    if (auto unwritable = Unwritable(target->file, held))
-        return *unwritable;
     std::string bytes;
-    if (FileResult read = ReadWhole(target->file.Get(), bytes, kMaxFileBytes); !read)
+    if (FileResult read = ReadAndClose(*target, held, bytes); !read)
         return read;
-    target->file.Reset();
     if (bytes != expected)
         return Failure(Reason::ChangedOnDisk);
     const int at = target->dir.fd.Get();
